@@ -1,0 +1,255 @@
+#include "app/GameApp.h"
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+
+#include "engine/Engine.h"
+#include "game/automation/ScriptRunner.h"
+#include "game/scenes/Scenes.h"
+#include "platform/Clock.h"
+#include "platform/DataDirectory.h"
+#include "platform/Reachability.h"
+#include "platform/SqliteAnalytics.h"
+#include "platform/SqliteSettingsStore.h"
+#include "platform/SystemLanguage.h"
+#include "platform/SystemServices.h"
+
+#ifdef ZORVEX_HAS_FRONTEND
+#include "render/FrontEnd.h"
+#endif
+#if __has_include("game/solo/Autopilot.h")
+#include "game/solo/Autopilot.h"
+#define ZX_HAS_AUTOPILOT 1
+#endif
+
+namespace app {
+
+namespace {
+
+// The system as the desktop sees it.
+class DesktopSystem final : public platform::SystemServices {
+public:
+    DesktopSystem(int language, engine::Log& log) : language_(language), log_(log) {}
+    int systemLanguage() const override { return language_; }
+    bool isReachable() const override { return reach_.isReachable(); }
+    bool openUrl(const std::string& url) override {
+        // Only web and mail addresses go to the system's handler.
+        if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0 && url.rfind("mailto:", 0) != 0) {
+            log_.warning("refused to open address: " + url);
+            return false;
+        }
+        log_.info("opening " + url);
+#ifdef ZORVEX_HAS_FRONTEND
+        return render::FrontEnd::openUrl(url);
+#else
+        return false;
+#endif
+    }
+
+private:
+    int language_;
+    engine::Log& log_;
+    platform::SystemReachability reach_;
+};
+
+}  // namespace
+
+struct GameApp::Impl {
+    Options opt;
+    std::filesystem::path dataDir;
+    engine::Engine engine;
+    std::unique_ptr<platform::SettingsStore> store;
+    std::unique_ptr<platform::Clock> clock;
+    platform::ManualClock* manualClock = nullptr;
+    platform::OffsetClock* offsetClock = nullptr;
+    std::unique_ptr<platform::SqliteAnalytics> analytics;
+    std::unique_ptr<DesktopSystem> system;
+
+    void setClock(platform::Clock::TimePoint t) {
+        if (manualClock) manualClock->set(t);
+        if (offsetClock) offsetClock->set(t);
+    }
+
+    void setBot(bool on) {
+#ifdef ZX_HAS_AUTOPILOT
+        engine::GameObject* g = engine.findIncludingInactive("autopilot");
+        if (!g) {
+            g = &engine.createObject("autopilot");
+            g->addComponent<game::Autopilot>();
+            engine.dontDestroyOnLoad(*g);
+        }
+        g->setActive(on);
+#else
+        (void)on;
+        engine.log().warning("this build has no autopilot");
+#endif
+    }
+};
+
+GameApp::GameApp(Options options) : impl_(std::make_unique<Impl>()) {
+    Impl& m = *impl_;
+    m.opt = std::move(options);
+    m.dataDir = m.opt.dataDir.empty() ? platform::DataDirectory::defaultPath() : std::filesystem::path(m.opt.dataDir);
+    platform::DataDirectory::ensure(m.dataDir);
+
+    engine::Log& log = m.engine.log();
+    log.setEcho(true, m.opt.verbose ? engine::Log::Level::Info : engine::Log::Level::Warning);
+    if (!m.opt.logFile.empty() && !log.openFile(m.opt.logFile))
+        throw std::runtime_error("cannot write the log file " + m.opt.logFile);
+}
+
+GameApp::~GameApp() = default;
+
+int GameApp::run() {
+    Impl& m = *impl_;
+    engine::Engine& engine = m.engine;
+
+    if (m.opt.analytics) {
+        platform::SystemClock sys;
+        platform::SqliteAnalytics analytics(m.dataDir, sys);
+        auto events = analytics.events();
+        if (events.empty()) std::cout << "no analytics events in " << m.dataDir.string() << "\n";
+        for (const auto& e : events) {
+            std::cout << platform::Clock::formatIso(e.time) << "  " << e.name;
+            for (const auto& [k, v] : e.params) {
+                std::cout << "  " << k << "=";
+                std::visit([](const auto& x) { std::cout << x; }, v);
+            }
+            std::cout << "\n";
+        }
+        return 0;
+    }
+
+    auto sink = [&engine](const std::string& line) { engine.log().warning(line); };
+    m.store = std::make_unique<platform::SqliteSettingsStore>(m.dataDir, sink);
+
+    // Headless runs are deterministic: their clock moves with the simulated frames.
+    std::optional<platform::Clock::TimePoint> startAt;
+    if (!m.opt.clock.empty()) startAt = platform::Clock::parseIso(m.opt.clock);
+    if (m.opt.headless) {
+        platform::SystemClock sys;
+        auto c = std::make_unique<platform::ManualClock>(startAt.value_or(sys.now()), sys.utcOffset());
+        m.manualClock = c.get();
+        m.clock = std::move(c);
+    } else if (startAt) {
+        auto c = std::make_unique<platform::OffsetClock>(*startAt);
+        m.offsetClock = c.get();
+        m.clock = std::move(c);
+    } else {
+        m.clock = std::make_unique<platform::SystemClock>();
+    }
+
+    m.analytics = std::make_unique<platform::SqliteAnalytics>(m.dataDir, *m.clock, sink);
+
+    std::vector<std::string> locales;
+#ifdef ZORVEX_HAS_FRONTEND
+    if (!m.opt.headless) locales = render::FrontEnd::preferredLocales();
+#endif
+    m.system = std::make_unique<DesktopSystem>(platform::SystemLanguage::detect(m.opt.lang, locales), engine.log());
+
+    engine.setService<platform::SettingsStore>(m.store.get());
+    engine.setService<platform::Clock>(m.clock.get());
+    engine.setService<platform::Analytics>(m.analytics.get());
+    engine.setService<platform::SystemServices>(m.system.get());
+    engine.openUrl = [&m](const std::string& url) { m.system->openUrl(url); };
+    if (m.opt.seed) engine.random().initState(*m.opt.seed);
+
+    game::registerScenes(engine);
+    std::string first = m.opt.scene.empty() ? game::kStartScene : m.opt.scene;
+    if (!engine.hasScene(first)) {
+        std::cerr << "zorvex: no scene named \"" << first << "\"; scenes:";
+        for (auto& n : engine.sceneNames()) std::cerr << " " << n;
+        std::cerr << "\n";
+        return 2;
+    }
+    engine.loadSceneNow(first);
+    if (m.opt.bot) m.setBot(true);
+
+    std::unique_ptr<game::ScriptRunner> runner;
+    game::ScriptRunner::Hooks hooks;
+    hooks.setClock = [&m](platform::Clock::TimePoint t) { m.setClock(t); };
+    hooks.setBot = [&m](bool on) { m.setBot(on); };
+
+#ifdef ZORVEX_HAS_FRONTEND
+    std::unique_ptr<render::FrontEnd> frontEnd;
+    if (!m.opt.headless) {
+        render::FrontEndOptions fo;
+        fo.width = m.opt.width;
+        fo.height = m.opt.height;
+        fo.fullscreen = m.opt.fullscreen;
+        fo.vsync = m.opt.vsync;
+        fo.screenshotPath = m.opt.screenshot;
+        fo.frames = m.opt.frames;
+        fo.stats = m.opt.stats;
+        if (!m.opt.screenshot.empty() || !m.opt.script.empty()) fo.fixedFrameTime = game::ScriptRunner::kFrameTime;
+        frontEnd = std::make_unique<render::FrontEnd>(engine, fo);
+        std::string why;
+        if (!frontEnd->init(why)) {
+            std::cerr << "zorvex: cannot open a window (" << why
+                      << "); run with --headless for scripts and tests, or start it under xvfb-run\n";
+            return 2;
+        }
+        hooks.screenshot = [fe = frontEnd.get()](const std::string& path) { fe->requestScreenshot(path); };
+    }
+#else
+    if (!m.opt.headless) {
+        std::cerr << "zorvex: this build has no window; run with --headless, or rebuild with the front end\n";
+        return 2;
+    }
+#endif
+
+    if (!m.opt.script.empty()) {
+        runner = std::make_unique<game::ScriptRunner>(engine, m.store.get(), std::cout, hooks);
+        std::string error;
+        if (!runner->loadFile(m.opt.script, error)) {
+            std::cerr << "zorvex: " << error << "\n";
+            return 2;
+        }
+    }
+
+    int exitCode = 0;
+#ifdef ZORVEX_HAS_FRONTEND
+    if (frontEnd) {
+        auto hook = [&](float) {
+            if (!runner) return;
+            auto s = runner->tick();
+            if (s == game::ScriptRunner::Status::Done) engine.quit();
+            if (s == game::ScriptRunner::Status::Failed) {
+                std::cerr << "zorvex: " << runner->error() << "\n";
+                exitCode = 1;
+                engine.quit();
+            }
+        };
+        int rc = frontEnd->run(hook);
+        return exitCode != 0 ? exitCode : rc;
+    }
+#endif
+
+    // Headless: frames of 1/60 s with the clock moving along.
+    const float dt = game::ScriptRunner::kFrameTime;
+    std::int64_t frameNo = 0;
+    auto advance = [&] {
+        engine.frame(dt);
+        ++frameNo;
+        // Whole milliseconds that add up to exactly one second every 60 frames.
+        if (m.manualClock) m.manualClock->advance(std::chrono::milliseconds(frameNo * 1000 / 60 - (frameNo - 1) * 1000 / 60));
+    };
+    if (runner) {
+        for (;;) {
+            auto s = runner->tick();
+            if (s == game::ScriptRunner::Status::Done) break;
+            if (s == game::ScriptRunner::Status::Failed) {
+                std::cerr << "zorvex: " << runner->error() << "\n";
+                return 1;
+            }
+            advance();
+            if (engine.quitRequested()) break;
+        }
+    } else {
+        for (int i = 0; (m.opt.frames == 0 || i < m.opt.frames) && !engine.quitRequested(); ++i) advance();
+    }
+    return exitCode;
+}
+
+}  // namespace app

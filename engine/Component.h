@@ -1,0 +1,64 @@
+// The base of every behaviour attached to a game object, with the engine's callbacks.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class Collider;
+class Engine;
+class StateDump;
+class GameObject;
+class Transform;
+
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    // Once, after the creator has finished setting the object up (end of the scene build, or
+    // before the next callback for objects created during play).
+    virtual void awake() {}
+    // Once, before the first physics step or frame in which the component runs.
+    virtual void start() {}
+    virtual void fixedUpdate() {}
+    virtual void update() {}
+    virtual void onTriggerEnter(Collider& /*other*/) {}
+    virtual void onTriggerExit(Collider& /*other*/) {}
+    virtual void onDestroy() {}
+    virtual void onApplicationPause(bool /*paused*/) {}
+    // Scene managers report their state fields by their game names (dumps and tests).
+    virtual void dumpState(StateDump& /*out*/) const {}
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    Engine& engine() const;
+    const std::string& tag() const;
+
+    // Runs when the component's object is active and the component enabled.
+    bool enabled = true;
+    bool isActiveAndEnabled() const;
+
+    // Delayed calls by name, on game time; cancelled with the component.
+    void invoke(const std::string& name, float delaySeconds, std::function<void()> fn);
+    void cancelInvoke(const std::string& name);
+    void cancelInvoke();
+    bool isInvoking(const std::string& name) const;
+
+    template <class T>
+    T* getComponent() const;
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend class Physics;
+    GameObject* owner_ = nullptr;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool destroyed_ = false;
+};
+
+}  // namespace engine

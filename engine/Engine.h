@@ -1,0 +1,226 @@
+// One game world: objects, time, input, randomness, scenes, physics, UI and audio state, and the
+// services handed in by the application. No process-wide state: several engines can run side by side.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/Audio.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Physics.h"
+#include "engine/Random.h"
+#include "engine/Ui.h"
+
+namespace engine {
+
+struct Time {
+    double time = 0;               // game time (scaled); inside a physics step, the step's time
+    double fixedTime = 0;          // game time of the last physics step
+    double realtimeSinceStartup = 0;
+    float deltaTime = 0;           // inside a physics step: the step length
+    float unscaledDeltaTime = 0;
+    float fixedDeltaTime = 0.02f;
+    float timeScale = 1.0f;
+    std::uint64_t frameCount = 0;
+    std::uint64_t stepCount = 0;
+    bool inFixedStep = false;
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine whose frame, build or callback is running on this thread.
+    static Engine* current();
+
+    // --- objects
+    GameObject& createObject(const std::string& name, const std::string& tag = "", GameObject* parent = nullptr);
+    // Takes effect at the end of the frame; children go too.
+    void destroy(GameObject& obj);
+    // Destroys a single component at the end of the frame.
+    void destroy(Component& c);
+    // Keeps a root object (and its children) across scene loads.
+    void dontDestroyOnLoad(GameObject& obj);
+
+    GameObject* find(const std::string& name) const;  // active objects only
+    GameObject* findWithTag(const std::string& tag) const;
+    std::vector<GameObject*> findGameObjectsWithTag(const std::string& tag) const;
+    GameObject* findIncludingInactive(const std::string& name) const;
+    template <class T>
+    T* findObjectOfType() const;
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    std::size_t objectCount() const { return objects_.size(); }
+
+    // --- scenes
+    using SceneBuilder = std::function<void(Engine&)>;
+    void registerScene(const std::string& name, SceneBuilder builder);
+    bool hasScene(const std::string& name) const { return scenes_.count(name) != 0; }
+    // Takes effect at the end of the frame.
+    void loadScene(const std::string& name);
+    // Loads at once (start-up and tests).
+    void loadSceneNow(const std::string& name);
+    const std::string& activeScene() const { return activeScene_; }
+    std::vector<std::string> sceneNames() const;
+
+    // --- the frame
+    // One frame of `realDt` real seconds: due physics steps, update, delayed calls, end of frame.
+    void frame(float realDt);
+    // Exactly n physics steps, with no update (tests).
+    void steps(int n);
+    void setApplicationPause(bool paused);
+    bool applicationPaused() const { return appPaused_; }
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Input& input() { return input_; }
+    Random& random() { return random_; }
+    Log& log() { return log_; }
+    Ui& ui() { return ui_; }
+    Audio& audio() { return audio_; }
+    Physics& physics() { return physics_; }
+
+    // --- delayed calls (on game time)
+    void invoke(Component* owner, const std::string& name, float delay, std::function<void()> fn);
+    void cancelInvoke(Component* owner, const std::string& name);
+    void cancelInvoke(Component* owner);
+    bool isInvoking(const Component* owner, const std::string& name) const;
+
+    // --- scene singletons: a manager's static instance within this engine
+    template <class T>
+    T* singleton() const;
+    // Registers c as the instance of T; false (and c's object destroyed) when another one exists.
+    template <class T>
+    bool claimSingleton(T* c);
+    template <class T>
+    void releaseSingleton(T* c);
+
+    // --- services handed in by the application (store, clock, adverts, ...), not owned
+    template <class T>
+    void setService(T* s) { services_[std::type_index(typeid(T))] = s; }
+    template <class T>
+    T* service() const;
+
+    // --- the application
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    bool isAndroid = false;
+    std::function<void(const std::string&)> openUrl;
+
+    // Components in creation order (for the callbacks).
+    const std::vector<Component*>& liveComponents() const { return components_; }
+    void registerComponent(Component* c);
+
+private:
+    friend class Physics;
+    struct Invoke {
+        Component* owner;
+        std::string name;
+        double due;
+        std::uint64_t seq;
+        std::function<void()> fn;
+    };
+    struct CurrentGuard {
+        explicit CurrentGuard(Engine* e);
+        ~CurrentGuard();
+        Engine* prev;
+    };
+
+    void flushAwake();
+    void runStarts();
+    void fixedStep();
+    void runInvokes();
+    void endOfFrame();
+    void destroyNow(GameObject* obj);
+    void collectDestroy(GameObject* obj, std::vector<GameObject*>& out);
+    void performLoad(const std::string& name);
+    void purgeDead();
+    void singletonClaim(std::type_index t, Component* c, bool& ok);
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;
+    std::vector<Component*> pendingAwake_;
+    std::vector<GameObject*> pendingDestroy_;
+    std::vector<Component*> pendingComponentDestroy_;
+    std::map<std::string, SceneBuilder> scenes_;
+    std::string activeScene_;
+    std::string pendingScene_;
+    bool loadPending_ = false;
+    std::vector<Invoke> invokes_;
+    std::uint64_t invokeSeq_ = 0;
+    std::uint64_t nextId_ = 1;
+    std::map<std::type_index, Component*> singletons_;
+    std::map<std::type_index, void*> services_;
+    double accumulator_ = 0;
+    bool appPaused_ = false;
+    bool quitRequested_ = false;
+
+    Time time_;
+    Input input_;
+    Random random_;
+    Log log_;
+    Ui ui_;
+    Audio audio_;
+    Physics physics_;
+};
+
+template <class T>
+T* Engine::findObjectOfType() const {
+    for (auto& o : objects_)
+        if (!o->isDestroyed() && o->activeInHierarchy())
+            if (auto* c = o->getComponent<T>()) return c;
+    return nullptr;
+}
+
+template <class T>
+T* Engine::singleton() const {
+    auto it = singletons_.find(std::type_index(typeid(T)));
+    return it == singletons_.end() ? nullptr : static_cast<T*>(it->second);
+}
+
+template <class T>
+bool Engine::claimSingleton(T* c) {
+    bool ok = false;
+    singletonClaim(std::type_index(typeid(T)), c, ok);
+    return ok;
+}
+
+template <class T>
+void Engine::releaseSingleton(T* c) {
+    auto it = singletons_.find(std::type_index(typeid(T)));
+    if (it != singletons_.end() && it->second == c) singletons_.erase(it);
+}
+
+template <class T>
+T* Engine::service() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+}
+
+// A manager reachable through its static instance, resolved within the running engine.
+// The first one claims the place; a later one removes its own object.
+template <class T>
+class SceneSingleton : public Component {
+public:
+    static T* instance() {
+        Engine* e = Engine::current();
+        return e ? e->singleton<T>() : nullptr;
+    }
+    static T* instance(const Engine& e) { return e.singleton<T>(); }
+
+protected:
+    // Call from awake(); false when this one is a duplicate (its object is being removed).
+    bool claimInstance() { return engine().claimSingleton<T>(static_cast<T*>(this)); }
+    void releaseInstance() { engine().releaseSingleton<T>(static_cast<T*>(this)); }
+};
+
+}  // namespace engine

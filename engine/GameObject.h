@@ -1,0 +1,114 @@
+// A game object: name, tag, active flag, transform and components.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Transform.h"
+
+namespace engine {
+
+class Engine;
+
+class GameObject {
+public:
+    GameObject(Engine& engine, std::uint64_t id, std::string name, std::string tag);
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+    ~GameObject();
+
+    std::string name;
+    std::string tag;
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Engine& engine() const { return *engine_; }
+    std::uint64_t instanceId() const { return id_; }
+
+    bool activeSelf() const { return active_; }
+    // Active itself and all its parents: only such objects run and take part in contacts.
+    bool activeInHierarchy() const;
+    void setActive(bool active) { active_ = active; }
+
+    bool compareTag(const std::string& t) const { return tag == t; }
+    bool isDestroyed() const { return destroyed_; }
+
+    template <class T, class... Args>
+    T& addComponent(Args&&... args);
+    template <class T>
+    T* getComponent() const;
+    template <class T>
+    T* getComponentInParent() const;
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class Engine;
+    void attach(Component* c);
+    Engine* engine_;
+    std::uint64_t id_;
+    bool active_ = true;
+    bool destroyed_ = false;
+    bool surviveLoads_ = false;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T, class... Args>
+T& GameObject::addComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *c;
+    components_.push_back(std::move(c));
+    attach(&ref);
+    return ref;
+}
+
+template <class T>
+T* GameObject::getComponent() const {
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+T* GameObject::getComponentInParent() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (auto* c = t->gameObject().getComponent<T>()) return c;
+    return nullptr;
+}
+
+template <class T>
+T* GameObject::getComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (auto* c = getComponent<T>()) return c;
+    for (Transform* ch : transform_.children())
+        if (auto* c = ch->gameObject().getComponentInChildren<T>(includeInactive)) return c;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    if (!includeInactive && !activeInHierarchy()) return out;
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (Transform* ch : transform_.children()) {
+        auto sub = ch->gameObject().getComponentsInChildren<T>(includeInactive);
+        out.insert(out.end(), sub.begin(), sub.end());
+    }
+    return out;
+}
+
+template <class T>
+T* Component::getComponent() const {
+    return owner_->getComponent<T>();
+}
+
+}  // namespace engine

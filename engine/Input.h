@@ -1,0 +1,46 @@
+// Input state for one frame: pointer, touches, keys and typed text. Written by the front end,
+// by tests or by the script runner; read by the game.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/MathUtil.h"
+
+namespace engine {
+
+enum class Key { Left, Right, Up, Down, Back, Enter, Backspace, Space, Count };
+
+class Input {
+public:
+    // Pointer position in window pixels, origin at the top left.
+    Vec2 mousePosition{0, 0};
+    int touchCount = 0;
+    std::vector<Vec2> touches;
+    int screenWidth = 1280;
+    int screenHeight = 720;
+
+    bool getMouseButton(int button = 0) const { return button >= 0 && button < 3 && mouseHeld_[button]; }
+    bool getMouseButtonDown(int button = 0) const { return button >= 0 && button < 3 && mouseDown_[button]; }
+    bool getMouseButtonUp(int button = 0) const { return button >= 0 && button < 3 && mouseUp_[button]; }
+    bool getKey(Key k) const { return held_[idx(k)]; }
+    bool getKeyDown(Key k) const { return down_[idx(k)]; }
+    bool getKeyUp(Key k) const { return up_[idx(k)]; }
+    const std::string& inputString() const { return text_; }
+
+    void setMouseButton(int button, bool held);
+    void setKey(Key k, bool held);
+    void addText(const std::string& utf8) { text_ += utf8; }
+
+    // Clears what lasts one frame only (called by the engine at the end of each frame).
+    void endFrame();
+
+private:
+    static std::size_t idx(Key k) { return static_cast<std::size_t>(k); }
+    std::array<bool, 3> mouseHeld_{}, mouseDown_{}, mouseUp_{};
+    std::array<bool, static_cast<std::size_t>(Key::Count)> held_{}, down_{}, up_{};
+    std::string text_;
+};
+
+}  // namespace engine

@@ -1,0 +1,309 @@
+#include "engine/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Engine.h"
+
+namespace engine {
+
+void FixedJoint::capture() {
+    if (!connectedBody) return;
+    const Transform& other = connectedBody->transform();
+    Quat inv = glm::inverse(other.rotation());
+    relPos_ = inv * (transform().position() - other.position());
+    relRot_ = inv * transform().rotation();
+    captured_ = true;
+}
+
+Rigidbody* Collider::attachedRigidbody() const { return gameObject().getComponentInParent<Rigidbody>(); }
+
+Collider::World Collider::world() const {
+    const Transform& t = transform();
+    glm::mat4 m = t.localToWorldMatrix();
+    World w{};
+    w.shape = shape;
+    w.c = Vec3(m * Vec4(center, 1));
+    Vec3 ax(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
+    Quat r = t.rotation();
+    switch (shape) {
+        case Shape::Sphere:
+            w.r = radius * std::max({ax.x, ax.y, ax.z});
+            w.bound = w.r;
+            break;
+        case Shape::Box:
+            w.axes[0] = r * Vec3(1, 0, 0);
+            w.axes[1] = r * Vec3(0, 1, 0);
+            w.axes[2] = r * Vec3(0, 0, 1);
+            w.half = 0.5f * size * ax;
+            w.bound = glm::length(w.half);
+            break;
+        case Shape::Capsule: {
+            int d = std::clamp(direction, 0, 2);
+            Vec3 axis(0);
+            axis[d] = 1;
+            w.axes[0] = r * axis;
+            float other = d == 0 ? std::max(ax.y, ax.z) : d == 1 ? std::max(ax.x, ax.z) : std::max(ax.x, ax.y);
+            w.r = radius * other;
+            w.halfSeg = std::max(0.0f, 0.5f * height * ax[d] - w.r);
+            w.bound = w.halfSeg + w.r;
+            break;
+        }
+    }
+    return w;
+}
+
+namespace {
+
+Vec3 closestOnSegment(Vec3 a, Vec3 b, Vec3 p) {
+    Vec3 ab = b - a;
+    float l2 = glm::dot(ab, ab);
+    if (l2 <= 0) return a;
+    float t = std::clamp(glm::dot(p - a, ab) / l2, 0.0f, 1.0f);
+    return a + t * ab;
+}
+
+// Squared distance between segments p1q1 and p2q2.
+float segmentDistance2(Vec3 p1, Vec3 q1, Vec3 p2, Vec3 q2) {
+    Vec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    float a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
+    float s = 0, t = 0;
+    if (a <= 1e-12f && e <= 1e-12f) return glm::dot(r, r);
+    if (a <= 1e-12f) {
+        t = std::clamp(f / e, 0.0f, 1.0f);
+    } else {
+        float c = glm::dot(d1, r);
+        if (e <= 1e-12f) {
+            s = std::clamp(-c / a, 0.0f, 1.0f);
+        } else {
+            float b = glm::dot(d1, d2), denom = a * e - b * b;
+            s = denom > 1e-12f ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = std::clamp(-c / a, 0.0f, 1.0f);
+            } else if (t > 1) {
+                t = 1;
+                s = std::clamp((b - c) / a, 0.0f, 1.0f);
+            }
+        }
+    }
+    Vec3 c1 = p1 + d1 * s, c2 = p2 + d2 * t;
+    return glm::dot(c1 - c2, c1 - c2);
+}
+
+Vec3 closestOnBox(const Collider::World& b, Vec3 p) {
+    Vec3 d = p - b.c, q = b.c;
+    for (int i = 0; i < 3; ++i) q += std::clamp(glm::dot(d, b.axes[i]), -b.half[i], b.half[i]) * b.axes[i];
+    return q;
+}
+
+bool sphereBox(Vec3 c, float r, const Collider::World& b) {
+    Vec3 q = closestOnBox(b, c);
+    return glm::dot(q - c, q - c) <= r * r;
+}
+
+bool capsuleBox(const Collider::World& cap, const Collider::World& b) {
+    // Closest approach by a few rounds of alternating projection (converges fast for convex pairs).
+    Vec3 a = cap.c - cap.axes[0] * cap.halfSeg, e = cap.c + cap.axes[0] * cap.halfSeg;
+    Vec3 p = closestOnSegment(a, e, b.c);
+    for (int i = 0; i < 6; ++i) {
+        Vec3 q = closestOnBox(b, p);
+        p = closestOnSegment(a, e, q);
+    }
+    Vec3 q = closestOnBox(b, p);
+    return glm::dot(q - p, q - p) <= cap.r * cap.r;
+}
+
+bool boxBox(const Collider::World& a, const Collider::World& b) {
+    // Separating axis test over the 15 candidate axes.
+    Vec3 t = b.c - a.c;
+    Vec3 axes[15];
+    int n = 0;
+    for (int i = 0; i < 3; ++i) axes[n++] = a.axes[i];
+    for (int i = 0; i < 3; ++i) axes[n++] = b.axes[i];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) axes[n++] = glm::cross(a.axes[i], b.axes[j]);
+    for (int k = 0; k < n; ++k) {
+        Vec3 L = axes[k];
+        if (glm::dot(L, L) < 1e-10f) continue;
+        float ra = 0, rb = 0;
+        for (int i = 0; i < 3; ++i) {
+            ra += a.half[i] * std::fabs(glm::dot(a.axes[i], L));
+            rb += b.half[i] * std::fabs(glm::dot(b.axes[i], L));
+        }
+        if (std::fabs(glm::dot(t, L)) > ra + rb) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool overlaps(const Collider::World& a, const Collider::World& b) {
+    using S = Collider::Shape;
+    Vec3 d = a.c - b.c;
+    float rb = a.bound + b.bound;
+    if (glm::dot(d, d) > rb * rb) return false;
+    if (a.shape == S::Sphere && b.shape == S::Sphere) return true;  // the bound is the sphere
+    if (a.shape == S::Box && b.shape != S::Box) return overlaps(b, a);
+    if (a.shape == S::Capsule && b.shape == S::Sphere) return overlaps(b, a);
+    if (a.shape == S::Sphere) {
+        if (b.shape == S::Capsule) {
+            Vec3 p = closestOnSegment(b.c - b.axes[0] * b.halfSeg, b.c + b.axes[0] * b.halfSeg, a.c);
+            float r = a.r + b.r;
+            return glm::dot(p - a.c, p - a.c) <= r * r;
+        }
+        return sphereBox(a.c, a.r, b);
+    }
+    if (a.shape == S::Capsule) {
+        if (b.shape == S::Capsule) {
+            float r = a.r + b.r;
+            return segmentDistance2(a.c - a.axes[0] * a.halfSeg, a.c + a.axes[0] * a.halfSeg,
+                                    b.c - b.axes[0] * b.halfSeg, b.c + b.axes[0] * b.halfSeg) <= r * r;
+        }
+        return capsuleBox(a, b);
+    }
+    return boxBox(a, b);
+}
+
+void Physics::step(float dt) {
+    integrate(dt);
+    contacts();
+}
+
+void Physics::track(Component* c) {
+    if (auto* rb = dynamic_cast<Rigidbody*>(c)) bodies_.push_back(rb);
+    if (auto* col = dynamic_cast<Collider*>(c)) {
+        col->id_ = ++nextColliderId_;
+        colliders_.push_back(col);
+    }
+    if (auto* fj = dynamic_cast<FixedJoint*>(c)) fixedJoints_.push_back(fj);
+}
+
+void Physics::purge() {
+    auto dead = [](Component* c) { return c->destroyed_; };
+    bodies_.erase(std::remove_if(bodies_.begin(), bodies_.end(), dead), bodies_.end());
+    colliders_.erase(std::remove_if(colliders_.begin(), colliders_.end(), dead), colliders_.end());
+    fixedJoints_.erase(std::remove_if(fixedJoints_.begin(), fixedJoints_.end(), dead), fixedJoints_.end());
+}
+
+void Physics::integrate(float dt) {
+    for (Rigidbody* rb : bodies_) {
+        if (!rb->isActiveAndEnabled()) continue;
+        if (rb->isKinematic) {
+            rb->clearForces();
+            continue;
+        }
+        Transform& t = rb->transform();
+        auto* sj = rb->getComponent<SphereJoint>();
+        if (sj && !sj->initialised_) {
+            // The radius is where the body stood before it ever moved.
+            float r0 = glm::length(t.position() - sj->center);
+            if (sj->radiusFromStart && r0 > 0) sj->radius = r0;
+            sj->initialised_ = true;
+        }
+        Vec3 accel = rb->pendingForce() / std::max(rb->mass, 1e-6f);
+        if (rb->useGravity) accel += Vec3(0, -9.81f, 0);
+        rb->velocity += accel * dt;
+        rb->clearForces();
+        t.setPosition(t.position() + rb->velocity * dt);
+        float w = glm::length(rb->angularVelocity);
+        if (w > 0) t.setRotation(glm::normalize(angleAxisDeg(w * dt, rb->angularVelocity) * t.rotation()));
+        if (sj && sj->isActiveAndEnabled()) {
+            Vec3 p = t.position() - sj->center;
+            float len = glm::length(p);
+            if (len > 1e-6f) {
+                Vec3 inward = -p / len;
+                t.setPosition(sj->center + (p / len) * sj->radius);
+                Quat r = t.rotation();
+                Quat fix = rotationBetween(glm::normalize(forwardOf(r)), inward);
+                t.setRotation(glm::normalize(fix * r));
+                // The velocity turns with the body, so a coasting body stays on its great circle.
+                rb->velocity = fix * rb->velocity;
+                rb->velocity -= inward * glm::dot(rb->velocity, inward);
+            }
+        }
+    }
+    // Fixed joints follow after every body has moved.
+    for (FixedJoint* fj : fixedJoints_) {
+        if (!fj->isActiveAndEnabled() || !fj->connectedBody || fj->connectedBody->isDestroyed()) continue;
+        if (!fj->captured_) fj->capture();
+        const Transform& other = fj->connectedBody->transform();
+        Quat r = other.rotation();
+        fj->transform().setPosition(other.position() + r * fj->relPos_);
+        fj->transform().setRotation(r * fj->relRot_);
+    }
+}
+
+void Physics::contacts() {
+    items_.clear();
+    for (Collider* col : colliders_) {
+        if (!col->isActiveAndEnabled()) continue;
+        items_.push_back({col, col->attachedRigidbody(), col->world()});
+    }
+    // Sweep along x: only pairs whose bounds overlap on x are tested.
+    order_.resize(items_.size());
+    for (std::size_t i = 0; i < items_.size(); ++i) order_[i] = i;
+    std::sort(order_.begin(), order_.end(), [this](std::size_t a, std::size_t b) {
+        return items_[a].w.c.x - items_[a].w.bound < items_[b].w.c.x - items_[b].w.bound;
+    });
+    now_.clear();
+    std::vector<std::pair<std::size_t, std::size_t>> entered;
+    for (std::size_t oi = 0; oi < order_.size(); ++oi) {
+        const Item& a = items_[order_[oi]];
+        const float maxX = a.w.c.x + a.w.bound;
+        for (std::size_t oj = oi + 1; oj < order_.size(); ++oj) {
+            const Item& b = items_[order_[oj]];
+            if (b.w.c.x - b.w.bound > maxX) break;
+            if (!a.body && !b.body) continue;  // two static colliders never report
+            if (a.body && a.body == b.body) continue;
+            if (!overlaps(a.w, b.w)) continue;
+            Key key = std::minmax(a.col->colliderId(), b.col->colliderId());
+            now_.push_back(key);
+            if (!std::binary_search(overlapping_.begin(), overlapping_.end(), key))
+                entered.emplace_back(std::min(order_[oi], order_[oj]), std::max(order_[oi], order_[oj]));
+        }
+    }
+    // Colliders are tracked in creation order, so enter events come in the same order every run.
+    std::sort(entered.begin(), entered.end());
+    std::sort(now_.begin(), now_.end());
+    std::vector<std::pair<Collider*, Collider*>> exited;
+    for (const Key& key : overlapping_) {
+        if (std::binary_search(now_.begin(), now_.end(), key)) continue;
+        Collider *ca = nullptr, *cb = nullptr;
+        for (const Item& it : items_) {
+            if (it.col->colliderId() == key.first) ca = it.col;
+            if (it.col->colliderId() == key.second) cb = it.col;
+        }
+        if (ca && cb) exited.emplace_back(ca, cb);
+    }
+    overlapping_.swap(now_);
+
+    auto tell = [](Collider* self, Collider* other, bool enter) {
+        // The collider's own object, and the object of the body it moves with.
+        GameObject* targets[2] = {&self->gameObject(), nullptr};
+        if (Rigidbody* rb = self->attachedRigidbody(); rb && &rb->gameObject() != targets[0])
+            targets[1] = &rb->gameObject();
+        for (GameObject* g : targets) {
+            if (!g) continue;
+            for (std::size_t k = 0; k < g->components().size(); ++k) {
+                Component* c = g->components()[k].get();
+                if (!c->isActiveAndEnabled() || !self->isActiveAndEnabled() || !other->isActiveAndEnabled()) continue;
+                if (enter)
+                    c->onTriggerEnter(*other);
+                else
+                    c->onTriggerExit(*other);
+            }
+        }
+    };
+    for (auto& [ia, ib] : entered) {
+        tell(items_[ia].col, items_[ib].col, true);
+        tell(items_[ib].col, items_[ia].col, true);
+    }
+    for (auto& [a, b] : exited) {
+        tell(a, b, false);
+        tell(b, a, false);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+// The visual model the front end draws: meshes, trails, particle effects, sprites, floating texts,
+// animations, the camera and the light. Data only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/MathUtil.h"
+
+namespace engine {
+
+class MeshRenderer : public Component {
+public:
+    std::string mesh;      // a mesh id the front end knows how to build
+    std::string texture;   // optional texture id
+    Vec4 color{1, 1, 1, 1};
+    Vec3 emission{0, 0, 0};
+    bool unlit = false;
+};
+
+class TrailRenderer : public Component {
+public:
+    float time = 1.0f;     // seconds a point stays
+    float width = 0.3f;
+    Vec4 color{1, 1, 1, 0.8f};
+    bool emitting = true;
+    void clear() { ++clearSerial_; }
+    std::uint64_t clearSerial() const { return clearSerial_; }
+
+private:
+    std::uint64_t clearSerial_ = 0;
+};
+
+class ParticleEffect : public Component {
+public:
+    enum class Kind { Smoke, Fire, Explosion, Fireworks, Sparks, Ring };
+    Kind kind = Kind::Smoke;
+    Vec4 color{1, 1, 1, 1};
+    float size = 1.0f;
+    float duration = 1.0f;  // one cycle, seconds
+    bool loop = true;
+    bool playOnAwake = true;
+
+    void awake() override;
+    void play();
+    void stop() { playing_ = false; }
+    bool isPlaying() const;
+    std::uint64_t playSerial() const { return serial_; }
+    double startedAt() const { return startedAt_; }
+
+private:
+    bool playing_ = false;
+    double startedAt_ = 0;
+    std::uint64_t serial_ = 0;
+};
+
+// A flat picture in the world (markers, pointers, rings), optionally facing the camera.
+class SpriteRenderer : public Component {
+public:
+    std::string sprite;
+    Vec4 color{1, 1, 1, 1};
+    Vec2 size{1, 1};
+    bool billboard = false;
+};
+
+// Text in the world that faces the camera (names over satellites, captions).
+class FloatingText : public Component {
+public:
+    std::string text;
+    Vec4 color{1, 1, 1, 1};
+    float size = 1.0f;  // world units of the line height
+};
+
+// Named animations with a current state.
+class Animator : public Component {
+public:
+    void play(const std::string& state);
+    const std::string& state() const { return state_; }
+    double stateStartedAt() const { return startedAt_; }
+    float speed = 1.0f;
+
+private:
+    std::string state_;
+    double startedAt_ = 0;
+};
+
+class Camera : public Component {
+public:
+    float fieldOfView = 60.0f;  // vertical, degrees
+    float nearClip = 0.3f;
+    float farClip = 1000.0f;
+    Vec4 clearColor{0.01f, 0.01f, 0.03f, 1};
+    int depth = 0;  // the highest active one draws
+};
+
+class Light : public Component {
+public:
+    Vec3 color{1, 1, 1};
+    float intensity = 1.0f;
+    float ambient = 0.25f;
+};
+
+}  // namespace engine

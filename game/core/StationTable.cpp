@@ -1,0 +1,122 @@
+// Parsing of the station table file. Format: '#' comment lines, blank lines, and kCount rows
+// "index px py pz ex ey ez" with the indices 0..812 in order.
+#include "game/core/StationTable.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace game {
+
+namespace {
+
+#ifndef ZORVEX_DATA_DIR
+#error "ZORVEX_DATA_DIR must name the data directory"
+#endif
+
+std::mutex& dirMutex() {
+    static std::mutex m;
+    return m;
+}
+std::optional<std::filesystem::path>& dirOverride() {
+    static std::optional<std::filesystem::path> dir;
+    return dir;
+}
+bool& loaded() {
+    static bool flag = false;
+    return flag;
+}
+
+[[noreturn]] void fail(const std::filesystem::path& file, int line, const std::string& what) {
+    std::string msg = "station table " + file.string();
+    if (line > 0) msg += ":" + std::to_string(line);
+    throw StationTableError(msg + ": " + what);
+}
+
+std::vector<std::string_view> fields(std::string_view s) {
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r')) ++i;
+        const std::size_t start = i;
+        while (i < s.size() && s[i] != ' ' && s[i] != '\t' && s[i] != '\r') ++i;
+        if (i > start) out.push_back(s.substr(start, i - start));
+    }
+    return out;
+}
+
+template <typename T>
+bool parseWhole(std::string_view s, T& value) {
+    const char* end = s.data() + s.size();
+    const auto [ptr, ec] = std::from_chars(s.data(), end, value);
+    return ec == std::errc{} && ptr == end;
+}
+
+}  // namespace
+
+void StationTable::setDataDir(const std::filesystem::path& dir) {
+    const std::lock_guard lock(dirMutex());
+    if (loaded()) throw std::logic_error("StationTable::setDataDir after the station table was loaded");
+    dirOverride() = dir;
+}
+
+std::filesystem::path StationTable::dataDir() {
+    const std::lock_guard lock(dirMutex());
+    return dirOverride().value_or(std::filesystem::path(ZORVEX_DATA_DIR));
+}
+
+const StationTable& StationTable::instance() {
+    // Constant data, so one copy per process serves every engine running in it.
+    static const StationTable table = [] {
+        StationTable t = load(dataDir() / kFileName);
+        const std::lock_guard lock(dirMutex());
+        loaded() = true;
+        return t;
+    }();
+    return table;
+}
+
+StationTable StationTable::load(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) fail(file, 0, "cannot open the file (is the data directory set up?)");
+
+    StationTable t;
+    int rows = 0;
+    int lineNo = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        const std::vector<std::string_view> f = fields(line);
+        if (f.empty() || f[0].front() == '#') continue;
+        if (f.size() != 7)
+            fail(file, lineNo,
+                 "expected 7 fields (index, 3 position, 3 angles), got " + std::to_string(f.size()));
+        int index = -1;
+        if (!parseWhole(f[0], index)) fail(file, lineNo, "bad index \"" + std::string(f[0]) + "\"");
+        if (index != rows)
+            fail(file, lineNo, "expected row " + std::to_string(rows) + ", got " + std::to_string(index));
+        if (rows >= kCount) fail(file, lineNo, "more than " + std::to_string(kCount) + " rows");
+        float v[6];
+        for (std::size_t k = 0; k < 6; ++k) {
+            if (!parseWhole(f[k + 1], v[k]) || !std::isfinite(v[k])) {
+                fail(file, lineNo, "bad number \"" + std::string(f[k + 1]) + "\"");
+            }
+        }
+        for (std::size_t k = 3; k < 6; ++k) {
+            if (v[k] < 0.0f || v[k] >= 360.0f) fail(file, lineNo, "angle outside [0, 360)");
+        }
+        t.posN_[static_cast<std::size_t>(rows)] = glm::vec3(v[0], v[1], v[2]);
+        t.rotN_[static_cast<std::size_t>(rows)] = glm::vec3(v[3], v[4], v[5]);
+        ++rows;
+    }
+    if (in.bad()) fail(file, 0, "read error");
+    if (rows != kCount)
+        fail(file, 0, "has " + std::to_string(rows) + " rows, expected " + std::to_string(kCount));
+    return t;
+}
+
+}  // namespace game

@@ -1,0 +1,114 @@
+#include "platform/SqliteSettingsStore.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "platform/DataDirectory.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kKindInt = "int";
+constexpr const char* kKindString = "string";
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS settings ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " kind TEXT NOT NULL,"
+    " int_value INTEGER,"
+    " text_value TEXT"
+    ") WITHOUT ROWID";
+
+constexpr const char* kUpsert =
+    "INSERT OR REPLACE INTO settings (key, kind, int_value, text_value) VALUES (?1, ?2, ?3, ?4)";
+
+}  // namespace
+
+SqliteSettingsStore::SqliteSettingsStore(const std::filesystem::path& dataDirectory, LogSink log)
+    : path_(dataDirectory / kFileName), log_(logSinkOrStderr(std::move(log))), cache_(log_) {
+    DataDirectory::ensure(dataDirectory);
+    db_ = SqliteDatabase::openOrReplaceDamaged(
+        path_, SqliteDatabase::Locking::Exclusive, [this](SqliteDatabase& db) { load(db); }, log_);
+    upsert_.emplace(db_->prepare(kUpsert));
+}
+
+void SqliteSettingsStore::load(SqliteDatabase& db) {
+    cache_.clear();
+    db.exec(kSchema);
+    auto rows = db.prepare("SELECT key, kind, int_value, text_value FROM settings");
+    while (rows.step()) {
+        const std::string key = rows.columnText(0);
+        const std::string kind = rows.columnText(1);
+        if (kind == kKindInt && rows.columnType(2) == SQLITE_INTEGER) {
+            const std::int64_t stored = rows.columnInt64(2);
+            constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
+            constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+            const std::int64_t clamped = std::clamp(stored, kMin, kMax);
+            if (clamped != stored) {
+                log_("settings: key \"" + key + "\" holds " + std::to_string(stored) +
+                     ", outside the 32-bit range; reading it as " + std::to_string(clamped));
+            }
+            cache_.set(key, static_cast<std::int32_t>(clamped));
+        } else if (kind == kKindString && rows.columnType(3) == SQLITE_TEXT) {
+            cache_.set(key, rows.columnText(3));
+        } else {
+            log_("settings: ignoring key \"" + key + "\" with a stored value of an unknown kind");
+        }
+    }
+}
+
+bool SqliteSettingsStore::hasKey(const std::string& key) const {
+    return cache_.hasKey(key);
+}
+
+std::int32_t SqliteSettingsStore::getInt(const std::string& key) const {
+    return cache_.getInt(key);
+}
+
+std::string SqliteSettingsStore::getString(const std::string& key) const {
+    return cache_.getString(key);
+}
+
+std::vector<SettingsStore::Entry> SqliteSettingsStore::entries() const {
+    return cache_.entries();
+}
+
+void SqliteSettingsStore::setInt(const std::string& key, std::int32_t value) {
+    write(key, value);
+}
+
+void SqliteSettingsStore::setString(const std::string& key, const std::string& value) {
+    write(key, value);
+}
+
+void SqliteSettingsStore::write(const std::string& key, Value value) {
+    // The cache mirrors the file (nobody else can write it), so an unchanged value needs no disk flush;
+    // the game stores some values again without changing them. A key whose last write failed is
+    // written again whatever it holds.
+    if (const Value* current = cache_.find(key);
+        current != nullptr && *current == value && !unsaved_.contains(key)) {
+        return;
+    }
+
+    try {
+        upsert_->bind(1, std::string_view{key});
+        if (const auto* number = std::get_if<std::int32_t>(&value)) {
+            upsert_->bind(2, std::string_view{kKindInt}).bind(3, std::int64_t{*number}).bindNull(4);
+        } else {
+            upsert_->bind(2, std::string_view{kKindString}).bindNull(3).bind(4, std::get<std::string>(value));
+        }
+        upsert_->run();  // autocommit: one durable transaction
+        unsaved_.erase(key);
+    } catch (const SqliteError& error) {
+        upsert_->reset();
+        unsaved_.insert(key);
+        log_("settings: could not save key \"" + key + "\" to " + path_.string() + ": " + error.what());
+    }
+    cache_.set(key, std::move(value));
+}
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+// The desktop front end: an SDL2 window with OpenGL 3.3 core, input written into the engine,
+// the scene graph and UI tree drawn, the audio model played through SDL2_mixer.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+}
+
+namespace render {
+
+struct FrontEndOptions {
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+    std::string title = "Zorvex";
+    // Render this many frames, save the last one as a PNG and stop (0: run until quit).
+    std::string screenshotPath;
+    int frames = 0;
+    // Print median and 99th percentile CPU time per frame on exit.
+    bool stats = false;
+    // Fixed frame time fed to the engine (0: measured real time). Screenshots use 1/60.
+    float fixedFrameTime = 0;
+};
+
+class FrontEnd {
+public:
+    FrontEnd(engine::Engine& engine, FrontEndOptions options);
+    ~FrontEnd();
+    FrontEnd(const FrontEnd&) = delete;
+    FrontEnd& operator=(const FrontEnd&) = delete;
+
+    // Opens the window, GL context and audio. False with a one-line reason when there is no display.
+    bool init(std::string& error);
+    // The main loop until quit (or until the screenshot is taken). `beforeFrame` runs before each
+    // engine frame (the script runner and the autopilot hook in there). Returns the exit code.
+    int run(const std::function<void(float dt)>& beforeFrame = {});
+
+    // Saves what the window shows after the current frame as a PNG (the script's `screenshot FILE`).
+    // Call between frames; the image is written once the next frame has been drawn.
+    void requestScreenshot(const std::string& path);
+
+    // The user's preferred locales as SDL reports them ("ru_RU", "en"), best first.
+    static std::vector<std::string> preferredLocales();
+    // Opens an address with the system's handler.
+    static bool openUrl(const std::string& url);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace render
