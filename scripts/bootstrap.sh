@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git
-  libsqlite3-dev libglm-dev
+  libsqlite3-dev libglm-dev nlohmann-json3-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libepoxy-dev
   libgl1-mesa-dri libgl1-mesa-dev
   fontconfig libfontconfig-dev fonts-dejavu-core

@@ -65,6 +65,10 @@ bool ScriptRunner::loadFile(const std::string& path, std::string& error) {
 bool ScriptRunner::load(const std::string& text, std::string& error) {
     commands_.clear();
     next_ = 0;
+    error_.clear();
+    framesLeft_ = 0;
+    tapPhase_ = 0;
+    stepTarget_.reset();
     std::istringstream in(text);
     std::string raw;
     int lineNo = 0;
