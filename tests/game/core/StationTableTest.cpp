@@ -2,6 +2,8 @@
 // written in, and the loader's errors.
 #include <gtest/gtest.h>
 
+#include "engine/MathUtil.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -16,12 +18,8 @@
 namespace game {
 namespace {
 
-// Euler angles (x, y, z) in degrees as the engine applies them: q = Ry(y) * Rx(x) * Rz(z).
-glm::quat fromEuler(const glm::vec3& e) {
-    return glm::angleAxis(glm::radians(e.y), glm::vec3(0, 1, 0)) *
-           glm::angleAxis(glm::radians(e.x), glm::vec3(1, 0, 0)) *
-           glm::angleAxis(glm::radians(e.z), glm::vec3(0, 0, 1));
-}
+// The engine's own Euler convention, the one every scene applies to the table.
+glm::quat fromEuler(const glm::vec3& e) { return engine::eulerToQuat(e); }
 
 float degreesBetween(const glm::vec3& a, const glm::vec3& b) {
     return glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.0f, 1.0f)));
