@@ -3,13 +3,17 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 
 #include "engine/Engine.h"
 #include "game/automation/ScriptRunner.h"
+#include "game/menu/LevelEndAnalytics.h"
 #include "game/scenes/Scenes.h"
 #include "platform/Clock.h"
 #include "platform/DataDirectory.h"
+#include "platform/AdSettings.h"
 #include "platform/Reachability.h"
+#include "platform/SimulatedAdService.h"
 #include "platform/SqliteAnalytics.h"
 #include "platform/SqliteSettingsStore.h"
 #include "platform/SystemLanguage.h"
@@ -65,6 +69,7 @@ struct GameApp::Impl {
     platform::OffsetClock* offsetClock = nullptr;
     std::unique_ptr<platform::SqliteAnalytics> analytics;
     std::unique_ptr<DesktopSystem> system;
+    std::unique_ptr<platform::SimulatedAdService> ads;
 
     void setClock(platform::Clock::TimePoint t) {
         if (manualClock) manualClock->set(t);
@@ -105,21 +110,7 @@ int GameApp::run() {
     Impl& m = *impl_;
     engine::Engine& engine = m.engine;
 
-    if (m.opt.analytics) {
-        platform::SystemClock sys;
-        platform::SqliteAnalytics analytics(m.dataDir, sys);
-        auto events = analytics.events();
-        if (events.empty()) std::cout << "no analytics events in " << m.dataDir.string() << "\n";
-        for (const auto& e : events) {
-            std::cout << platform::Clock::formatIso(e.time) << "  " << e.name;
-            for (const auto& [k, v] : e.params) {
-                std::cout << "  " << k << "=";
-                std::visit([](const auto& x) { std::cout << x; }, v);
-            }
-            std::cout << "\n";
-        }
-        return 0;
-    }
+    if (m.opt.analytics) return game::LevelEndAnalytics::printAnalytics(m.dataDir, std::cout) ? 0 : 1;
 
     auto sink = [&engine](const std::string& line) { engine.log().warning(line); };
     m.store = std::make_unique<platform::SqliteSettingsStore>(m.dataDir, sink);
@@ -148,6 +139,20 @@ int GameApp::run() {
 #endif
     m.system = std::make_unique<DesktopSystem>(platform::SystemLanguage::detect(m.opt.lang, locales), engine.log());
 
+    // The simulated advert network: settings from the store ("adsSettings", items separated by
+    // spaces, e.g. "delay=0.5 fill=0.8"), then the command line on top.
+    std::vector<std::string> adItems;
+    {
+        std::istringstream is(m.store->getString("adsSettings"));
+        for (std::string item; is >> item;) adItems.push_back(item);
+    }
+    if (m.opt.adsFailLoad) adItems.push_back("fail-load=1");
+    if (m.opt.adsFailShow) adItems.push_back("fail-show=1");
+    if (m.opt.adsFill) adItems.push_back("fill=" + std::to_string(*m.opt.adsFill));
+    if (m.opt.adsDelay) adItems.push_back("delay=" + std::to_string(*m.opt.adsDelay));
+    m.ads = std::make_unique<platform::SimulatedAdService>(platform::AdSettings::parse(adItems, sink), sink);
+
+    engine.setService<platform::AdService>(m.ads.get());
     engine.setService<platform::SettingsStore>(m.store.get());
     engine.setService<platform::Clock>(m.clock.get());
     engine.setService<platform::Analytics>(m.analytics.get());

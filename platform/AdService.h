@@ -1,0 +1,78 @@
+// The advertising network as the game sees it: the shape of a mobile ads SDK (initialise, interstitial
+// and rewarded adverts loaded with a request, their events). Events reach the game only from
+// update(), which the game calls from its frame, so every handler runs on the engine's main thread.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// One ad request; the only extra the game sends is "npa" = "1" (non-personalised adverts).
+struct AdRequest {
+    std::map<std::string, std::string> extras;
+
+    AdRequest& addExtra(const std::string& key, const std::string& value) {
+        extras[key] = value;
+        return *this;
+    }
+    bool hasExtra(const std::string& key) const { return extras.count(key) != 0; }
+    std::string extra(const std::string& key) const {
+        auto it = extras.find(key);
+        return it == extras.end() ? std::string() : it->second;
+    }
+};
+
+struct AdReward {
+    std::string type = "coins";
+    double amount = 1;
+};
+
+// A full-screen interstitial. Destroying the handle drops its pending events: no handler runs after.
+class InterstitialAd {
+public:
+    virtual ~InterstitialAd() = default;
+    virtual void loadAd(const AdRequest& request) = 0;
+    virtual bool isLoaded() const = 0;
+    virtual void show() = 0;
+
+    std::function<void()> onAdLoaded;
+    std::function<void(const std::string& error)> onAdFailedToLoad;
+    std::function<void()> onAdOpening;
+    std::function<void(const std::string& error)> onAdFailedToShow;
+    std::function<void()> onAdClosed;
+    std::function<void()> onAdLeavingApplication;
+};
+
+// A rewarded video: the reward is earned only when it has been watched to the end.
+class RewardedAd {
+public:
+    virtual ~RewardedAd() = default;
+    virtual void loadAd(const AdRequest& request) = 0;
+    virtual bool isLoaded() const = 0;
+    virtual void show() = 0;
+
+    std::function<void()> onAdLoaded;
+    std::function<void(const std::string& error)> onAdFailedToLoad;
+    std::function<void()> onAdOpening;
+    std::function<void(const std::string& error)> onAdFailedToShow;
+    std::function<void(const AdReward& reward)> onUserEarnedReward;
+    std::function<void()> onAdClosed;
+};
+
+class AdService {
+public:
+    virtual ~AdService() = default;
+
+    virtual void initialize(std::function<void()> onComplete) = 0;
+    virtual std::unique_ptr<InterstitialAd> createInterstitial(const std::string& adUnitId) = 0;
+    virtual std::unique_ptr<RewardedAd> createRewarded(const std::string& adUnitId) = 0;
+
+    // Advances the network by `realDt` real seconds (adverts run while the game's time stands still)
+    // and delivers the events that are due, on the calling thread.
+    virtual void update(float realDt) = 0;
+};
+
+}  // namespace platform

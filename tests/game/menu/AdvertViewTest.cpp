@@ -1,0 +1,103 @@
+// The advert overlay: shown only while the network has an advert up, with its countdown, and its close
+// button ends the advert.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/Ui.h"
+#include "game/menu/AdvertView.h"
+#include "game/menu/ZagruzkaScript.h"
+#include "platform/SimulatedAdService.h"
+
+namespace game {
+namespace {
+
+class AdvertViewTest : public ::testing::Test {
+protected:
+    AdvertViewTest() {
+        platform::AdSettings s;
+        s.loadDelay = 0.1f;
+        s.advertLength = 5.0f;
+        net.settings() = s;
+        e.log().setEcho(false);
+        e.setService<platform::AdService>(&net);
+        e.registerScene("startScene", [](engine::Engine& en) { ZagruzkaScript::create(en); });
+        e.registerScene("other", [](engine::Engine&) {});
+        e.loadSceneNow("startScene");
+        for (int i = 0; i < 3; ++i) e.frame(0.1f);
+        z = ZagruzkaScript::find(e);
+    }
+    engine::GameObject* overlay() const { return e.findIncludingInactive(AdvertView::kCanvasName); }
+    std::string countdown() const {
+        auto* g = e.find(AdvertView::kCountdownName);
+        return g ? g->getComponent<engine::UIText>()->text : std::string("(hidden)");
+    }
+
+    platform::SimulatedAdService net;
+    engine::Engine e;
+    ZagruzkaScript* z = nullptr;
+};
+
+TEST_F(AdvertViewTest, CountsDownOverScenesAndTheCloseButtonEndsTheAdvert) {
+    ASSERT_NE(z, nullptr);
+    ASSERT_TRUE(z->loadAdsRew);
+    EXPECT_TRUE(overlay() == nullptr || !overlay()->activeSelf());
+    int paid = 0;
+    z->setRewardHandler(ZagruzkaScript::kRewardFreeGift, {[&] { ++paid; }, {}});
+
+    z->showRewardAds(ZagruzkaScript::kRewardFreeGift);
+    e.frame(0.0f);
+    ASSERT_NE(overlay(), nullptr);
+    EXPECT_TRUE(overlay()->activeSelf());
+    EXPECT_EQ(countdown(), "Reward in 5 s");
+    auto* title = e.find("advertTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->getComponent<engine::UIText>()->text, "Advertisement");
+
+    // A scene load underneath leaves the advert on screen.
+    e.time().timeScale = 0;
+    e.loadScene("other");
+    e.frame(1.6f);
+    e.frame(0.1f);
+    EXPECT_EQ(countdown(), "Reward in 4 s");
+
+    // The overlay covers the screen, so a press anywhere lands on it.
+    const engine::GameObject* hit = e.ui().hitTest({640, 360});
+    while (hit && hit->transform().parent()) hit = &hit->transform().parent()->gameObject();
+    EXPECT_EQ(hit, overlay());
+
+    for (int i = 0; i < 40; ++i) e.frame(0.1f);
+    EXPECT_EQ(paid, 1);
+    EXPECT_EQ(countdown(), "Reward earned - close to continue");
+
+    auto* close = e.find(AdvertView::kCloseName);
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(e.ui().click(*close));
+    e.frame(0.1f);
+    EXPECT_FALSE(net.showing());
+    EXPECT_FALSE(overlay()->activeSelf());
+    EXPECT_EQ(paid, 1);
+}
+
+TEST_F(AdvertViewTest, ClosingEarlyThroughTheButtonPaysNothing) {
+    int paid = 0;
+    z->setRewardHandler(ZagruzkaScript::kRewardContinue, {[&] { ++paid; }, {}});
+    z->showRewardAds(ZagruzkaScript::kRewardContinue);
+    e.frame(0.5f);
+    ASSERT_TRUE(e.ui().click(*e.find(AdvertView::kCloseName)));
+    for (int i = 0; i < 80; ++i) e.frame(0.1f);
+    EXPECT_EQ(paid, 0);
+    EXPECT_TRUE(z->loadAdsRew);  // the next video is ready again
+}
+
+TEST_F(AdvertViewTest, AnInterstitialShowsItsOwnCountdown) {
+    ASSERT_TRUE(z->show());
+    e.frame(2.2f);
+    EXPECT_EQ(countdown(), "Ends in 3 s");
+    for (int i = 0; i < 30; ++i) e.frame(0.1f);
+    EXPECT_EQ(countdown(), "Close to continue");
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,113 @@
+// The level-end event: logged only while the loading object reports the cloud services, with its
+// parameters in order, and read back for `zorvex --analytics`.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "engine/Engine.h"
+#include "game/menu/LevelEndAnalytics.h"
+#include "game/menu/ZagruzkaScript.h"
+#include "platform/Clock.h"
+#include "platform/MemoryAnalytics.h"
+#include "platform/SqliteAnalytics.h"
+#include "platform/TempDir.h"
+
+namespace game {
+namespace {
+
+using platform::AnalyticsParams;
+
+class LevelEndAnalyticsTest : public ::testing::Test {
+protected:
+    LevelEndAnalyticsTest() {
+        e.log().setEcho(false);
+        e.setService<platform::Analytics>(&analytics);
+    }
+    void withLoadingObject() {
+        ZagruzkaScript::create(e);
+        e.frame(0.02f);
+    }
+    engine::Engine e;
+    platform::MemoryAnalytics analytics;
+};
+
+TEST_F(LevelEndAnalyticsTest, EachRunLogsItsParametersInOrder) {
+    withLoadingObject();
+    ASSERT_TRUE(LevelEndAnalytics::logSolo(e, 61.5f, 40, 7, 2, 15));
+    ASSERT_TRUE(LevelEndAnalytics::logOnline(e, 30.25f, 12, 3, 1, 4));
+    ASSERT_TRUE(LevelEndAnalytics::logRace(e, 10, 91234, 14, 2, 4));
+    ASSERT_EQ(analytics.events().size(), 3u);
+    for (const auto& ev : analytics.events()) EXPECT_EQ(ev.name, "level_end");
+    EXPECT_EQ(analytics.events()[0].params, (AnalyticsParams{{"time", 61.5},
+                                                             {"coins", std::int64_t{40}},
+                                                             {"rockets", std::int64_t{7}},
+                                                             {"hits", std::int64_t{2}},
+                                                             {"bonus", std::int64_t{15}}}));
+    EXPECT_EQ(analytics.events()[1].params, (AnalyticsParams{{"time_online", 30.25},
+                                                             {"coins_online", std::int64_t{12}},
+                                                             {"rockets_online", std::int64_t{3}},
+                                                             {"hits_online", std::int64_t{1}},
+                                                             {"bonus_online", std::int64_t{4}}}));
+    EXPECT_EQ(analytics.events()[2].params, (AnalyticsParams{{"trassa", std::string("porti")},
+                                                             {"time", std::int64_t{91234}},
+                                                             {"points", std::int64_t{14}},
+                                                             {"apparat", std::int64_t{2}},
+                                                             {"place", std::int64_t{4}}}));
+}
+
+TEST_F(LevelEndAnalyticsTest, RouteNamesByNumberAndABadRouteIsClamped) {
+    withLoadingObject();
+    LevelEndAnalytics::logRace(e, 0, 1, 0, 0, 0);
+    LevelEndAnalytics::logRace(e, 6, 1, 0, 0, 0);
+    LevelEndAnalytics::logRace(e, 42, 1, 0, 0, 0);
+    LevelEndAnalytics::logRace(e, -3, 1, 0, 0, 0);
+    ASSERT_EQ(analytics.events().size(), 4u);
+    auto trassa = [&](int i) {
+        return std::get<std::string>(analytics.events()[static_cast<std::size_t>(i)].params[0].second);
+    };
+    EXPECT_EQ(trassa(0), "vladivostokmoskva");
+    EXPECT_EQ(trassa(1), "gdeeto");
+    EXPECT_EQ(trassa(2), "porti");
+    EXPECT_EQ(trassa(3), "vladivostokmoskva");
+}
+
+TEST_F(LevelEndAnalyticsTest, NothingIsLoggedWithoutTheCloudServices) {
+    // No loading object at all (a run scene started on its own).
+    EXPECT_FALSE(LevelEndAnalytics::logSolo(e, 1, 1, 1, 1, 1));
+    // A loading object whose check failed.
+    withLoadingObject();
+    ZagruzkaScript::find(e)->UseApp = false;
+    EXPECT_FALSE(LevelEndAnalytics::logSolo(e, 1, 1, 1, 1, 1));
+    EXPECT_FALSE(LevelEndAnalytics::logOnline(e, 1, 1, 1, 1, 1));
+    EXPECT_FALSE(LevelEndAnalytics::logRace(e, 1, 1, 1, 1, 1));
+    EXPECT_TRUE(analytics.events().empty());
+}
+
+TEST(PrintAnalytics, ReadsTheStoreBackOneLinePerEvent) {
+    TempDir dir;
+    std::ostringstream none;
+    EXPECT_TRUE(LevelEndAnalytics::printAnalytics(dir.path(), none));
+    EXPECT_EQ(none.str(), "no analytics events recorded\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "analytics.db"));  // reading creates nothing
+
+    {
+        auto start = platform::Clock::parseIso("2026-12-23T10:00:00Z");
+        ASSERT_TRUE(start);
+        platform::ManualClock clock(*start);
+        platform::SqliteAnalytics store(dir.path(), clock);
+        store.logEvent("level_end", {{"time", 61.5}, {"coins", std::int64_t{40}}});
+        clock.advance(std::chrono::seconds(90));
+        store.logEvent("level_end", {{"trassa", std::string("ostrova")}, {"place", std::int64_t{0}}});
+    }
+    std::ostringstream out;
+    EXPECT_TRUE(LevelEndAnalytics::printAnalytics(dir.path(), out));
+    const std::string text = out.str();
+    EXPECT_NE(text.find("level_end time=61.5 coins=40\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("level_end trassa=\"ostrova\" place=0\n"), std::string::npos) << text;
+    EXPECT_LT(text.find("time=61.5"), text.find("trassa="));
+    EXPECT_EQ(text.rfind("2026-12-23T10:00:00", 0), 0u) << text;
+}
+
+}  // namespace
+}  // namespace game
