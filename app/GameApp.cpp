@@ -84,6 +84,8 @@ struct GameApp::Impl {
             g->addComponent<game::Autopilot>();
             engine.dontDestroyOnLoad(*g);
         }
+        if (!on)
+            if (auto* pilot = g->getComponent<game::Autopilot>()) pilot->release();
         g->setActive(on);
 #else
         (void)on;

@@ -155,6 +155,12 @@ void Engine::singletonClaim(std::type_index t, Component* c, bool& ok) {
     ok = true;
 }
 
+bool Engine::isSingleton(const Component* c) const {
+    for (auto& [t, comp] : singletons_)
+        if (comp == c) return true;
+    return false;
+}
+
 void Engine::flushAwake() {
     // Awake may create more objects; take them in rounds.
     while (!pendingAwake_.empty()) {

@@ -103,6 +103,7 @@ public:
     bool claimSingleton(T* c);
     template <class T>
     void releaseSingleton(T* c);
+    bool isSingleton(const Component* c) const;
 
     // --- services handed in by the application (store, clock, adverts, ...), not owned
     template <class T>

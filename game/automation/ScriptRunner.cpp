@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <ostream>
+#include <set>
 #include <sstream>
 
 #include "engine/Engine.h"
@@ -237,16 +238,37 @@ std::string ScriptRunner::dumpJson(engine::Engine& engine, const platform::Setti
         os << "}";
         first = false;
     }
+    // The scene managers' fields by their game names; every other reporting component under its
+    // object's name (a repeated name gets "#<instance id>").
     os << "],\"state\":{";
     first = true;
     for (engine::Component* c : engine.liveComponents()) {
-        if (!c->isActiveAndEnabled()) continue;
+        if (!c->isActiveAndEnabled() || !engine.isSingleton(c)) continue;
         StateDump d;
         c->dumpState(d);
         for (auto& [k, v] : d.fields()) {
             os << (first ? "" : ",") << StateDump::quote(k) << ":" << v;
             first = false;
         }
+    }
+    os << "},\"objects\":{";
+    first = true;
+    std::set<std::string> seen;
+    for (engine::Component* c : engine.liveComponents()) {
+        if (!c->isActiveAndEnabled() || engine.isSingleton(c)) continue;
+        StateDump d;
+        c->dumpState(d);
+        if (d.fields().empty()) continue;
+        std::string name = c->gameObject().name;
+        if (!seen.insert(name).second) name += "#" + std::to_string(c->gameObject().instanceId());
+        os << (first ? "" : ",") << StateDump::quote(name) << ":{";
+        bool f2 = true;
+        for (auto& [k, v] : d.fields()) {
+            os << (f2 ? "" : ",") << StateDump::quote(k) << ":" << v;
+            f2 = false;
+        }
+        os << "}";
+        first = false;
     }
     os << "},\"settings\":{";
     if (store) {

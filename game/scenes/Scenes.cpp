@@ -1,11 +1,7 @@
 #include "game/scenes/Scenes.h"
 
 #include "engine/Engine.h"
-
-#if __has_include("game/scenes/launcherScene.h")
-#include "game/scenes/launcherScene.h"
-#define ZX_HAS_LAUNCHER 1
-#endif
+#include "game/scenes/menuScene.h"
 #if __has_include("game/scenes/soloScene.h")
 #include "game/scenes/soloScene.h"
 #define ZX_HAS_SOLO 1
@@ -19,9 +15,7 @@ namespace game {
 
 void registerScenes(engine::Engine& engine) {
     (void)engine;
-#ifdef ZX_HAS_LAUNCHER
-    engine.registerScene(kStartScene, buildLauncherScene);
-#endif
+    engine.registerScene(kStartScene, buildMenuScene);
 #ifdef ZX_HAS_SOLO
     engine.registerScene(kSoloScene, buildSoloScene);
 #endif

@@ -15,7 +15,8 @@ using game::ScriptRunner;
 namespace {
 
 // A manager that counts what reaches it.
-struct TestManager : Component {
+struct TestManager : SceneSingleton<TestManager> {
+    void awake() override { claimInstance(); }
     int clicks = 0;
     int steps = 0;
     bool held = false;
@@ -39,6 +40,11 @@ struct TestManager : Component {
 
 void buildTestScene(Engine& e) {
     auto& m = e.createObject("manager").addComponent<TestManager>();
+    struct Gadget : Component {
+        void dumpState(StateDump& d) const override { d.add("spin", 2); }
+    };
+    e.createObject("gadget").addComponent<Gadget>();
+    e.createObject("gadget").addComponent<Gadget>();
     auto& canvas = e.createObject("canvas");
     canvas.addComponent<UICanvas>();
     canvas.addComponent<UIRect>();
@@ -118,6 +124,9 @@ dump
     EXPECT_EQ(d[1]["state"]["clicks"], 1);
     EXPECT_EQ(d[1]["state"]["typed"], "Юрий");
     EXPECT_EQ(d[1]["settings"]["coins"], 7);
+    EXPECT_EQ(d[1]["objects"]["gadget"]["spin"], 2);  // components other than the manager, by object
+    EXPECT_EQ(d[1]["objects"].size(), 2u);
+    EXPECT_FALSE(d[1]["state"].contains("spin"));
     EXPECT_EQ(d[1]["settings"]["isVolum"], "no");
     bool sawOk = false, sawHidden = false;
     for (auto& el : d[1]["ui"]) {

@@ -1,0 +1,56 @@
+// How fast a solo run simulates headless: game seconds per wall-clock second, with the autopilot
+// flying the full scene (stations, saucer, rockets, debris) until the run ends or two game minutes pass.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "engine/Engine.h"
+#include "game/scenes/Scenes.h"
+#include "game/solo/Autopilot.h"
+#include "game/solo/GameManager.h"
+#include "platform/Clock.h"
+#include "platform/MemoryAnalytics.h"
+#include "platform/MemorySettingsStore.h"
+#include "platform/SystemServices.h"
+
+namespace {
+
+void BM_SoloRunHeadless(benchmark::State& state) {
+    double gameSeconds = 0, wallSeconds = 0;
+    for (auto _ : state) {
+        engine::Engine e;
+        platform::MemorySettingsStore store;
+        platform::ManualClock clock(*platform::Clock::parseIso("2026-12-23T10:00:00Z"));
+        platform::MemoryAnalytics analytics;
+        platform::FixedSystemServices system;
+        e.setService<platform::SettingsStore>(&store);
+        e.setService<platform::Clock>(&clock);
+        e.setService<platform::Analytics>(&analytics);
+        e.setService<platform::SystemServices>(&system);
+        e.log().setEcho(false);
+        e.random().initState(7);
+        game::registerScenes(e);
+        e.loadSceneNow(game::kSoloScene);
+        auto& pilot = e.createObject("autopilot");
+        pilot.addComponent<game::Autopilot>();
+        e.dontDestroyOnLoad(pilot);
+
+        auto t0 = std::chrono::steady_clock::now();
+        const double start = e.time().time;
+        for (int frame = 0; frame < 60 * 120; ++frame) {
+            e.frame(1.0f / 60.0f);
+            clock.advance(std::chrono::milliseconds(frame % 3 == 2 ? 17 : 16));
+            auto* gm = game::GameManager::instance(e);
+            if (gm && gm->isEndGame) break;
+        }
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        gameSeconds += e.time().time - start;
+    }
+    state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
+    state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
+}
+BENCHMARK(BM_SoloRunHeadless)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

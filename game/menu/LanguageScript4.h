@@ -1,0 +1,61 @@
+// The race lobby's texts ("LobyGonkiScene") in English and Russian, with the names of the eleven routes.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "engine/Component.h"
+#include "game/core/TextTable.h"
+
+namespace engine {
+class UIText;
+}
+
+namespace game {
+
+class LanguageScript4 : public engine::Component {
+public:
+    using Pair = TextTable::Pair;
+    static constexpr const char* kComponent = "LanguageScript4";
+    static constexpr int kRouteCount = 11;
+
+    // Reads its tables from the shared text table; throws TextTableError when one is missing.
+    LanguageScript4();
+
+    // The table named `start` hides Component::start(), so the language is taken in awake(), which
+    // runs once the scene is built, before any component's start().
+    void awake() override;
+    void dumpState(engine::StateDump& out) const override;
+
+    void writeTexts();
+    const std::string& get(const Pair& p) const { return TextTable::pick(p, lang); }
+
+    // Route name `tipe` (clamped into 0..10): Russian when `lang` is not 0, English otherwise.
+    std::string getNameTrassa(int tipe) const;
+
+    int lang = 0;
+
+    Pair start, cancel, marshrut, progress, ochki, priz, bileti, PRIZ, kontrTchk, biletiBig, zakonch, bespl_popitka,
+        video, video_ads;
+    std::array<std::string, kRouteCount> nameEn;
+    std::array<std::string, kRouteCount> nameRu;
+
+    engine::UIText* t_start = nullptr;
+    engine::UIText* t_cancel = nullptr;
+    engine::UIText* t_marshrut = nullptr;
+    engine::UIText* t_progress = nullptr;
+    engine::UIText* t_ochki = nullptr;
+    engine::UIText* t_priz = nullptr;
+    engine::UIText* t_bileti = nullptr;
+    engine::UIText* t_priz_big = nullptr;
+    engine::UIText* t_kontr_tchk = nullptr;
+    engine::UIText* t_bilet2 = nullptr;
+    engine::UIText* t_zakonch = nullptr;
+    engine::UIText* t_popitka = nullptr;
+    engine::UIText* t_video = nullptr;
+    engine::UIText* t_video2 = nullptr;
+    engine::UIText* t_watch = nullptr;
+    engine::UIText* t_watch2 = nullptr;
+};
+
+}  // namespace game

@@ -1,0 +1,736 @@
+// The menu's objects and layout. The UI is laid out for a 1280 x 720 reference canvas that scales with
+// the window; corner items are anchored to their corners so wider windows keep them there. Every
+// button has a name of its own, so scripts and tests can press it.
+#include "game/scenes/menuScene.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "engine/Ui.h"
+#include "engine/Visual.h"
+#include "game/menu/LanguageScript.h"
+#include "game/menu/SpinObject.h"
+#include "game/menu/StartManager.h"
+#include "game/menu/UiPulse.h"
+#include "game/menu/ZagruzkaScript.h"
+#include "game/menu/timerActiveScript.h"
+#include "game/scenes/Assets.h"
+
+namespace game {
+namespace {
+
+using engine::GameObject;
+using engine::UIImage;
+using engine::UIRect;
+using engine::UIText;
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+
+namespace as = game::assets;
+
+// Colours.
+constexpr Vec4 kSpace{0.01f, 0.015f, 0.04f, 1.0f};
+constexpr Vec4 kCard{0.09f, 0.12f, 0.22f, 0.97f};
+constexpr Vec4 kCardEdge{0.33f, 0.52f, 0.95f, 0.85f};
+constexpr Vec4 kRow{0.05f, 0.07f, 0.15f, 0.92f};
+constexpr Vec4 kPill{0.0f, 0.0f, 0.0f, 0.5f};
+constexpr Vec4 kBlue{0.16f, 0.52f, 0.95f, 1.0f};
+constexpr Vec4 kGold{1.0f, 0.76f, 0.18f, 1.0f};
+constexpr Vec4 kOrange{0.98f, 0.52f, 0.12f, 1.0f};
+constexpr Vec4 kGreen{0.2f, 0.7f, 0.38f, 1.0f};
+constexpr Vec4 kRed{0.85f, 0.26f, 0.26f, 1.0f};
+constexpr Vec4 kPurple{0.52f, 0.3f, 0.9f, 1.0f};
+constexpr Vec4 kGrey{0.3f, 0.35f, 0.47f, 1.0f};
+constexpr Vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Vec4 kText{0.96f, 0.97f, 1.0f, 1.0f};
+constexpr Vec4 kTextDim{0.72f, 0.78f, 0.9f, 1.0f};
+constexpr Vec4 kTextDark{0.07f, 0.08f, 0.14f, 1.0f};
+constexpr Vec4 kLink{0.5f, 0.78f, 1.0f, 1.0f};
+constexpr Vec4 kDim{0.0f, 0.0f, 0.0f, 0.62f};
+constexpr Vec4 kGlow{1.0f, 0.85f, 0.4f, 0.55f};
+
+// The 3D set: camera, Earth, and the garage stage to the left of the screen's centre.
+constexpr Vec3 kCameraPos{0.0f, 0.0f, -62.0f};
+constexpr Vec3 kEarthPos{0.0f, -3.0f, 0.0f};
+constexpr Vec3 kStagePos{-8.2f, -2.4f, -47.0f};
+// The stage's centre seen on the reference canvas (x offset from the centre).
+constexpr float kStageX = -340.0f;
+
+using Action = std::function<void()>;
+
+// ------------------------------------------------------------------------------ small UI builders
+
+class Builder {
+public:
+    explicit Builder(engine::Engine& e) : e_(e) {}
+
+    GameObject& node(const std::string& name, GameObject& parent) {
+        GameObject& g = e_.createObject(name, "", &parent);
+        g.addComponent<UIRect>();
+        return g;
+    }
+    // Centred in its parent at an offset (y grows downward).
+    GameObject& box(const std::string& name, GameObject& parent, Vec2 offset, Vec2 size) {
+        GameObject& g = node(name, parent);
+        g.getComponent<UIRect>()->setCentered(offset, size);
+        return g;
+    }
+    // Placed relative to an anchor point of the parent (0,0 top left .. 1,1 bottom right).
+    GameObject& anchored(const std::string& name, GameObject& parent, Vec2 anchor, Vec2 offset, Vec2 size) {
+        GameObject& g = node(name, parent);
+        UIRect* r = g.getComponent<UIRect>();
+        r->anchorMin = r->anchorMax = anchor;
+        r->pivot = Vec2(0.5f);
+        r->anchoredPosition = offset;
+        r->sizeDelta = size;
+        return g;
+    }
+    GameObject& stretch(const std::string& name, GameObject& parent, float inset = 0) {
+        GameObject& g = node(name, parent);
+        g.getComponent<UIRect>()->setStretch(inset, inset, inset, inset);
+        return g;
+    }
+    static UIImage& image(GameObject& g, const std::string& sprite, Vec4 color, float radius = 0,
+                          bool raycast = false) {
+        auto& img = g.addComponent<UIImage>();
+        img.sprite = sprite;
+        img.color = color;
+        img.cornerRadius = radius;
+        img.raycastTarget = raycast;
+        return img;
+    }
+    UIText& text(const std::string& name, GameObject& parent, Vec2 offset, Vec2 size, float fontSize,
+                 Vec4 color = kText, bool bold = false, const std::string& s = "",
+                 UIText::Align align = UIText::Align::Center) {
+        GameObject& g = box(name, parent, offset, size);
+        auto& t = g.addComponent<UIText>();
+        t.text = s;
+        t.fontSize = fontSize;
+        t.color = color;
+        t.bold = bold;
+        t.align = align;
+        return t;
+    }
+    UIImage& picture(const std::string& name, GameObject& parent, Vec2 offset, Vec2 size,
+                     const std::string& sprite, Vec4 color = kWhite) {
+        return image(box(name, parent, offset, size), sprite, color);
+    }
+    static void onClick(GameObject& g, Action fn) { g.addComponent<engine::UIButton>().onClick = std::move(fn); }
+
+    // A rounded button; its label or icon are added by the caller.
+    GameObject& button(const std::string& name, GameObject& parent, Vec2 offset, Vec2 size, Vec4 color,
+                       Action fn, float radius = 18) {
+        GameObject& g = box(name, parent, offset, size);
+        image(g, as::kSpritePlain, color, radius, true);
+        onClick(g, std::move(fn));
+        return g;
+    }
+    GameObject& textButton(const std::string& name, GameObject& parent, Vec2 offset, Vec2 size, Vec4 color,
+                           Action fn, const std::string& labelName, UIText** label, float fontSize = 30,
+                           Vec4 textColor = kText) {
+        GameObject& g = button(name, parent, offset, size, color, std::move(fn));
+        UIText& t = text(labelName, g, Vec2(0), size - Vec2(24, 12), fontSize, textColor, true);
+        if (label) *label = &t;
+        return g;
+    }
+    // A round button with a picture in it.
+    GameObject& iconButton(const std::string& name, GameObject& parent, Vec2 anchor, Vec2 offset, float size,
+                           Vec4 color, const std::string& sprite, Action fn, UIImage** icon = nullptr) {
+        GameObject& g = anchored(name, parent, anchor, offset, Vec2(size));
+        image(g, as::kSpriteCircle, color, 0, true);
+        onClick(g, std::move(fn));
+        UIImage& img = picture(name + "Icon", g, Vec2(0), Vec2(size * 0.58f), sprite);
+        if (icon) *icon = &img;
+        return g;
+    }
+    // A card with an edge: content goes onto the returned object.
+    GameObject& card(const std::string& name, GameObject& parent, Vec2 offset, Vec2 size) {
+        GameObject& g = box(name, parent, offset, size);
+        image(g, as::kSpriteRounded, kCardEdge, 26, true);
+        image(stretch(name + "Fill", g, 3), as::kSpriteRounded, kCard, 24);
+        return g;
+    }
+    // A panel over the whole screen: a dim backdrop that takes the taps, and a card in the middle.
+    GameObject& panel(const std::string& name, GameObject& canvas, Vec2 cardSize, GameObject** cardOut,
+                      bool blocking = true) {
+        GameObject& root = stretch(name, canvas);
+        image(root, as::kSpritePlain, blocking ? kDim : Vec4(0, 0, 0, 0.3f), 0, blocking);
+        GameObject& c = card(name + "Card", root, Vec2(0), cardSize);
+        *cardOut = &c;
+        root.setActive(false);
+        return root;
+    }
+    GameObject& closeButton(const std::string& name, GameObject& card, Vec2 cardSize, Action fn) {
+        GameObject& g = button(name, card, Vec2(cardSize.x / 2 - 40, -cardSize.y / 2 + 40), Vec2(56), kGrey,
+                               std::move(fn), 28);
+        picture(name + "Icon", g, Vec2(0), Vec2(30), as::kSpriteClose);
+        return g;
+    }
+    // Coin icon and balance, top right (or top left) of a screen.
+    UIText& coinPill(const std::string& name, GameObject& canvas, bool left) {
+        const Vec2 size(300, 64);
+        GameObject& pill = anchored(name, canvas, Vec2(left ? 0.0f : 1.0f, 0.0f),
+                                    Vec2(left ? 30 + size.x / 2 : -(30 + size.x / 2), 24 + size.y / 2), size);
+        image(pill, as::kSpriteRounded, kPill, 32);
+        picture(name + "Coin", pill, Vec2(-size.x / 2 + 36, 0), Vec2(46), as::kSpriteCoin);
+        return text(name + "Text", pill, Vec2(30, 0), Vec2(224, 56), 30, kGold, true, "0", UIText::Align::Left);
+    }
+    GameObject& canvas(const std::string& name, int sortOrder) {
+        GameObject& g = e_.createObject(name);
+        g.addComponent<engine::UICanvas>().sortOrder = sortOrder;
+        g.addComponent<UIRect>();
+        return g;
+    }
+    engine::AudioSource& sound(GameObject& g, const char* clip, float volume = 1.0f) {
+        auto& a = g.addComponent<engine::AudioSource>();
+        a.clip = clip;
+        a.volume = volume;
+        return a;
+    }
+    GameObject& glow(const std::string& name, GameObject& parent, Vec2 anchor, Vec2 offset, Vec2 size, float phase) {
+        GameObject& g = anchored(name, parent, anchor, offset, size);
+        image(g, as::kSpriteGlow, kGlow);
+        g.addComponent<UiPulse>().phase = phase;
+        return g;
+    }
+
+    engine::Engine& e_;
+};
+
+// ------------------------------------------------------------------------------ the 3D set
+
+void buildWorld(engine::Engine& e, StartManager& sm) {
+    GameObject& cam = e.createObject("Main Camera", "MainCamera");
+    cam.transform().localPosition = kCameraPos;
+    auto& camera = cam.addComponent<engine::Camera>();
+    camera.clearColor = kSpace;
+    camera.fieldOfView = 60.0f;
+
+    GameObject& light = e.createObject("Directional Light");
+    light.transform().localRotation = engine::rotationBetween(Vec3(0, 0, 1), glm::normalize(Vec3(0.45f, -0.35f, 1.0f)));
+    light.addComponent<engine::Light>().ambient = 0.22f;
+
+    // A fixed star field behind the Earth, from a tiny generator of its own: the game's shared one is
+    // reseeded by the runs and must not be disturbed by the menu.
+    GameObject& sky = e.createObject("stars");
+    std::uint32_t seed = 0x2545F491u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    for (int i = 0; i < 160; ++i) {
+        GameObject& s = e.createObject("star", "", &sky);
+        s.transform().localPosition = Vec3((next() - 0.5f) * 560.0f, (next() - 0.5f) * 320.0f, 220.0f + next() * 60.0f);
+        auto& sr = s.addComponent<engine::SpriteRenderer>();
+        sr.sprite = as::kSpriteGlow;
+        sr.billboard = true;
+        const float size = 0.8f + 2.2f * next() * next();
+        sr.size = Vec2(size);
+        sr.color = Vec4(0.85f, 0.9f, 1.0f, 0.35f + 0.65f * next());
+    }
+
+    // The Earth, tilted on its axis and turning slowly about it.
+    GameObject& earth = e.createObject("zemlya");
+    earth.transform().localPosition = kEarthPos;
+    earth.transform().setLocalEulerAngles(Vec3(10.0f, 0.0f, 23.4f));
+    earth.addComponent<engine::MeshRenderer>().mesh = as::kMeshGlobe;
+    auto& spin = earth.addComponent<SpinObject>();
+    spin.ownAxis = true;
+    spin.degreesPerSecond = 6.0f;
+    sm.zemlya = &earth;
+
+    // The garage stage: a platform with a lit ring, the three models and the shape of a locked one.
+    GameObject& stage = e.createObject("cube");
+    stage.transform().localPosition = kStagePos;
+    stage.transform().setLocalEulerAngles(Vec3(-12.0f, 0.0f, 0.0f));
+    GameObject& platform = e.createObject("stagePlatform", "", &stage);
+    platform.transform().localPosition = Vec3(0, -2.9f, 0);
+    platform.transform().localScale = Vec3(7.0f, 0.5f, 7.0f);
+    platform.addComponent<engine::MeshRenderer>().color = Vec4(0.18f, 0.22f, 0.36f, 1);
+    platform.getComponent<engine::MeshRenderer>()->mesh = as::kMeshCube;
+    GameObject& ring = e.createObject("stageRing", "", &stage);
+    ring.transform().localPosition = Vec3(0, -2.62f, 0);
+    ring.transform().setLocalEulerAngles(Vec3(90.0f, 0, 0));
+    ring.transform().localScale = Vec3(7.4f);
+    auto& ringMesh = ring.addComponent<engine::MeshRenderer>();
+    ringMesh.mesh = as::kMeshRing;
+    ringMesh.unlit = true;
+    ringMesh.color = Vec4(0.35f, 0.8f, 1.0f, 1);
+    ringMesh.emission = Vec3(0.35f, 0.8f, 1.0f);
+
+    // Models fly nose along +y and top along -z; on the stage the top is up and the nose points right.
+    const engine::Quat onStage = glm::quat_cast(glm::mat3(Vec3(0, 0, -1), Vec3(1, 0, 0), Vec3(0, -1, 0)));
+    const char* meshes[] = {as::kMeshSputnik0, as::kMeshSputnik1, as::kMeshSputnik2};
+    const float scales[] = {4.5f, 3.6f, 4.5f};
+    for (int m = 0; m < SputnikModels::kModelCount; ++m) {
+        GameObject& model = e.createObject("sputnik" + std::to_string(m), "", &stage);
+        model.transform().localPosition = Vec3(0, 0.3f, 0);
+        model.transform().localRotation = onStage;
+        model.transform().localScale = Vec3(scales[m]);
+        model.addComponent<engine::MeshRenderer>().mesh = meshes[m];
+        auto& turn = model.addComponent<SpinObject>();
+        turn.degreesPerSecond = 30.0f;
+        if (m == 1) {
+            for (int w = 0; w < as::kSputnik1Wings; ++w)
+                for (int p = 0; p < as::kSputnik1PiecesPerWing; ++p) {
+                    GameObject& piece =
+                        e.createObject("panel" + std::to_string(w) + std::to_string(p), "", &model);
+                    piece.transform().localPosition = as::sputnik1PanelOffset(w, p);
+                    piece.addComponent<engine::MeshRenderer>().mesh = as::kMeshSputnik1Panel;
+                }
+        }
+        model.setActive(false);
+        sm.sputnik[static_cast<std::size_t>(m)] = &model;
+    }
+    GameObject& shape = e.createObject("secret", "", &stage);
+    shape.transform().localPosition = Vec3(0, 0.3f, 0);
+    shape.transform().localScale = Vec3(3.4f);
+    auto& shapeMesh = shape.addComponent<engine::MeshRenderer>();
+    shapeMesh.mesh = as::kMeshSphere;
+    shapeMesh.unlit = true;
+    shapeMesh.color = Vec4(0.04f, 0.05f, 0.09f, 1);
+    shape.setActive(false);
+    sm.secret = &shape;
+
+    stage.setActive(false);
+    sm.cube = &stage;
+}
+
+// ------------------------------------------------------------------------------ the start screen
+
+void buildStartScreen(Builder& b, StartManager& sm, LanguageScript& lv) {
+    GameObject& cv = b.canvas("canvasStart", 0);
+    sm.canvasStart = &cv;
+    sm.tCoins = &b.coinPill("coinPillStart", cv, true);
+
+    // Top right: exit (the back action: the quit panel), privacy, settings.
+    b.iconButton("butExit", cv, Vec2(1, 0), Vec2(-66, 60), 72, kGrey, as::kSpriteClose, [&sm] { sm.onCancelBut(); });
+    b.iconButton("butSecurity", cv, Vec2(1, 0), Vec2(-154, 60), 72, kGrey, as::kSpriteLock,
+                 [&sm] { sm.onSecurityBut(); });
+    b.iconButton("butNastr", cv, Vec2(1, 0), Vec2(-242, 60), 72, kGrey, as::kSpriteSettings,
+                 [&sm] { sm.onNastrBut(); });
+
+    UIText& title = b.text("title", cv, Vec2(0), Vec2(600, 140), 112, kGold, true, "Zorvex");
+    UIRect* tr = title.gameObject().getComponent<UIRect>();
+    tr->anchorMin = tr->anchorMax = Vec2(0.5f, 0.0f);
+    tr->anchoredPosition = Vec2(0, 92);
+
+    // The glows behind the five start buttons: solo, race, online, garage, shop.
+    const Vec2 bottom(0.5f, 1.0f);
+    const float modeY = -100.0f;
+    const float modeX[] = {0.0f, -345.0f, 345.0f};
+    const Vec2 modeSize(320, 130);
+    sm.psButStart[0] = &b.glow("psSolo", cv, bottom, Vec2(modeX[0], modeY), Vec2(330, 190), 0.0f);
+    sm.psButStart[1] = &b.glow("psGonki", cv, bottom, Vec2(modeX[1], modeY), Vec2(330, 190), 0.2f);
+    sm.psButStart[2] = &b.glow("psOnline", cv, bottom, Vec2(modeX[2], modeY), Vec2(330, 190), 0.4f);
+    sm.psButStart[3] = &b.glow("psGarag", cv, Vec2(0, 0.5f), Vec2(150, 0), Vec2(230), 0.6f);
+    sm.psButStart[4] = &b.glow("psMagaz", cv, Vec2(1, 0.5f), Vec2(-150, 0), Vec2(230), 0.8f);
+
+    // The three modes, as cards along the bottom.
+    struct Mode {
+        const char* name;
+        float x;
+        Vec4 color;
+        const char* icon;
+        UIText** caption;
+        Action fn;
+        bool ready;
+    };
+    engine::Engine& e = b.e_;
+    Mode modes[] = {
+        {"butStartSolo", modeX[0], kOrange, as::kSpriteSatelliteIcon, &lv.t_mode_solo, [&sm] { sm.onStartGame(); },
+         true},
+        {"butStartGonki", modeX[1], kBlue, as::kSpriteFinishFlag, &lv.t_mode_race, [&sm] { sm.onStartGameGonki(); },
+         e.hasScene(StartManager::kGonkiLobbyScene)},
+        {"butStartOnline", modeX[2], kPurple, as::kSpriteRocketIcon, &lv.t_mode_online,
+         [&sm] { sm.onStartGameOnline(); }, e.hasScene(StartManager::kOnlineLobbyScene)},
+    };
+    for (Mode& m : modes) {
+        GameObject& g = b.anchored(m.name, cv, bottom, Vec2(m.x, modeY), modeSize);
+        Builder::image(g, as::kSpriteRounded, m.ready ? m.color : kGrey, 24, true);
+        Builder::onClick(g, m.fn);
+        b.picture(std::string(m.name) + "Icon", g, Vec2(-114, 0), Vec2(68), m.icon);
+        *m.caption = &b.text(std::string(m.name) + "Text", g, Vec2(36, 0), Vec2(232, 112), 26, kText, true);
+        if (!m.ready) {
+            // Not in this build yet: dimmed, with a lock over its picture.
+            (*m.caption)->color = kTextDim;
+            b.picture(std::string(m.name) + "Lock", g, Vec2(-114, 0), Vec2(44), as::kSpriteLock);
+        }
+        if (std::string(m.name) == "butStartGonki") sm.butStartGonki = g.getComponent<engine::UIButton>();
+        if (std::string(m.name) == "butStartOnline") sm.butStartOnline = g.getComponent<engine::UIButton>();
+    }
+
+    // Garage on the left, shop on the right, with the free-gift badge.
+    b.iconButton("butGarag", cv, Vec2(0, 0.5f), Vec2(150, 0), 150, kBlue, as::kSpriteSatelliteIcon,
+                 [&sm] { sm.onGaragBut(); });
+    GameObject& shop = b.iconButton("butMagaz", cv, Vec2(1, 0.5f), Vec2(-150, 0), 150, kGreen, as::kSpriteGift,
+                                    [&sm] { sm.onMagBut(); });
+    GameObject& badge = b.box("iconMagFree", shop, Vec2(50, -50), Vec2(48));
+    Builder::image(badge, as::kSpriteCircle, kRed);
+    b.text("iconMagFreeText", badge, Vec2(0), Vec2(40), 32, kWhite, true, "!");
+    badge.setActive(false);
+    sm.iconMagFree = &badge;
+
+    // Settings: no backdrop, so pressing any other button closes it (the menu's guard).
+    {
+        const Vec2 size(560, 470);
+        GameObject* c = nullptr;
+        sm.panelNastr = &b.panel("panelNastr", cv, size, &c, false);
+        lv.t_setings = &b.text("t_setings", *c, Vec2(0, -180), Vec2(400, 64), 42, kText, true);
+        b.closeButton("butNastrClose", *c, size, [&sm] { sm.onCancelBut(); });
+        const float rows[] = {-80, 30, 140};
+        UIText** labels[] = {&lv.t_sound, &lv.t_langv, &lv.t_ads};
+        const char* rowNames[] = {"rowSound", "rowLangv", "rowAds"};
+        for (int i = 0; i < 3; ++i) {
+            GameObject& row = b.box(rowNames[i], *c, Vec2(0, rows[i]), Vec2(480, 92));
+            Builder::image(row, as::kSpriteRounded, kRow, 18);
+            *labels[i] = &b.text(std::string(rowNames[i]) + "Text", row, Vec2(-80, 0), Vec2(290, 80), 32, kText,
+                                 false, "", UIText::Align::Left);
+        }
+        GameObject& zvuk = b.button("butZvuk", *c, Vec2(170, rows[0]), Vec2(110, 72), kBlue, [&sm] { sm.onZvukBut(); });
+        sm.butZvuk = &b.picture("butZvukIcon", zvuk, Vec2(0), Vec2(48), as::kSpriteSoundOn);
+        b.textButton("butLangv", *c, Vec2(170, rows[1]), Vec2(110, 72), kBlue, [&sm] { sm.onLangvBut(); }, "t_la",
+                     &lv.t_la, 32);
+        GameObject& ads = b.button("butAds", *c, Vec2(170, rows[2]), Vec2(110, 72), kBlue, [&sm] { sm.onAdsBut(); });
+        b.picture("butAdsIcon", ads, Vec2(0), Vec2(40), as::kSpriteArrowRight);
+    }
+
+    // Quit.
+    {
+        const Vec2 size(600, 320);
+        GameObject* c = nullptr;
+        sm.panelQuit = &b.panel("panelQuit", cv, size, &c);
+        b.sound(*sm.panelQuit, as::kClipCountdownTick);
+        lv.t_quit = &b.text("t_quit", *c, Vec2(0, -60), Vec2(540, 100), 44, kText, true);
+        b.textButton("butQuitCancel", *c, Vec2(-140, 80), Vec2(250, 90), kGrey, [&sm] { sm.onCancelBut(); },
+                     "t_cancel", &lv.t_cancel);
+        b.textButton("butQuitExit", *c, Vec2(140, 80), Vec2(250, 90), kRed, [&sm] { sm.closeAplication(); },
+                     "t_exit", &lv.t_exit);
+    }
+
+    // Daily bonus.
+    {
+        const Vec2 size(560, 440);
+        GameObject* c = nullptr;
+        sm.panelBonusDay = &b.panel("panelBonusDay", cv, size, &c);
+        sm.textBonusDay = &b.text("textBonusDay", *c, Vec2(0, -155), Vec2(480, 64), 44, kGold, true);
+        b.picture("bonusGift", *c, Vec2(0, -45), Vec2(130), as::kSpriteGift);
+        GameObject& amount = b.box("bonusAmount", *c, Vec2(0, 70), Vec2(400, 80));
+        b.picture("bonusCoin", amount, Vec2(-120, 0), Vec2(62), as::kSpriteCoin);
+        sm.textCoinsBonusDay =
+            &b.text("textCoinsBonusDay", amount, Vec2(40, 0), Vec2(240, 76), 56, kGold, true, "", UIText::Align::Left);
+        GameObject& ok = b.button("butBonusClose", *c, Vec2(0, 160), Vec2(220, 84), kGreen, [&sm] { sm.closeBonusDay(); });
+        b.picture("butBonusCloseIcon", ok, Vec2(0), Vec2(50), as::kSpriteCheck);
+    }
+
+    // Advertising consent.
+    {
+        const Vec2 size(1000, 660);
+        GameObject* c = nullptr;
+        sm.panelAds = &b.panel("panelAds", cv, size, &c);
+        b.closeButton("butAdsClose", *c, size, [&sm] { sm.onCancelBut(); });
+        lv.t_text1 = &b.text("t_text1", *c, Vec2(0, -245), Vec2(840, 104), 26, kText);
+        lv.t_text2 = &b.text("t_text2", *c, Vec2(0, -148), Vec2(900, 80), 30, kGold, true);
+        lv.t_text3 = &b.text("t_text3", *c, Vec2(0, -35), Vec2(900, 130), 22, kTextDim);
+        GameObject& link = b.box("butAdsInfo", *c, Vec2(0, 62), Vec2(900, 48));
+        Builder::onClick(link, [&sm] { sm.infoAdsConsent(); });
+        lv.t_text4 = &b.text("t_text4", link, Vec2(0), Vec2(900, 44), 24, kLink);
+        GameObject& yes = b.button("adsYes", *c, Vec2(0, 148), Vec2(900, 76), kWhite, [&sm] { sm.addAdsConsent(); });
+        sm.adsYes = yes.getComponent<UIImage>();
+        lv.t_yes_razr = &b.text("t_yes_razr", yes, Vec2(0), Vec2(860, 68), 28, kTextDark, true);
+        GameObject& no = b.button("adsNo", *c, Vec2(0, 240), Vec2(900, 76), kWhite, [&sm] { sm.delAdsConsent(); });
+        sm.adsNo = no.getComponent<UIImage>();
+        lv.t_no_razr = &b.text("t_no_razr", no, Vec2(0), Vec2(860, 68), 28, kTextDark, true);
+    }
+
+    // First-launch tips: the shade takes every tap; arrows and texts are its children, so hiding the
+    // shade hides the tip on show with it.
+    {
+        GameObject& shade = b.stretch("imageTen", cv);
+        Builder::image(shade, as::kSpritePlain, Vec4(0, 0, 0, 0.78f), 0, true);
+        auto& tap = shade.addComponent<engine::UIPointerHandler>();
+        tap.onPointerUp = [&sm] { sm.onPodsk(); };
+        sm.imageTen = &shade;
+        lv.t_podsk5 = &b.text("t_podsk5", shade, Vec2(0, -20), Vec2(960, 330), 40, kText, true);
+        sm.tPodsk = &lv.t_podsk5->gameObject();
+        sm.tPodsk->setActive(false);
+
+        // Tips in order: solo, race, online (arrows pointing down at their cards), garage, shop.
+        const Vec2 tipAnchor[] = {bottom, bottom, bottom, Vec2(0, 0.5f), Vec2(1, 0.5f)};
+        const Vec2 arrowPos[] = {Vec2(modeX[0], -212), Vec2(modeX[1], -212), Vec2(modeX[2], -212), Vec2(280, 0),
+                                 Vec2(-280, 0)};
+        const Vec2 textPos[] = {Vec2(modeX[0], -310), Vec2(modeX[1], -310), Vec2(modeX[2], -310), Vec2(540, 0),
+                                Vec2(-540, 0)};
+        const Vec2 textSize[] = {Vec2(320, 110), Vec2(320, 110), Vec2(320, 110), Vec2(420, 160), Vec2(420, 160)};
+        UIText** tips[] = {&lv.t_podsk1, &lv.t_podsk6, &lv.t_podsk2, &lv.t_podsk3, &lv.t_podsk4};
+        const char* tipNames[] = {"t_podsk1", "t_podsk6", "t_podsk2", "t_podsk3", "t_podsk4"};
+        for (int i = 0; i < StartManager::kTipSteps; ++i) {
+            GameObject& arrow = b.anchored("imStrelka" + std::to_string(i), shade, tipAnchor[i], arrowPos[i],
+                                           i < 3 ? Vec2(64, 80) : Vec2(90, 70));
+            const char* sprite = i < 3 ? as::kSpritePointer : (i == 3 ? as::kSpriteArrowLeft : as::kSpriteArrowRight);
+            Builder::image(arrow, sprite, kGold);
+            // The pointer points up; the mode cards are below their tips.
+            if (i < 3) arrow.transform().setLocalEulerAngles(Vec3(0, 0, 180));
+            arrow.setActive(false);
+            sm.imStrelka[static_cast<std::size_t>(i)] = &arrow;
+            GameObject& t = b.anchored(tipNames[i], shade, tipAnchor[i], textPos[i], textSize[i]);
+            auto& tt = t.addComponent<UIText>();
+            tt.fontSize = 34;
+            tt.bold = true;
+            tt.color = kText;
+            *tips[i] = &tt;
+            t.setActive(false);
+            sm.textPodsk[static_cast<std::size_t>(i)] = &t;
+        }
+        shade.setActive(false);
+    }
+}
+
+// ------------------------------------------------------------------------------ the garage
+
+void buildGarage(Builder& b, StartManager& sm, LanguageScript& lv) {
+    GameObject& cv = b.canvas("canvasGarage", 0);
+    sm.canvasGarage = &cv;
+    b.iconButton("butGaragBack", cv, Vec2(0, 0), Vec2(70, 64), 80, kGrey, as::kSpriteBack, [&sm] { sm.onCancelBut(); });
+    sm.tCoinsGarage = &b.coinPill("coinPillGarage", cv, false);
+    sm.textNameSputnik = &b.text("textNameSputnik", cv, Vec2(kStageX, -290), Vec2(360, 70), 48, kText, true);
+
+    sm.butLeft = &b.iconButton("butLeft", cv, Vec2(0.5f), Vec2(kStageX - 215, 0), 90, kBlue, as::kSpriteArrowLeft,
+                               [&sm] { sm.onLeftBut(); });
+    sm.butRight = &b.iconButton("butRight", cv, Vec2(0.5f), Vec2(kStageX + 215, 0), 90, kBlue, as::kSpriteArrowRight,
+                                [&sm] { sm.onRightBut(); });
+    GameObject& lock = b.box("secret2", cv, Vec2(kStageX, -10), Vec2(130));
+    Builder::image(lock, as::kSpriteLock, kTextDim);
+    lock.setActive(false);
+    sm.secret2 = &lock;
+
+    // Buy button of a model not yet owned: name, coin and price.
+    {
+        GameObject& buy = b.button("butBuySputnik", cv, Vec2(kStageX, 255), Vec2(380, 106), kGold,
+                                   [&sm] { sm.setPanelBuySputnik(); }, 22);
+        sm.textButBuySputnik = &b.text("textButBuySputnik", buy, Vec2(0, -22), Vec2(350, 44), 30, kTextDark, true,
+                                       "BUY Sputnik 2");
+        b.picture("butBuySputnikCoin", buy, Vec2(-48, 24), Vec2(36), as::kSpriteCoin);
+        sm.priceButBuySputnik = &b.text("priceButBuySputnik", buy, Vec2(30, 24), Vec2(110, 42), 30, kTextDark, true,
+                                        "1000", UIText::Align::Left);
+        buy.setActive(false);
+        sm.butBuySputnik = &buy;
+    }
+
+    // The four parts: picture, progress bar, price and the upgrade button.
+    sm.detali = {as::tuningSprite(3), as::tuningSprite(1), as::tuningSprite(4), as::tuningSprite(2)};
+    const char* rowNames[] = {"detalRul", "detalSpeed", "detalSheet", "detalBat"};
+    const char* butNames[] = {"butRull", "butSpeed", "butSheet", "butBat"};
+    const char* barNames[] = {"progressRul", "progressSpeed", "progressShet", "progressBat"};
+    GameObject** buttons[] = {&sm.butRull, &sm.butSpeed, &sm.butSheet, &sm.butBat};
+    UIImage** bars[] = {&sm.progressRul, &sm.progressSpeed, &sm.progressShet, &sm.progressBat};
+    const Action upgrades[] = {[&sm] { sm.onRulUpgrade(); }, [&sm] { sm.onSpeedUpgrade(); },
+                               [&sm] { sm.onSheetUpgrade(); }, [&sm] { sm.onBatUpgrade(); }};
+    for (int k = 0; k < SputnikModels::kRespectCount; ++k) {
+        const std::size_t i = static_cast<std::size_t>(k);
+        const std::string n = std::to_string(k);
+        GameObject& row = b.box(rowNames[k], cv, Vec2(335, -195.0f + 130.0f * static_cast<float>(k)), Vec2(580, 120));
+        Builder::image(row, as::kSpriteRounded, kRow, 20);
+        GameObject& fx = b.stretch("detalPS" + n, row);
+        Builder::image(fx, as::kSpriteGlow, kGlow);
+        fx.addComponent<UiPulse>().period = 0.6f;
+        fx.setActive(false);
+        auto& effect = row.addComponent<timerActiveScript>();
+        effect.ps = &fx;
+        effect.audio = &b.sound(row, as::kClipUpgrade);
+        sm.butDetaliPS[i] = &effect;
+
+        b.picture("detalIcon" + n, row, Vec2(-240, 0), Vec2(84), sm.detali[i]);
+        GameObject& barBack = b.box("progressBack" + n, row, Vec2(-70, 0), Vec2(220, 26));
+        Builder::image(barBack, as::kSpriteRounded, Vec4(0, 0, 0, 0.6f), 13);
+        UIImage& fill = Builder::image(b.stretch(barNames[k], barBack), as::kSpriteRounded, Vec4(0.3f, 0.85f, 1.0f, 1), 13);
+        fill.fillMethod = UIImage::Fill::Horizontal;
+        fill.fillAmount = 0.1f;  // level 0 until the garage draws the model
+        *bars[k] = &fill;
+        GameObject& coin = b.box("detalCoin" + n, row, Vec2(70, 0), Vec2(38));
+        Builder::image(coin, as::kSpriteCoin, kWhite);
+        sm.detaliIconPrice[i] = &coin;
+        sm.detaliPrice[i] = &b.text("detaliPrice" + n, row, Vec2(145, 0), Vec2(100, 50), 28, kGold, true);
+        GameObject& up = b.button(butNames[k], row, Vec2(248, 0), Vec2(76), kGreen, upgrades[k], 20);
+        b.text(std::string(butNames[k]) + "Text", up, Vec2(0, -3), Vec2(64), 52, kWhite, true, "+");
+        *buttons[k] = &up;
+    }
+
+    // The unlock message.
+    {
+        GameObject& toast = b.box("unlockSputnik", cv, Vec2(kStageX, -205), Vec2(460, 74));
+        Builder::image(toast, as::kSpriteRounded, kGold, 24);
+        sm.textUnlockSputnik = &b.text("textUnlockSputnik", toast, Vec2(0), Vec2(430, 64), 28, kTextDark, true);
+        toast.setActive(false);
+        sm.unlockSputnik = &toast;
+    }
+
+    // Confirm an upgrade: coins, or a video for a cheap one.
+    {
+        const Vec2 size(620, 460);
+        GameObject* c = nullptr;
+        sm.podtvPanel = &b.panel("podtvPanel", cv, size, &c);
+        b.sound(*sm.podtvPanel, as::kClipCountdownTick);
+        lv.t_confirm = &b.text("t_confirm", *c, Vec2(0, -185), Vec2(460, 60), 40, kText, true);
+        b.closeButton("butPodtvClose", *c, size, [&sm] { sm.onCancelBut(); });
+        sm.imagePanelPodtv = &b.picture("imagePanelPodtv", *c, Vec2(0, -75), Vec2(130), sm.detali[0]);
+        sm.textLevelPodtv = &b.text("textLevelPodtv", *c, Vec2(0, 30), Vec2(560, 50), 32, kTextDim, true);
+        const Vec2 bsize(184, 110);
+        GameObject& pay = b.button("butPodtvBuy", *c, Vec2(0, StartManager::kPodtvButtonsY), bsize, kGreen,
+                                   [&sm] { sm.onPodtvBuy(); });
+        b.picture("butPodtvBuyCoin", pay, Vec2(-46, -18), Vec2(40), as::kSpriteCoin);
+        sm.textButPodtvBuy = &b.text("textButPodtvBuy", pay, Vec2(22, -18), Vec2(96, 44), 32, kWhite, true, "",
+                                     UIText::Align::Left);
+        lv.t_upgrade = &b.text("t_upgrade", pay, Vec2(0, 30), Vec2(170, 36), 20, kWhite, true);
+        sm.butPodtvBuy = &pay;
+        GameObject& video = b.button("butPodtvVideo", *c, Vec2(-StartManager::kPodtvBuyX, StartManager::kPodtvButtonsY),
+                                     bsize, kPurple, [&sm] { sm.onVideoPodtv(); });
+        b.picture("butPodtvVideoIcon", video, Vec2(-58, -18), Vec2(40), as::kSpriteVideo);
+        lv.t_video = &b.text("t_video", video, Vec2(20, -18), Vec2(120, 40), 24, kWhite, true);
+        lv.t_watch = &b.text("t_watch", video, Vec2(0, 30), Vec2(170, 32), 19, kWhite);
+        video.setActive(false);
+        sm.butPodtvVideo = &video;
+    }
+
+    // Buy a model.
+    {
+        const Vec2 size(600, 420);
+        GameObject* c = nullptr;
+        sm.panelBuySputnik = &b.panel("panelBuySputnik", cv, size, &c);
+        b.sound(*sm.panelBuySputnik, as::kClipCountdownTick);
+        sm.textPanelBuySputnik = &b.text("textPanelBuySputnik", *c, Vec2(0, -140), Vec2(520, 64), 42, kText, true);
+        b.picture("panelBuySputnikIcon", *c, Vec2(0, -40), Vec2(110), as::kSpriteSatelliteIcon);
+        GameObject& amount = b.box("panelBuySputnikAmount", *c, Vec2(0, 60), Vec2(320, 64));
+        b.picture("panelBuySputnikCoin", amount, Vec2(-90, 0), Vec2(50), as::kSpriteCoin);
+        sm.pricePanelBuySputnik = &b.text("pricePanelBuySputnik", amount, Vec2(35, 0), Vec2(190, 60), 44, kGold, true,
+                                          "", UIText::Align::Left);
+        b.textButton("butBuySputnikCancel", *c, Vec2(-140, 150), Vec2(250, 84), kGrey, [&sm] { sm.onCancelBut(); },
+                     "t_cancel3", &lv.t_cancel3);
+        GameObject& pay = b.button("butBuySputnikPay", *c, Vec2(140, 150), Vec2(250, 84), kGreen,
+                                   [&sm] { sm.onBuySputnik(); });
+        b.picture("butBuySputnikPayIcon", pay, Vec2(0), Vec2(50), as::kSpriteCheck);
+    }
+
+    // Not enough coins.
+    {
+        const Vec2 size(620, 380);
+        GameObject* c = nullptr;
+        sm.panelNoCoins = &b.panel("panelNoCoins", cv, size, &c);
+        b.sound(*sm.panelNoCoins, as::kClipBatteryEmpty, 0.7f);
+        b.picture("panelNoCoinsIcon", *c, Vec2(0, -105), Vec2(96), as::kSpriteCoin);
+        lv.t_no_coins = &b.text("t_no_coins", *c, Vec2(0, -5), Vec2(560, 64), 40, kText, true);
+        b.textButton("butNoCoinsCancel", *c, Vec2(-150, 110), Vec2(270, 92), kGrey, [&sm] { sm.onCancelBut(); },
+                     "t_cancel2", &lv.t_cancel2);
+        b.textButton("butGoStore", *c, Vec2(150, 110), Vec2(270, 92), kGreen, [&sm] { sm.onGoStore(); }, "t_go_store",
+                     &lv.t_go_store, 26);
+    }
+
+    // Rate the game.
+    {
+        const Vec2 size(660, 400);
+        GameObject* c = nullptr;
+        sm.panelLikeGame = &b.panel("panelLikeGame", cv, size, &c);
+        b.picture("panelLikeGameStar", *c, Vec2(0, -140), Vec2(70), as::kSpriteStar, kGold);
+        sm.textPanelRating = &b.text("t_text5", *c, Vec2(0, -20), Vec2(580, 150), 30, kText, true);
+        lv.t_text5 = sm.textPanelRating;
+        b.textButton("butLikeNo", *c, Vec2(-150, 125), Vec2(250, 88), kGrey, [&sm] { sm.likeGameNo(); }, "t_net",
+                     &lv.t_net);
+        b.textButton("butLikeYes", *c, Vec2(150, 125), Vec2(250, 88), kGreen, [&sm] { sm.likeGameYes(); }, "t_da",
+                     &lv.t_da);
+    }
+
+    cv.setActive(false);
+}
+
+// ------------------------------------------------------------------------------ the shop
+
+void buildShop(Builder& b, StartManager& sm, LanguageScript& lv) {
+    GameObject& cv = b.canvas("canvasMagazin", 0);
+    sm.canvasMagazin = &cv;
+    b.iconButton("butMagazBack", cv, Vec2(0, 0), Vec2(70, 64), 80, kGrey, as::kSpriteBack, [&sm] { sm.onCancelBut(); });
+    sm.tCoinsMagaz = &b.coinPill("coinPillMagaz", cv, false);
+    UIText& title = b.text("t_add_coins", cv, Vec2(0), Vec2(560, 80), 52, kText, true);
+    UIRect* tr = title.gameObject().getComponent<UIRect>();
+    tr->anchorMin = tr->anchorMax = Vec2(0.5f, 0.0f);
+    tr->anchoredPosition = Vec2(0, 64);
+    lv.t_add_coins = &title;
+
+    // The free gift: 200 coins for a video every six hours.
+    {
+        b.glow("magazFreeGlow", cv, Vec2(0.5f), Vec2(0, 30), Vec2(520, 560), 0.0f);
+        GameObject& item = b.card("butMagazFree", cv, Vec2(0, 30), Vec2(380, 440));
+        Builder::onClick(item, [&sm] { sm.onButMagazFree(); });
+        b.picture("magazFreeGift", item, Vec2(0, -100), Vec2(170), as::kSpriteGift);
+        GameObject& amount = b.box("magazFreeAmount", item, Vec2(0, 35), Vec2(260, 70));
+        b.picture("magazFreeCoin", amount, Vec2(-70, 0), Vec2(54), as::kSpriteCoin);
+        b.text("magazFreeCoins", amount, Vec2(30, 0), Vec2(140, 64), 50, kGold, true,
+               std::to_string(StartManager::kFreeGiftCoins), UIText::Align::Left);
+        GameObject& foot = b.box("magazFreeFoot", item, Vec2(0, 150), Vec2(330, 100));
+        Builder::image(foot, as::kSpriteRounded, kRow, 18);
+        sm.textPriceFree = &b.text("textPriceFree", foot, Vec2(0), Vec2(300, 60), 36, kTextDim, true, "00:00:00");
+        GameObject& icon = b.box("iconMoviesFree", foot, Vec2(-110, 0), Vec2(64));
+        Builder::image(icon, as::kSpriteVideo, kWhite);
+        icon.setActive(false);
+        sm.iconMoviesFree = &icon;
+        GameObject& label = b.box("textMoviesFree", foot, Vec2(40, 0), Vec2(220, 90));
+        lv.t_video3 = &b.text("t_video3", label, Vec2(0, -16), Vec2(210, 44), 32, kText, true);
+        lv.t_watch3 = &b.text("t_watch3", label, Vec2(0, 24), Vec2(210, 32), 22, kTextDim);
+        label.setActive(false);
+        sm.textMoviesFree = &label;
+    }
+
+    // The free-gift panel.
+    {
+        const Vec2 size(560, 430);
+        GameObject* c = nullptr;
+        sm.panelMagFree = &b.panel("panelMagFree", cv, size, &c);
+        b.closeButton("butMagFreeClose", *c, size, [&sm] { sm.onCancelBut(); });
+        b.picture("panelMagFreeGift", *c, Vec2(0, -105), Vec2(150), as::kSpriteGift);
+        GameObject& amount = b.box("panelMagFreeAmount", *c, Vec2(0, 25), Vec2(260, 70));
+        b.picture("panelMagFreeCoin", amount, Vec2(-70, 0), Vec2(54), as::kSpriteCoin);
+        b.text("panelMagFreeCoins", amount, Vec2(30, 0), Vec2(140, 64), 50, kGold, true,
+               std::to_string(StartManager::kFreeGiftCoins), UIText::Align::Left);
+        GameObject& video = b.button("butMagazMovies", *c, Vec2(0, 140), Vec2(320, 104), kPurple,
+                                     [&sm] { sm.onButBuyMagazMovies(); }, 22);
+        b.picture("butMagazMoviesIcon", video, Vec2(-110, 0), Vec2(56), as::kSpriteVideo);
+        lv.t_video2 = &b.text("t_video2", video, Vec2(35, -18), Vec2(210, 42), 32, kWhite, true);
+        lv.t_watch2 = &b.text("t_watch2", video, Vec2(35, 24), Vec2(210, 32), 22, kWhite);
+    }
+
+    cv.setActive(false);
+}
+
+}  // namespace
+
+void buildMenuScene(engine::Engine& e) {
+    // First, so that a menu loaded again finds the surviving one and removes the newcomer.
+    ZagruzkaScript::create(e);
+
+    GameObject& managerObj = e.createObject("StartManager");
+    // The text component first: it picks the language before the manager's start reads texts.
+    LanguageScript& lv = managerObj.addComponent<LanguageScript>();
+    StartManager& sm = managerObj.addComponent<StartManager>();
+    sm.langv = &lv;
+    sm.audio = &managerObj.addComponent<engine::AudioSource>();
+    sm.audioClip = {as::kClipReward, as::kClipCollect, as::kClipCancel, as::kClipClick, as::kClipClick,
+                    as::kClipUpgrade};
+    sm.volumSprits = {as::kSpriteSoundOn, as::kSpriteSoundOff};
+    GameObject& space = e.createObject("audioSpace");
+    auto& ambience = space.addComponent<engine::AudioSource>();
+    ambience.clip = as::kClipSpaceAmbience;
+    ambience.loop = true;
+    ambience.volume = 0.6f;
+    sm.audioSpace = &ambience;
+
+    buildWorld(e, sm);
+    Builder b(e);
+    buildStartScreen(b, sm, lv);
+    buildGarage(b, sm, lv);
+    buildShop(b, sm, lv);
+}
+
+}  // namespace game

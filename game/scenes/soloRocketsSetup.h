@@ -1,0 +1,27 @@
+// The solo run's rockets: the launcher on the saucer with its three pools of six rockets (each with its
+// projectile, trail and explosion), and the satellite's hit markers with their explosion rings.
+#pragma once
+
+namespace engine {
+class Engine;
+class GameObject;
+}  // namespace engine
+
+namespace game {
+
+class BallController;
+class dopScriptRacket;
+
+// The launcher goes on the saucer (`tarelka`, or the object named "tarelka"; a scene without one is a
+// setup error). The rockets "racketW0".."racketW5", "racketY0".., "racketR0".. (tag "racket") start
+// hidden on the flight sphere. The satellite, when given, is their target and gets the launcher.
+// Build the satellite first: in a strike the satellite's contact rule then runs before the rocket's,
+// and it must see the rocket still in flight.
+dopScriptRacket& setupRockets(engine::Engine& e, engine::GameObject* tarelka, BallController* ball);
+
+// The satellite's hit markers, three per colour, each with its ring (dopCircleVzriv) that hides the
+// marker two seconds after a hit. Markers the satellite lacks are built under it, hidden; those it has
+// get the ring added.
+void setupHitMarkers(engine::Engine& e, BallController& ball);
+
+}  // namespace game

@@ -1,0 +1,591 @@
+// The solo run's objects and layout. The satellite starts over North Africa heading north; the camera
+// hangs behind and above it, the HUD sits along the top edge and the panels are centred cards over a
+// dimmed screen.
+#include "game/scenes/soloScene.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <string>
+
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "engine/Physics.h"
+#include "engine/Ui.h"
+#include "engine/Visual.h"
+#include "game/scenes/Assets.h"
+#include "game/scenes/soloWorldSetup.h"
+#include "game/solo/BallController.h"
+#include "game/solo/BataryScript.h"
+#include "game/solo/GameManager.h"
+#include "game/solo/LanguageScript2.h"
+#include "game/solo/detectorCursor.h"
+
+namespace game {
+namespace {
+
+using engine::GameObject;
+using engine::UIText;
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+namespace assets = game::assets;
+
+// Where the run starts: latitude, longitude (degrees), heading north.
+constexpr float kStartLat = 20.0f;
+constexpr float kStartLon = 10.0f;
+
+// The camera rig in the satellite's frame.
+const Vec3 kCameraOffset{0, -15, -29};
+const Vec3 kCameraLook{0, 0.5f, 0.866f};
+const Vec3 kCameraUp{0, 0.866f, -0.5f};
+const Vec3 kLightOffset{0, 0, -19};
+
+// Palette.
+const Vec4 kCard{0.07f, 0.09f, 0.17f, 0.96f};
+const Vec4 kCardEdge{0.25f, 0.45f, 0.85f, 1.0f};
+const Vec4 kDim{0, 0, 0, 0.62f};
+const Vec4 kHudBack{0.04f, 0.06f, 0.12f, 0.62f};
+const Vec4 kBlue{0.18f, 0.42f, 0.85f, 1.0f};
+const Vec4 kGreen{0.15f, 0.62f, 0.32f, 1.0f};
+const Vec4 kRed{0.78f, 0.2f, 0.2f, 1.0f};
+const Vec4 kGrey{0.3f, 0.33f, 0.42f, 1.0f};
+const Vec4 kWhite{1, 1, 1, 1};
+const Vec4 kLabel{0.72f, 0.78f, 0.9f, 1.0f};
+const Vec4 kGold{1.0f, 0.83f, 0.3f, 1.0f};
+
+// --- UI building blocks
+
+GameObject& node(engine::Engine& e, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 pivot,
+                 Vec2 pos, Vec2 size) {
+    GameObject& g = e.createObject(name, "", &parent);
+    auto& r = g.addComponent<engine::UIRect>();
+    r.anchorMin = r.anchorMax = anchor;
+    r.pivot = pivot;
+    r.anchoredPosition = pos;
+    r.sizeDelta = size;
+    return g;
+}
+
+GameObject& centred(engine::Engine& e, const std::string& name, GameObject& parent, Vec2 pos, Vec2 size) {
+    return node(e, name, parent, Vec2(0.5f), Vec2(0.5f), pos, size);
+}
+
+engine::UIImage& image(GameObject& g, const std::string& sprite, Vec4 colour, float corner = 0,
+                       bool raycast = false) {
+    auto& img = g.addComponent<engine::UIImage>();
+    img.sprite = sprite;
+    img.color = colour;
+    img.cornerRadius = corner;
+    img.raycastTarget = raycast;
+    return img;
+}
+
+UIText& text(engine::Engine& e, const std::string& name, GameObject& parent, Vec2 pos, Vec2 size,
+             float fontSize, Vec4 colour = kWhite, UIText::Align align = UIText::Align::Center,
+             bool bold = false) {
+    GameObject& g = centred(e, name, parent, pos, size);
+    auto& t = g.addComponent<UIText>();
+    t.fontSize = fontSize;
+    t.color = colour;
+    t.align = align;
+    t.bold = bold;
+    t.wrap = false;  // every text here is one line
+    return t;
+}
+
+// A button: rounded face, the focus detector so a press never steers, and a click action.
+GameObject& button(engine::Engine& e, const std::string& name, GameObject& parent, Vec2 pos, Vec2 size,
+                   Vec4 face, std::function<void()> onClick) {
+    GameObject& g = centred(e, name, parent, pos, size);
+    image(g, assets::kSpriteRounded, face, 18, true);
+    g.addComponent<engine::UIPointerHandler>();
+    g.addComponent<detectorCursor>();
+    auto& b = g.addComponent<engine::UIButton>();
+    b.onClick = std::move(onClick);
+    return g;
+}
+
+// A full-screen dimmed panel with a centred card; returns the card.
+GameObject& panel(engine::Engine& e, const std::string& name, GameObject& canvas, Vec2 cardSize,
+                  GameObject*& root) {
+    GameObject& p = e.createObject(name, "", &canvas);
+    p.addComponent<engine::UIRect>().setStretch();
+    image(p, assets::kSpritePlain, kDim, 0, true);  // blocks taps on the game behind
+    GameObject& edge = centred(e, "cardEdge", p, Vec2(0), cardSize + Vec2(6, 6));
+    image(edge, assets::kSpriteRounded, kCardEdge, 27);
+    GameObject& card = centred(e, "card", p, Vec2(0), cardSize);
+    image(card, assets::kSpriteRounded, kCard, 24);
+    p.setActive(false);
+    root = &p;
+    return card;
+}
+
+// A results or pause row: label on the left, value on the right.
+UIText& row(engine::Engine& e, GameObject& card, const std::string& labelName, const std::string& valueName,
+            float y, UIText*& labelOut) {
+    labelOut = &text(e, labelName, card, Vec2(-130, y), Vec2(340, 44), 30, kLabel, UIText::Align::Left);
+    GameObject& line = centred(e, "rule", card, Vec2(0, y + 24), Vec2(600, 2));
+    image(line, assets::kSpritePlain, Vec4(1, 1, 1, 0.08f));
+    return text(e, valueName, card, Vec2(170, y), Vec2(240, 44), 32, kWhite, UIText::Align::Right, true);
+}
+
+GameManager* manager(engine::Engine& e) {
+    return GameManager::instance(e);
+}
+
+// --- the world
+
+GameObject& pivotWithSprite(engine::Engine& e, const std::string& name, GameObject& parent,
+                            const std::string& sprite, Vec4 colour, float radius, Vec2 size,
+                            engine::SpriteRenderer** out = nullptr) {
+    // The pivot turns about the satellite's z; the picture sits on its +y, so it points along the bearing.
+    GameObject& p = e.createObject(name, "", &parent);
+    GameObject& s = e.createObject(name + "_sprite", "", &p);
+    s.transform().localPosition = Vec3(0, radius, 0);
+    auto& sr = s.addComponent<engine::SpriteRenderer>();
+    sr.sprite = sprite;
+    sr.color = colour;
+    sr.size = size;
+    if (out) *out = &sr;
+    p.setActive(false);
+    return p;
+}
+
+engine::Quat surfaceFrame(Vec3 dirFromCentre) {
+    // Local z toward the centre, up (local y) toward the north pole, right = up x z.
+    const Vec3 z = -glm::normalize(dirFromCentre);
+    const Vec3 north(0, 1, 0);
+    Vec3 y = north - glm::dot(north, -z) * -z;
+    y = glm::length(y) > 1e-4f ? glm::normalize(y) : Vec3(0, 0, 1);
+    const Vec3 x = glm::cross(y, z);
+    return glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
+}
+
+engine::AudioSource& sound(engine::Engine& e, const std::string& name, GameObject* parent,
+                           const std::string& clip, bool loop, float volume) {
+    GameObject& g = e.createObject(name, "", parent);
+    auto& a = g.addComponent<engine::AudioSource>();
+    a.clip = clip;
+    a.loop = loop;
+    a.volume = volume;
+    return a;
+}
+
+BallController& buildSputnik(engine::Engine& e) {
+    GameObject& sp = e.createObject("sputnik", "sputnik");
+    const Vec3 dir = assets::latLonToDirection(kStartLat, kStartLon);
+    sp.transform().localPosition = dir * assets::kFlightRadius;
+    sp.transform().localRotation = surfaceFrame(dir);
+    auto& body = sp.addComponent<engine::Rigidbody>();
+    body.mass = 1;
+    body.useGravity = false;
+    auto& joint = sp.addComponent<engine::SphereJoint>();
+    joint.radius = assets::kFlightRadius;
+    auto& ball = sp.addComponent<BallController>();
+    ball.body = &body;
+
+    // The three models; the chosen one stays, the others leave the scene when it is armed.
+    const char* meshes[3] = {assets::kMeshSputnik0, assets::kMeshSputnik1, assets::kMeshSputnik2};
+    for (int m = 0; m < 3; ++m) {
+        GameObject& a = e.createObject("apparat" + std::to_string(m), "sputnik", &sp);
+        a.addComponent<engine::MeshRenderer>().mesh = meshes[m];
+        auto& col = a.addComponent<engine::Collider>();
+        col.shape = engine::Collider::Shape::Sphere;
+        col.radius = 0.5f;
+        ball.apparat[static_cast<std::size_t>(m)] = &a;
+        ball.apparatCollider[static_cast<std::size_t>(m)] = &col;
+    }
+    // Sputnik 2's two solar wings of four pieces each.
+    for (int w = 0; w < assets::kSputnik1Wings; ++w) {
+        GameObject& wing = e.createObject("panel" + std::to_string(w), "panel", ball.apparat[1]);
+        const float side = w == 0 ? -1.0f : 1.0f;
+        auto& col = wing.addComponent<engine::Collider>();
+        col.shape = engine::Collider::Shape::Box;
+        col.center = Vec3(side * 0.62f, 0, 0);
+        col.size = Vec3(0.82f, 0.3f, 0.1f);
+        for (int p = 0; p < assets::kSputnik1PiecesPerWing; ++p) {
+            GameObject& piece = e.createObject("paneli" + std::to_string(p), "", &wing);
+            piece.transform().localPosition = assets::sputnik1PanelOffset(w, p);
+            piece.addComponent<engine::MeshRenderer>().mesh = assets::kMeshSputnik1Panel;
+        }
+    }
+
+    GameObject& trailObj = e.createObject("trail", "", &sp);
+    trailObj.transform().localPosition = Vec3(0, -0.35f, 0);
+    auto& trail = trailObj.addComponent<engine::TrailRenderer>();
+    trail.time = 1.2f;
+    trail.width = 0.25f;
+    trail.color = Vec4(0.7f, 0.85f, 1.0f, 0.7f);
+    ball.trail = &trail;
+
+    auto effect = [&](const std::string& name, engine::ParticleEffect::Kind kind, Vec4 colour, float size) {
+        GameObject& g = e.createObject(name, "", &sp);
+        auto& pe = g.addComponent<engine::ParticleEffect>();
+        pe.kind = kind;
+        pe.color = colour;
+        pe.size = size;
+        g.setActive(false);
+        return &g;
+    };
+    ball.damagePS =
+        effect("damagePS", engine::ParticleEffect::Kind::Smoke, Vec4(0.5f, 0.5f, 0.5f, 0.8f), 0.8f);
+    ball.damageFire =
+        effect("damageFire", engine::ParticleEffect::Kind::Fire, Vec4(1, 0.55f, 0.15f, 1), 1.4f);
+    ball.magnitEffect =
+        effect("magnitEffect", engine::ParticleEffect::Kind::Ring, Vec4(1, 0.85f, 0.2f, 0.8f), 4.0f);
+    ball.tolchokEffect =
+        effect("tolchokEffect", engine::ParticleEffect::Kind::Ring, Vec4(0.4f, 0.8f, 1, 0.8f), 3.0f);
+    for (int m = 0; m < 3; ++m) {
+        // A glassy shell around the model while the armour runs.
+        GameObject& b = e.createObject("bronyaEffect" + std::to_string(m), "", &sp);
+        b.transform().localScale = Vec3(1.6f);
+        auto& mr = b.addComponent<engine::MeshRenderer>();
+        mr.mesh = assets::kMeshSphere;
+        mr.color = Vec4(0.35f, 0.75f, 1.0f, 0.3f);
+        mr.emission = Vec3(0.1f, 0.3f, 0.5f);
+        b.setActive(false);
+        ball.bronyaEffect[static_cast<std::size_t>(m)] = &b;
+    }
+
+    // Hit markers (three per colour) with their explosion rings.
+    auto hitMarkers = [&](const char* prefix, Vec4 colour, std::array<GameObject*, 3>& out) {
+        for (int i = 0; i < 3; ++i) {
+            GameObject& m = pivotWithSprite(e, prefix + std::to_string(i), sp, assets::kSpriteMarkerHit,
+                                            colour, 0.9f, Vec2(0.9f, 0.6f));
+            auto& ring =
+                m.transform().children().front()->gameObject().addComponent<engine::ParticleEffect>();
+            ring.kind = engine::ParticleEffect::Kind::Ring;
+            ring.color = colour;
+            ring.loop = false;
+            ring.playOnAwake = false;
+            ring.size = 0.8f;
+            out[static_cast<std::size_t>(i)] = &m;
+        }
+    };
+    hitMarkers("cvw", assets::kRocketWhite, ball.cvw);
+    hitMarkers("cvY", assets::kRocketYellow, ball.cvY);
+    hitMarkers("cvR", assets::kRocketRed, ball.cvR);
+
+    // Edge pointers: rockets (red), stations (yellow), pick-ups (green); coin and pick-up effects.
+    for (int i = 0; i < BallController::kRocketMarkers; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        ball.cube[k] = &pivotWithSprite(e, "cube" + std::to_string(i), sp, assets::kSpritePointer,
+                                        Vec4(1, 0, 0, 1), 2.2f, Vec2(0.45f), &ball.cubeSprite[k]);
+    }
+    for (int i = 0; i < BallController::kStationPointers; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        ball.v[k] = &pivotWithSprite(e, "v" + std::to_string(i), sp, assets::kSpritePointer, Vec4(1, 1, 0, 1),
+                                     1.8f, Vec2(0.4f), &ball.vSprite[k]);
+    }
+    for (int i = 0; i < BallController::kTuningPointers; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        ball.tunUkazat[k] = &pivotWithSprite(e, "tunUkazat" + std::to_string(i), sp, assets::kSpritePointer,
+                                             Vec4(0, 1, 0, 1), 2.0f, Vec2(0.4f), &ball.tunUkazatSpr[k]);
+        ball.forTun[k] = &pivotWithSprite(e, "forTun" + std::to_string(i), sp, assets::kSpriteGlow,
+                                          Vec4(0.4f, 1, 0.5f, 1), 1.2f, Vec2(0.6f));
+    }
+    for (int i = 0; i < BallController::kCoinEffects; ++i)
+        ball.forCoins[static_cast<std::size_t>(i)] = &pivotWithSprite(
+            e, "forCoins" + std::to_string(i), sp, assets::kSpriteCoin, kGold, 1.2f, Vec2(0.5f));
+
+    ball.audioCoins = &sound(e, "audioCoins", &sp, assets::kClipCollect, false, 0.8f);
+    ball.audioSignal = &sound(e, "audioSignal", &sp, assets::signalClip(0), true, 0.0f);
+    ball.audioRacket = &sound(e, "audioRacket", &sp, assets::kClipRocketAlarm, true, 0.0f);
+    for (int m = 0; m < 3; ++m) ball.audioClip[static_cast<std::size_t>(m)] = assets::signalClip(m);
+    return ball;
+}
+
+void buildRig(engine::Engine& e, GameObject& sp) {
+    const engine::Transform& st = sp.transform();
+    GameObject& cam = e.createObject("Main Camera", "MainCamera");
+    cam.transform().localPosition = st.transformPoint(kCameraOffset);
+    // Camera frame in the satellite's frame: z along the look, y the up, x = y x z (the satellite's x).
+    const Vec3 z = glm::normalize(kCameraLook), y = glm::normalize(kCameraUp);
+    const engine::Quat local = glm::normalize(glm::quat_cast(glm::mat3(glm::cross(y, z), y, z)));
+    cam.transform().localRotation = st.rotation() * local;
+    auto& camera = cam.addComponent<engine::Camera>();
+    camera.fieldOfView = 60;
+    camera.clearColor = Vec4(0.01f, 0.01f, 0.03f, 1);
+    auto& cj = cam.addComponent<engine::FixedJoint>();
+    cj.connectedBody = &sp;
+    cj.capture();
+
+    GameObject& light = e.createObject("Directional Light");
+    light.transform().localPosition = st.transformPoint(kLightOffset);
+    light.transform().localRotation = st.rotation();
+    auto& l = light.addComponent<engine::Light>();
+    l.intensity = 1.1f;
+    l.ambient = 0.22f;
+    auto& lj = light.addComponent<engine::FixedJoint>();
+    lj.connectedBody = &sp;
+    lj.capture();
+}
+
+// --- the HUD
+
+void buildHud(engine::Engine& e, GameObject& canvas, GameManager& gm, LanguageScript2& lang) {
+    const Vec2 topLeft(0, 0), topRight(1, 0), top(0.5f, 0);
+
+    // Coin balance.
+    GameObject& coinsBox = node(e, "coinsBox", canvas, topLeft, topLeft, Vec2(24, 20), Vec2(230, 64));
+    image(coinsBox, assets::kSpriteRounded, kHudBack, 32);
+    GameObject& coinIcon =
+        node(e, "coinIcon", coinsBox, Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(12, 0), Vec2(44, 44));
+    image(coinIcon, assets::kSpriteCoin, kGold);
+    UIText& coinsText =
+        text(e, "textCoins", coinsBox, Vec2(30, 0), Vec2(150, 56), 36, kWhite, UIText::Align::Left, true);
+    gm.textCoins = &coinsText;
+    gm.textCoinsAnim = &coinsText.gameObject().addComponent<engine::Animator>();
+    GameObject& gain = node(e, "coinsAnim", coinsBox, Vec2(1, 0.5f), Vec2(0, 0.5f), Vec2(8, 0), Vec2(60, 40));
+    gm.coinsAnim = &gain.addComponent<engine::Animator>();
+
+    // Multiplier with its time bar.
+    GameObject& line = node(e, "timeLine", canvas, topLeft, topLeft, Vec2(24, 96), Vec2(230, 44));
+    image(line, assets::kSpriteRounded, kHudBack, 22);
+    gm.timeLine = &line;
+    gm.timeLineAnim = &line.addComponent<engine::Animator>();
+    UIText& mnoj =
+        text(e, "tBonus", line, Vec2(-78, 0), Vec2(70, 40), 30, kGold, UIText::Align::Center, true);
+    mnoj.text = "×3";
+    gm.tBonus = &mnoj;
+    GameObject& barBack = centred(e, "timeBonusBack", line, Vec2(36, 0), Vec2(140, 12));
+    image(barBack, assets::kSpriteRounded, Vec4(1, 1, 1, 0.15f), 6);
+    GameObject& bar = centred(e, "timeBonus", line, Vec2(36, 0), Vec2(140, 12));
+    auto& barImg = image(bar, assets::kSpriteRounded, kGold, 6);
+    barImg.fillMethod = engine::UIImage::Fill::Horizontal;
+    gm.timeBonus = &barImg;
+
+    // Power-up slots down the left edge, each a ring that empties as its time runs out.
+    for (int i = 0; i < GameManager::kTunSlots; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        GameObject& slot = node(e, "tunElement" + std::to_string(i), canvas, topLeft, topLeft,
+                                Vec2(24, 160 + 92.0f * static_cast<float>(i)), Vec2(76, 76));
+        image(slot, assets::kSpriteCircle, kHudBack);
+        GameObject& ring = centred(e, "tunTimeline", slot, Vec2(0), Vec2(76, 76));
+        auto& ringImg = image(ring, assets::kSpriteRing, Vec4(0.4f, 0.9f, 1.0f, 1));
+        ringImg.fillMethod = engine::UIImage::Fill::Radial360;
+        GameObject& icon = centred(e, "tunImage", slot, Vec2(0), Vec2(48, 48));
+        gm.tunElement[k] = &slot;
+        gm.tunTimeline[k] = &ringImg;
+        gm.tunImage[k] = &image(icon, assets::tuningSprite(0), kWhite);
+        slot.setActive(false);
+    }
+    for (int t = 0; t < assets::kTuningKinds; ++t)
+        gm.tunSprite[static_cast<std::size_t>(t)] = assets::tuningSprite(t);
+
+    // Damage bar at the top centre.
+    GameObject& dmg = node(e, "timeLineDamage", canvas, top, Vec2(0.5f, 0), Vec2(0, 26), Vec2(360, 40));
+    image(dmg, assets::kSpriteRounded, kHudBack, 20);
+    GameObject& heart = centred(e, "damageIcon", dmg, Vec2(-154, 0), Vec2(28, 28));
+    image(heart, assets::kSpriteHeart, Vec4(1, 0.4f, 0.4f, 1));
+    GameObject& dmgBack = centred(e, "timeDamageBack", dmg, Vec2(16, 0), Vec2(300, 14));
+    image(dmgBack, assets::kSpriteRounded, Vec4(1, 1, 1, 0.15f), 7);
+    GameObject& dmgBar = centred(e, "timeDamage", dmg, Vec2(16, 0), Vec2(300, 14));
+    auto& dmgImg = image(dmgBar, assets::kSpriteRounded, kWhite, 7);
+    dmgImg.fillMethod = engine::UIImage::Fill::Horizontal;
+    dmgImg.fillAmount = 0;
+    gm.timeDamage = &dmgImg;
+    gm.timeLineDamage = &dmg;
+    gm.timeLineDamageAnim = &dmg.addComponent<engine::Animator>();
+    dmg.setActive(false);
+
+    // Bonus pop-ups under the damage bar.
+    UIText** captions[3] = {&lang.t_bonus_ryadom, &lang.t_bonus_racket, &lang.t_bonus_vremya};
+    const char* captionNames[3] = {"t_bonus_ryadom", "t_bonus_racket", "t_bonus_vremya"};
+    for (int i = 0; i < 3; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        GameObject& pop = node(e, "bonusObgect" + std::to_string(i), canvas, top, Vec2(0.5f, 0),
+                               Vec2(0, 84 + 56.0f * static_cast<float>(i)), Vec2(460, 46));
+        image(pop, assets::kSpriteRounded, Vec4(0.1f, 0.14f, 0.3f, 0.85f), 23);
+        *captions[i] = &text(e, captionNames[i], pop, Vec2(-50, 0), Vec2(330, 40), 24, kWhite,
+                             UIText::Align::Left, true);
+        gm.bonusText[k] =
+            &text(e, "bonusText", pop, Vec2(170, 0), Vec2(100, 40), 28, kGold, UIText::Align::Right, true);
+        gm.bonusObgect[k] = &pop;
+        gm.bonusAnimator[k] = &pop.addComponent<engine::Animator>();
+        pop.setActive(false);
+    }
+
+    // Battery gauge: frame and five segments from the bottom up.
+    GameObject& gauge = node(e, "batary", canvas, topRight, topRight, Vec2(-116, 18), Vec2(52, 110));
+    auto& bs = gauge.addComponent<BataryScript>();
+    bs.batary[0] = &image(gauge, assets::kSpriteBattery, BataryScript::kGreen);
+    for (int i = 1; i <= 5; ++i) {
+        GameObject& seg = centred(e, "segment" + std::to_string(i), gauge,
+                                  Vec2(0, 38.5f - 19.0f * static_cast<float>(i - 1)), Vec2(34, 15));
+        bs.batary[static_cast<std::size_t>(i)] = &image(seg, assets::kSpriteRounded, BataryScript::kGreen, 3);
+    }
+    bs.audioDanger = &sound(e, "audioDanger", &gauge, assets::kClipBatteryWarning, true, 0.6f);
+    bs.audioStop = &sound(e, "audioStop", &gauge, assets::kClipBatteryEmpty, false, 0.9f);
+    gm.bataryScript = &bs;
+
+    // Pause button in the top-right corner, its caption under it.
+    GameObject& pause = node(e, "pauseButton", canvas, topRight, topRight, Vec2(-24, 18), Vec2(76, 76));
+    image(pause, assets::kSpriteCircle, kHudBack, 0, true);
+    pause.addComponent<engine::UIPointerHandler>();
+    pause.addComponent<detectorCursor>();
+    pause.addComponent<engine::UIButton>().onClick = [&e] {
+        if (auto* m = manager(e)) m->showPanelPause(true);
+    };
+    GameObject& pauseIcon = centred(e, "pauseIcon", pause, Vec2(0), Vec2(40, 40));
+    image(pauseIcon, assets::kSpritePause, kWhite);
+    lang.t_pause = &text(e, "t_pause", pause, Vec2(0, 54), Vec2(110, 26), 18, kLabel);
+    gm.pauseButton = &pause;
+    pause.setActive(false);
+
+    // Hints before and just after the first tap.
+    GameObject& tap = centred(e, "podskTap", canvas, Vec2(0, 210), Vec2(560, 78));
+    image(tap, assets::kSpriteRounded, kHudBack, 39);
+    lang.t_tap = &text(e, "t_tap", tap, Vec2(0), Vec2(540, 70), 42, kGold, UIText::Align::Center, true);
+    gm.podskTap = &tap;
+    auto hint = [&](const std::string& name, float x, const char* arrow, UIText*& caption) -> GameObject& {
+        GameObject& h = centred(e, name, canvas, Vec2(x, 40), Vec2(360, 170));
+        GameObject& a = centred(e, "arrow", h, Vec2(0, -30), Vec2(96, 96));
+        image(a, arrow, Vec4(1, 1, 1, 0.85f));
+        caption = &text(e, name == "podskLeft" ? "t_left" : "t_right", h, Vec2(0, 52), Vec2(360, 44), 30,
+                        kWhite, UIText::Align::Center, true);
+        h.setActive(false);
+        return h;
+    };
+    gm.podskLeft = &hint("podskLeft", -330, assets::kSpriteArrowLeft, lang.t_left);
+    gm.podskRight = &hint("podskRight", 330, assets::kSpriteArrowRight, lang.t_right);
+}
+
+// --- the panels
+
+void buildPanels(engine::Engine& e, GameObject& canvas, GameManager& gm, LanguageScript2& lang) {
+    const auto act = [&e](void (GameManager::*fn)()) {
+        return [&e, fn] {
+            if (auto* m = manager(e)) (m->*fn)();
+        };
+    };
+
+    // Game over: the cause's icon and title, then continue-for-a-video and OK.
+    GameObject& go = panel(e, "panelGameOver", canvas, Vec2(640, 440), gm.panelGameOver);
+    GameObject& goIcon = centred(e, "imageGameOver", go, Vec2(0, -105), Vec2(120, 120));
+    gm.imageGameOver = &image(goIcon, assets::kSpriteBattery, kWhite);
+    gm.textGameOver =
+        &text(e, "textGameOver", go, Vec2(0, 10), Vec2(600, 64), 46, kGold, UIText::Align::Center, true);
+    gm.spriteGO = {assets::kSpriteBattery, assets::kSpriteRocketIcon, assets::kSpriteSatelliteIcon};
+    GameObject& cont = button(e, "continueButton", go, Vec2(-160, 155), Vec2(280, 80), kGreen,
+                              act(&GameManager::continueGameMovies));
+    GameObject& contIcon = centred(e, "videoIcon", cont, Vec2(-92, 0), Vec2(44, 44));
+    image(contIcon, assets::kSpriteVideo, kWhite);
+    lang.t_watch =
+        &text(e, "t_watch", cont, Vec2(26, 0), Vec2(190, 60), 30, kWhite, UIText::Align::Center, true);
+    gm.continueButton = &cont;
+    GameObject& ok =
+        button(e, "okButton", go, Vec2(160, 155), Vec2(280, 80), kBlue, act(&GameManager::showPanelResults));
+    text(e, "label", ok, Vec2(0), Vec2(260, 60), 34, kWhite, UIText::Align::Center, true).text = "OK";
+    gm.okButton = &ok;
+
+    // Results: the run's figures, the total and the way on.
+    GameObject& res = panel(e, "panelResults", canvas, Vec2(720, 600), gm.panelResults);
+    lang.t_result =
+        &text(e, "t_result", res, Vec2(0, -245), Vec2(600, 64), 48, kWhite, UIText::Align::Center, true);
+    gm.resTime = &row(e, res, "t_time", "resTime", -165, lang.t_time);
+    gm.resCoins = &row(e, res, "t_coins", "resCoins", -115, lang.t_coins);
+    gm.resRockets = &row(e, res, "t_rocket", "resRockets", -65, lang.t_rocket);
+    gm.resHits = &row(e, res, "t_hit", "resHits", -15, lang.t_hit);
+    gm.resBonus = &row(e, res, "t_bonus", "resBonus", 35, lang.t_bonus);
+    lang.t_total =
+        &text(e, "t_total", res, Vec2(-110, 108), Vec2(380, 56), 36, kWhite, UIText::Align::Left, true);
+    gm.resTotal =
+        &text(e, "resTotal", res, Vec2(190, 108), Vec2(200, 56), 44, kGold, UIText::Align::Right, true);
+    GameObject& x2 = centred(e, "textDouble", res, Vec2(324, 108), Vec2(52, 40));
+    image(x2, assets::kSpriteRounded, kGreen, 12);
+    text(e, "label", x2, Vec2(0), Vec2(52, 40), 22, kWhite, UIText::Align::Center, true).text = "×2";
+    x2.setActive(false);
+    gm.textDouble = &x2;
+    GameObject& dbl = button(e, "doubleButton", res, Vec2(-230, 230), Vec2(210, 80), kGreen,
+                             act(&GameManager::doubleAdsMovies));
+    GameObject& dblIcon = centred(e, "videoIcon", dbl, Vec2(-70, 0), Vec2(40, 40));
+    image(dblIcon, assets::kSpriteVideo, kWhite);
+    lang.t_double =
+        &text(e, "t_double", dbl, Vec2(22, 0), Vec2(150, 60), 25, kWhite, UIText::Align::Center, true);
+    gm.doubleButton = &dbl;
+    GameObject& menu =
+        button(e, "menuButton", res, Vec2(0, 230), Vec2(210, 80), kBlue, act(&GameManager::GoToMenu));
+    lang.t_go_menu =
+        &text(e, "t_go_menu", menu, Vec2(0), Vec2(200, 60), 25, kWhite, UIText::Align::Center, true);
+    GameObject& again =
+        button(e, "restartButton", res, Vec2(230, 230), Vec2(210, 80), kBlue, act(&GameManager::RestartGame));
+    lang.t_restart =
+        &text(e, "t_restart", again, Vec2(0), Vec2(200, 60), 25, kWhite, UIText::Align::Center, true);
+
+    // Pause: the same figures so far, resume, menu, restart, and a way out of the game.
+    GameObject& pz = panel(e, "panelPause", canvas, Vec2(720, 600), gm.panelPause);
+    lang.t_pause2 =
+        &text(e, "t_pause2", pz, Vec2(0, -245), Vec2(600, 64), 48, kWhite, UIText::Align::Center, true);
+    gm.pauseTime = &row(e, pz, "t_time2", "pauseTime", -165, lang.t_time2);
+    gm.pauseCoins = &row(e, pz, "t_coins2", "pauseCoins", -115, lang.t_coins2);
+    gm.pauseRockets = &row(e, pz, "t_rocet2", "pauseRockets", -65, lang.t_rocet2);
+    gm.pauseHits = &row(e, pz, "t_hit2", "pauseHits", -15, lang.t_hit2);
+    gm.pauseBonus = &row(e, pz, "t_bonus2", "pauseBonus", 35, lang.t_bonus2);
+    lang.t_total2 =
+        &text(e, "t_total2", pz, Vec2(-110, 108), Vec2(380, 56), 36, kWhite, UIText::Align::Left, true);
+    gm.pauseTotal =
+        &text(e, "pauseTotal", pz, Vec2(190, 108), Vec2(200, 56), 44, kGold, UIText::Align::Right, true);
+    GameObject& quit =
+        button(e, "quitButton", pz, Vec2(310, -250), Vec2(64, 64), kRed, act(&GameManager::showPanelQuit));
+    GameObject& quitIcon = centred(e, "closeIcon", quit, Vec2(0), Vec2(34, 34));
+    image(quitIcon, assets::kSpriteClose, kWhite);
+    GameObject& resume = button(e, "resumeButton", pz, Vec2(-230, 230), Vec2(210, 80), kGreen,
+                                act(&GameManager::resumePauseGame));
+    GameObject& play = centred(e, "playIcon", resume, Vec2(0), Vec2(44, 44));
+    image(play, assets::kSpritePlay, kWhite);
+    GameObject& menu2 =
+        button(e, "menuButton", pz, Vec2(0, 230), Vec2(210, 80), kBlue, act(&GameManager::GoToMenu));
+    lang.t_go_menu2 =
+        &text(e, "t_go_menu2", menu2, Vec2(0), Vec2(200, 60), 25, kWhite, UIText::Align::Center, true);
+    GameObject& again2 =
+        button(e, "restartButton", pz, Vec2(230, 230), Vec2(210, 80), kBlue, act(&GameManager::RestartGame));
+    lang.t_restart2 =
+        &text(e, "t_restart2", again2, Vec2(0), Vec2(200, 60), 25, kWhite, UIText::Align::Center, true);
+
+    // Quit confirmation.
+    GameObject& qp = panel(e, "panelQuit", canvas, Vec2(560, 300), gm.panelQuit);
+    lang.t_quit =
+        &text(e, "t_quit", qp, Vec2(0, -55), Vec2(500, 64), 40, kWhite, UIText::Align::Center, true);
+    GameObject& cancel = button(e, "cancelButton", qp, Vec2(-130, 75), Vec2(230, 76), kGrey,
+                                act(&GameManager::closePanelQuit));
+    lang.t_cancel =
+        &text(e, "t_cancel", cancel, Vec2(0), Vec2(220, 60), 28, kWhite, UIText::Align::Center, true);
+    GameObject& exit =
+        button(e, "exitButton", qp, Vec2(130, 75), Vec2(230, 76), kRed, act(&GameManager::closeAplication));
+    lang.t_exit = &text(e, "t_exit", exit, Vec2(0), Vec2(220, 60), 28, kWhite, UIText::Align::Center, true);
+}
+
+}  // namespace
+
+void buildSoloScene(engine::Engine& e) {
+    GameObject& managerObj = e.createObject("GameManager");
+    GameManager& gm = managerObj.addComponent<GameManager>();
+    GameObject& langObj = e.createObject("LanguageScript");
+    LanguageScript2& lang = langObj.addComponent<LanguageScript2>();
+
+    GameObject& globe = e.createObject("globe");
+    globe.addComponent<engine::MeshRenderer>().mesh = assets::kMeshGlobe;
+
+    BallController& ball = buildSputnik(e);
+    gm.ballController = &ball;
+    gm.ball = &ball.gameObject();
+    buildRig(e, ball.gameObject());
+
+    // The world after the satellite: contacts are told in creation order, so the satellite hears
+    // of a crash before the piece it hit can hide itself.
+    setupStations(e, &ball);
+    setupSaucer(e, &ball.gameObject(), &gm);
+    setupDebris(e, &gm);
+
+    gm.audioSpace = &sound(e, "audioSpace", nullptr, assets::kClipSpaceAmbience, true, 0.45f);
+    gm.audio = &sound(e, "audio", nullptr, "", false, 1.0f);
+    gm.audioClip = {assets::kClipReward, assets::kClipCancel, assets::kClipClick};
+
+    GameObject& canvas = e.createObject("Canvas");
+    canvas.addComponent<engine::UICanvas>().referenceResolution = Vec2(1280, 720);
+    canvas.addComponent<engine::UIRect>();
+    buildHud(e, canvas, gm, lang);
+    buildPanels(e, canvas, gm, lang);
+}
+
+}  // namespace game

@@ -1,0 +1,91 @@
+// The autopilot's choices, made once per frame from what the player would see.
+#include "game/solo/Autopilot.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/Engine.h"
+#include "game/solo/BallController.h"
+#include "game/solo/GameManager.h"
+
+namespace game {
+
+int Autopilot::turnToward(float localX, float localY, float deadBandDeg) {
+    if (localX == 0 && localY == 0) return 0;
+    // Bearing from the nose (local +y), positive toward the satellite's right (+x).
+    const float bearing = glm::degrees(std::atan2(localX, localY));
+    if (std::fabs(bearing) <= deadBandDeg) return 0;
+    // A left turn (+1) swings the nose toward -x.
+    return bearing < 0 ? 1 : -1;
+}
+
+void Autopilot::hold(int side) {
+    engine::Input& in = engine().input();
+    const bool held = side != 0;
+    if (!held && !holding_) return;
+    const float w = static_cast<float>(in.screenWidth), h = static_cast<float>(in.screenHeight);
+    // The middle of a half, low enough on the screen to miss the HUD.
+    const float x = side > 0 ? 0.25f * w : (side < 0 ? 0.75f * w : 0.5f * w);
+    in.mousePosition = engine::Vec2(x, 0.6f * h);
+    in.setMouseButton(0, held);
+    in.touchCount = held ? 1 : 0;
+    in.touches.clear();
+    if (held) in.touches.push_back(in.mousePosition);
+    holding_ = held;
+}
+
+void Autopilot::release() {
+    hold(0);
+}
+
+engine::GameObject* Autopilot::nearestStation() const {
+    GameManager* gm = GameManager::instance(engine());
+    if (!gm || !gm->ball) return nullptr;
+    const engine::Vec3 p = gm->ball->transform().position();
+    engine::GameObject* best = nullptr;
+    float bestD = std::numeric_limits<float>::max();
+    for (engine::GameObject* g : engine().findGameObjectsWithTag("vishka")) {
+        const float d = glm::distance(p, g->transform().position());
+        if (d < bestD) {
+            bestD = d;
+            best = g;
+        }
+    }
+    return best;
+}
+
+void Autopilot::update() {
+    GameManager* gm = GameManager::instance(engine());
+    if (!gm || gm->tipePanel != GameManager::kPanelNone || gm->isEndGame) {
+        release();
+        tapped_ = false;
+        return;
+    }
+    if (!gm->isStartGame) {
+        // A tap in the middle: down for one frame, then up. The middle steers neither way.
+        if (!tapped_) {
+            engine::Input& in = engine().input();
+            in.mousePosition = engine::Vec2(static_cast<float>(in.screenWidth / 2),
+                                            0.6f * static_cast<float>(in.screenHeight));
+            in.setMouseButton(0, true);
+            in.touchCount = 1;
+            in.touches = {in.mousePosition};
+            holding_ = true;
+            tapped_ = true;
+        } else {
+            release();
+            tapped_ = false;
+        }
+        return;
+    }
+    tapped_ = false;
+    int side = 0;
+    if (engine::GameObject* target = nearestStation()) {
+        const engine::Vec3 local =
+            gm->ball->transform().inverseTransformPoint(target->transform().position());
+        side = turnToward(local.x, local.y, deadBand);
+    }
+    hold(side);
+}
+
+}  // namespace game

@@ -1,0 +1,33 @@
+// Autopilot: flies the solo run by itself (`--bot`, script `bot on`) through the engine's input, as a
+// player's finger would: a tap to start, then holding the left or right half of the screen to turn
+// toward the nearest lit station.
+#pragma once
+
+#include "engine/Component.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace game {
+
+class Autopilot : public engine::Component {
+public:
+    // Within this bearing (degrees either side of the nose) the finger is lifted and the satellite flies on.
+    float deadBand = 4.0f;
+
+    void update() override;
+    // Lifts the finger if the autopilot is holding it (call before switching it off).
+    void release();
+
+    // -1 right half, +1 left half, 0 none: the turn the autopilot wants toward a target's bearing.
+    static int turnToward(float localX, float localY, float deadBandDeg);
+
+private:
+    void hold(int side);
+    engine::GameObject* nearestStation() const;
+    bool holding_ = false;
+    bool tapped_ = false;
+};
+
+}  // namespace game

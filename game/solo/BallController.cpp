@@ -1,0 +1,569 @@
+// The satellite's flight step, damage model, power-up timers and contacts.
+#include "game/solo/BallController.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "engine/Physics.h"
+#include "engine/StateDump.h"
+#include "engine/Visual.h"
+#include "game/core/PrefsKeys.h"
+#include "game/solo/GameManager.h"
+#include "platform/SettingsStore.h"
+
+namespace game {
+
+namespace {
+
+void show(engine::GameObject* g, bool on) {
+    if (g) g->setActive(on);
+}
+
+bool shown(const engine::GameObject* g) { return g && g->activeSelf(); }
+
+}  // namespace
+
+void BallController::awake() {
+    damage = 0;
+    zaryadBattaru = false;
+    bronya = uskorenie = doubleBattary = manevr = magnit = tolchok = doubleMnoj = udavka = 0;
+    uslZWite.fill(false);
+    usltZYel.fill(false);
+    usltZRed.fill(false);
+    lastZWite.fill(-1.0f);
+    lastZYel.fill(-1.0f);
+    lastZRed.fill(-1.0f);
+    if (!body) body = getComponent<engine::Rigidbody>();
+}
+
+void BallController::start() {
+    engine::Engine& e = engine();
+    const auto log = [&e](const std::string& line) { e.log().warning(line); };
+    int level = 0;
+    if (const platform::SettingsStore* store = e.service<platform::SettingsStore>()) {
+        tipeApparat = PrefsKeys::readTipeSputnik(*store, log);
+        level = PrefsKeys::readLevel(*store, SputnikModels::kTimeBattary, tipeApparat, log);
+    }
+    if (tipeApparat >= 0 && tipeApparat < kModelCount) timerBatary = bataryTime = BC[tipeApparat][level];
+    screnSize = static_cast<float>(e.input().screenWidth / 2);
+    enaibleSputnik();
+    if (air) airTr = &air->transform();
+}
+
+void BallController::enaibleSputnik() {
+    const int m = tipeApparat;
+    if (m < 0 || m >= kModelCount) return;
+    for (int i = 0; i < kModelCount; ++i) {
+        if (i == m) continue;
+        // Removed for the rest of the scene; a second call finds nothing left to remove.
+        if (apparat[static_cast<std::size_t>(i)]) engine().destroy(*apparat[static_cast<std::size_t>(i)]);
+        apparat[static_cast<std::size_t>(i)] = nullptr;
+        if (apparatCollider[static_cast<std::size_t>(i)]) apparatCollider[static_cast<std::size_t>(i)]->enabled = false;
+        apparatCollider[static_cast<std::size_t>(i)] = nullptr;
+    }
+    air = apparat[static_cast<std::size_t>(m)];
+    show(air, true);
+    if (air) airTr = &air->transform();
+    if (auto* col = apparatCollider[static_cast<std::size_t>(m)]) col->enabled = true;
+    if (trail) {
+        trail->enabled = m == 0;
+        trail->emitting = m == 0;
+        if (m == 0) trail->clear();
+    }
+    if (m == 0) napr = 1;
+    if (m == 1) zaryadBattaru = true;
+    audioMnoj = SputnikModels::loudness(m);
+    if (audioSignal) audioSignal->clip = audioClip[static_cast<std::size_t>(m)];
+
+    int rs = 0, sp = 0, sh = 0;
+    if (const platform::SettingsStore* store = engine().service<platform::SettingsStore>()) {
+        const auto log = [this](const std::string& line) { engine().log().warning(line); };
+        rs = PrefsKeys::readLevel(*store, SputnikModels::kRotateSpeed, m, log);
+        sp = PrefsKeys::readLevel(*store, SputnikModels::kSpeed, m, log);
+        sh = PrefsKeys::readLevel(*store, SputnikModels::kSheet, m, log);
+    }
+    rotateSpeed = RSC[m][rs];
+    speed = SC[m][sp];
+    sheet = SHC[m][sh];
+}
+
+void BallController::continueGame() {
+    damage = 0;
+    show(damagePS, false);
+    show(damageFire, false);
+    // A destruction still in progress must not hide the model that comes back.
+    cancelInvoke("disableSputnik");
+    cancelInvoke("disableGO");
+    stop = false;
+    enaibleSputnik();
+    resumeRacketLauncher();
+}
+
+// --- input
+
+void BallController::readInput() {
+    const engine::Input& in = engine().input();
+    // Kept in step with the window, which may be resized during a run.
+    screnSize = static_cast<float>(in.screenWidth / 2);
+    if ((in.getMouseButton(0) || in.touchCount > 0) && in.touchCount < 2) {
+        const float x = in.getMouseButton(0) || in.touches.empty() ? in.mousePosition.x : in.touches.front().x;
+        naprP = x > screnSize ? -1 : (x < screnSize ? 1 : 0);
+    } else {
+        const bool left = in.getKey(engine::Key::Left), right = in.getKey(engine::Key::Right);
+        naprP = left == right ? 0 : (left ? 1 : -1);
+    }
+    if (sostUpr == 2) naprP = 0;
+}
+
+// --- the flight step
+
+bool BallController::countDown(bool& flag, float& time, int tipe) {
+    if (!flag) return false;
+    time -= engine().time().deltaTime;
+    if (time > 0) return false;
+    endTuning(tipe);
+    return true;
+}
+
+void BallController::endTuning(int tipe) {
+    if (GameManager* gm = GameManager::instance(engine())) gm->removeTuning(tipe);
+    switch (tipe) {
+        case 0: tunBronya = false; bronya = 0; break;
+        case 1: tunUskorenie = false; uskorenie = 0; break;
+        case 2: tunDBatt = false; doubleBattary = 0; break;
+        case 3: tunManevr = false; manevr = 0; break;
+        case 5: tunMagnit = false; magnit = 0; break;
+        case 6: tunTolchok = false; tolchok = 0; break;
+        case 7: tunDMnoj = false; doubleMnoj = 0; break;
+        case 8: tunUdavka = false; udavka = 0; break;
+        default: return;
+    }
+    --countTuning;
+}
+
+void BallController::fixedUpdate() {
+    GameManager* gm = GameManager::instance(engine());
+    if (!gm || !gm->isStartGame || gm->isEndGame || stop) return;
+    engine::Engine& e = engine();
+    const float dt = e.time().deltaTime;
+
+    // 1. Input; a finger on a UI control freezes the current command.
+    if (!gm->cursorFocus) readInput();
+
+    // 2. Damage decays; at 100 or more it stays.
+    if (damage > 0 && damage < 100) {
+        damage -= sheet * dt;
+        if (damage <= 0) damage = 0;
+    }
+
+    // 3. Battery: frozen by the double battery, recharged by intact solar panels.
+    if (tunDBatt) {
+        countDown(tunDBatt, doubleBattary, 2);
+    } else if (!zaryadBattaru) {
+        timerBatary -= dt;
+    }
+
+    // 4. Empty battery ends the flight at once.
+    if (timerBatary <= 0) {
+        stop = true;
+        disableSputnikUkazat();
+        disableSputnik();
+        gm->showPanelEnergy();
+        return;
+    }
+
+    // 5. Pauses of the erratic draws.
+    if (pausDvig > 0) pausDvig -= dt;
+    if (pausDvig <= 0) pausDvig = 0;
+    if (pausUpr > 0) pausUpr -= dt;
+    if (pausUpr <= 0) pausUpr = 0;
+
+    // 6. Manoeuvre.
+    poprUpr = 1;
+    if (tunManevr) {
+        poprUpr = 2;
+        countDown(tunManevr, manevr, 3);
+    }
+
+    // 7. Steering about the local z axis.
+    if (naprP != 0) {
+        const float rate = sostUpr == 0 ? rotateSpeed : damageRotateSpeed;
+        transform().rotateLocal(engine::Vec3(0, 0, 1), rate * static_cast<float>(naprP * poprUpr) * dt);
+    } else if (body) {
+        body->angularVelocity = engine::Vec3(0);
+    }
+
+    // 8. Acceleration.
+    poprUsk = 1;
+    if (tunUskorenie) {
+        poprUsk = 2;
+        countDown(tunUskorenie, uskorenie, 1);
+    }
+
+    // 9. Thrust along the up axis; with the engine off the body coasts.
+    if (body && (sostDvig == 0 || sostDvig == 1))
+        body->velocity = transform().up() * (sostDvig == 1 ? damageSpeed : speed) * static_cast<float>(poprUsk);
+
+    // 10. The other power-up timers.
+    if (countDown(tunBronya, bronya, 0)) show(bronyaEffect[static_cast<std::size_t>(tipeApparat)], false);
+    countDown(tunDMnoj, doubleMnoj, 7);
+    if (countDown(tunMagnit, magnit, 5)) show(magnitEffect, false);
+    if (countDown(tunTolchok, tolchok, 6)) show(tolchokEffect, false);
+    if (countDown(tunUdavka, udavka, 8)) stopUdavka();
+
+    // 11. Banking and spin of the visible model.
+    bank();
+
+    // 12. Rocket markers, station pointers and signal, pick-up pointers, magnet.
+    scanProximity();
+
+    // 13. Every draw within this second starts from the same seed.
+    e.random().initState(static_cast<std::int32_t>(e.time().time));
+
+    // 14. The damaged-flight bands.
+    updateDamageState();
+}
+
+void BallController::bank() {
+    if (!airTr) return;
+    const float dt = engine().time().deltaTime;
+    switch (tipeApparat) {
+        case 0:
+            if (naprP != 0) napr = naprP;
+            airTr->rotateLocal(engine::Vec3(0, 0, 1), 50.0f * static_cast<float>(napr) * dt);
+            break;
+        case 1:
+        case 2: {
+            const engine::Vec3 axis = tipeApparat == 1 ? engine::Vec3(1, 0, 0) : engine::Vec3(0, 0, 1);
+            // Model 1 banks 15° about x against the turn, model 2 10° about z with it.
+            const float tilt = tipeApparat == 1 ? -15.0f : 10.0f;
+            if (napr == 0 && naprP != 0) {
+                airTr->rotateLocal(axis, tilt * static_cast<float>(naprP));
+                napr = naprP;
+            } else if (napr != 0 && naprP == -napr) {
+                airTr->rotateLocal(axis, -2.0f * tilt * static_cast<float>(napr));
+                napr = naprP;
+            } else if (napr != 0 && naprP == 0) {
+                airTr->rotateLocal(axis, -tilt * static_cast<float>(napr));
+                napr = 0;
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
+void BallController::updateDamageState() {
+    engine::Random& rnd = engine().random();
+    // Thrust is drawn before steering.
+    auto wobble = [&](float lo, float hi) {
+        if (pausDvig == 0) {
+            sostDvig = 1;
+            damageSpeed = rnd.rangeFloat(lo * speed, hi * speed);
+            pausDvig = rnd.rangeFloat(0.1f, 0.8f);
+        }
+    };
+    auto swerve = [&](float lo, float hi) {
+        if (pausUpr == 0) {
+            sostUpr = 1;
+            damageRotateSpeed = rnd.rangeFloat(lo * rotateSpeed, hi * rotateSpeed);
+            pausUpr = rnd.rangeFloat(0.1f, 0.8f);
+        }
+    };
+    if (damage >= 80) {
+        sostDvig = 2;
+        pausDvig = 0;
+        sostUpr = 2;
+        pausUpr = 0;
+    } else if (damage >= 50) {
+        wobble(0.3f, 2.0f);
+        swerve(0.3f, 2.0f);
+    } else if (damage >= 30) {
+        wobble(0.5f, 1.5f);
+        swerve(0.5f, 1.5f);
+    } else if (damage > 0) {
+        sostDvig = 0;
+        pausDvig = 0;
+        swerve(0.8f, 1.2f);
+    } else {
+        sostDvig = 0;
+        pausDvig = 0;
+        sostUpr = 0;
+        pausUpr = 0;
+        if (shown(damagePS)) show(damagePS, false);
+    }
+}
+
+// --- proximity
+
+void BallController::scanProximity() {
+    // Rockets: each slot of the launcher through detectRacets (no launcher, no rockets to scan).
+    volumR = 6;
+    if (audioRacket) {
+        if (volumR < 5) {
+            if (!audioRacket->isPlaying()) audioRacket->play();
+            audioRacket->volume = (5 - volumR) / 15;
+        } else if (audioRacket->isPlaying()) {
+            audioRacket->stop();
+        }
+    }
+    // Stations: without a station pool there is nothing lit to signal.
+    r = 12;
+    if (!scriptVishka && audioSignal && audioSignal->isPlaying()) audioSignal->stop();
+    // Pick-ups: scanned with the pick-up pool.
+}
+
+void BallController::detectRacets(int i, int p, int sost, engine::Transform& gTr,
+                                  std::array<bool, kRocketSlots>& uslZ, std::array<float, kRocketSlots>& lastZ,
+                                  int tipe, float volum) {
+    (void)volum;  // the alarm distance is not driven by any rocket
+    const auto slot = static_cast<std::size_t>(i);
+    engine::GameObject* marker = p >= 0 && p < kRocketMarkers ? cube[static_cast<std::size_t>(p)] : nullptr;
+    if (sost != 1) {
+        show(marker, false);
+        uslZ[slot] = false;
+        lastZ[slot] = -1;
+        return;
+    }
+    const engine::Vec3 local = transform().inverseTransformPoint(gTr.position());
+    const float z = local.z;
+    if (!uslZ[slot]) {
+        if (z >= opasnZ && (lastZ[slot] >= opasnZ || lastZ[slot] == -1)) {
+            lastZ[slot] = z;
+        } else if (z < opasnZ && (lastZ[slot] == -1 || lastZ[slot] >= opasnZ)) {
+            uslZ[slot] = true;
+            lastZ[slot] = z;
+        }
+    } else if (z > opasnZotpusk) {
+        if (GameManager* gm = GameManager::instance(engine())) gm->addBonus(GameManager::kBonusRacketRyadom, tipe);
+        uslZ[slot] = false;
+        lastZ[slot] = z;
+    }
+    if (!marker) return;
+    if (z <= 0.5f || z >= 11) {
+        show(marker, false);
+        return;
+    }
+    marker->transform().setLocalEulerAngles(engine::Vec3(0, 0, engine::pointerAngle(local.x, local.y) - 90));
+    show(marker, true);
+    const float alpha = z < 2 ? (z - 0.5f) * 2 : (11 - z) / 10;
+    if (auto* sp = cubeSprite[static_cast<std::size_t>(p)]) sp->color = engine::Vec4(255, 0, 0, alpha);
+}
+
+// --- contacts
+
+void BallController::onTriggerEnter(engine::Collider& other) {
+    engine::GameObject& g = other.gameObject();
+    if (g.tag == "vishka") {
+        collectVishka(g);
+        return;
+    }
+    if (g.tag == "racket") {
+        bool rocketStop = true;
+        int rocketTipe = 0;
+        if (racketOf(g, rocketStop, rocketTipe) && !rocketStop) {
+            if (tunBronya) {
+                // The armour takes the hit and ends through its own expiry on the next step.
+                bronya = 0;
+                return;
+            }
+            placeHitMarker(g.transform(), rocketTipe);
+            const float hit = rocketTipe == 1 ? kDamageWhite : (rocketTipe == 2 ? kDamageYellow : kDamageRed);
+            damageSnaryad(hit, false, rocketTipe);
+        }
+        return;
+    }
+    if (g.tag == "musor") {
+        damageSnaryad(100, true, 0);
+        return;
+    }
+    if (g.tag == "tuning") {
+        takeTuning(g);
+    }
+}
+
+void BallController::collectVishka(engine::GameObject& station) {
+    if (audioCoins) audioCoins->play();
+    timerBatary = bataryTime;
+    if (GameManager* gm = GameManager::instance(engine())) gm->addCoinsVishka();
+    station.setActive(false);
+}
+
+void BallController::takeTuning(engine::GameObject& pickUp) {
+    const int kind = tuningKindOf(pickUp);
+    if (kind < 0) return;
+    if (audioCoins) audioCoins->play();
+    // A full HUD refuses everything but the repair; the pick-up stays where it is.
+    if (kind != 4 && countTuning >= 3) return;
+    if (addTuning(kind)) {
+        ++countTuning;
+        if (GameManager* gm = GameManager::instance(engine())) gm->addTuning(kind);
+    }
+    pickUp.setActive(false);
+}
+
+void BallController::placeHitMarker(engine::Transform& rocket, int tipe) {
+    const engine::Vec3 local = transform().inverseTransformPoint(rocket.position());
+    const float c = engine::pointerAngle(local.x, local.y) - 90;
+    auto& markers = tipe == 1 ? cvw : (tipe == 2 ? cvY : cvR);
+    for (engine::GameObject* m : markers) {
+        if (!m || m->activeSelf()) continue;
+        m->transform().setLocalEulerAngles(engine::Vec3(0, 0, c));
+        m->setActive(true);
+        // Its explosion ring.
+        if (auto* ring = m->getComponentInChildren<engine::ParticleEffect>(true)) ring->play();
+        break;
+    }
+}
+
+// --- damage
+
+void BallController::damageSnaryad(float procent, bool uslObl, int tipe) {
+    damage += procent;
+    if (!shown(damagePS)) show(damagePS, true);
+    GameManager* gm = GameManager::instance(engine());
+    if (gm) gm->damageSnaryad(tipe);
+    if (stop || damage < 100) return;
+
+    stop = true;
+    show(damageFire, true);
+    invoke("disableSputnik", 0.5f, [this] { disableSputnik(); });
+    disableSputnikUkazat();
+    stopRacketLauncher();
+    if (gm) gm->StopDamageVzriv(uslObl);
+    invoke("disableGO", 4.0f, [this] { disableGO(); });
+}
+
+void BallController::damagePanel() {
+    ++countPanelDamage;
+    if (countPanelDamage > 1) zaryadBattaru = false;
+}
+
+void BallController::damageBattary() {
+    stop = true;
+    disableSputnikUkazat();
+    disableSputnik();
+}
+
+void BallController::disableSputnik() {
+    if (audioRacket) audioRacket->stop();
+    if (audioSignal) audioSignal->stop();
+    if (audioCoins) audioCoins->stop();
+    const int m = tipeApparat;
+    if (m < 0 || m >= kModelCount) return;
+    show(apparat[static_cast<std::size_t>(m)], false);
+    if (auto* col = apparatCollider[static_cast<std::size_t>(m)]) col->enabled = false;
+    if (m == 0 && trail) {
+        trail->emitting = false;
+        trail->enabled = false;
+    }
+}
+
+void BallController::disableSputnikUkazat() {
+    show(damagePS, false);
+    show(magnitEffect, false);
+    show(tolchokEffect, false);
+    stopUdavka();
+    for (engine::GameObject* g : v) show(g, false);
+    for (engine::GameObject* g : cube) show(g, false);
+}
+
+void BallController::disableGO() { show(damageFire, false); }
+
+// --- power-ups
+
+bool BallController::addTuning(int tipe) {
+    const float life = tuningLifeTime;
+    auto grant = [](bool& flag, float& time, float t) {
+        const bool fresh = !flag;
+        flag = true;
+        time = t;  // a second pick-up of a running kind refreshes it
+        return fresh;
+    };
+    switch (tipe) {
+        case 0:
+            if (tipeApparat >= 0 && tipeApparat < kModelCount)
+                show(bronyaEffect[static_cast<std::size_t>(tipeApparat)], true);
+            return grant(tunBronya, bronya, life);
+        case 1: return grant(tunUskorenie, uskorenie, life);
+        case 2:
+            timerBatary = bataryTime;
+            return grant(tunDBatt, doubleBattary, bataryTime);
+        case 3: return grant(tunManevr, manevr, life);
+        case 4: damage = 0; return false;
+        case 5:
+            show(magnitEffect, true);
+            return grant(tunMagnit, magnit, life);
+        case 6:
+            show(tolchokEffect, true);
+            return grant(tunTolchok, tolchok, life);
+        case 7: return grant(tunDMnoj, doubleMnoj, life);
+        case 8:
+            startUdavka();
+            return grant(tunUdavka, udavka, life);
+        default: return false;
+    }
+}
+
+float BallController::tuningTime(int tipe) const {
+    switch (tipe) {
+        case 0: return bronya;
+        case 1: return uskorenie;
+        case 2: return doubleBattary;
+        case 3: return manevr;
+        case 5: return magnit;
+        case 6: return tolchok;
+        case 7: return doubleMnoj;
+        case 8: return udavka;
+        default: return 0;
+    }
+}
+
+// --- links to the rest of the scene
+
+void BallController::stopRacketLauncher() {}
+
+void BallController::resumeRacketLauncher() {}
+
+bool BallController::racketOf(engine::GameObject& g, bool& rocketStop, int& rocketTipe) const {
+    (void)g;
+    rocketStop = true;
+    rocketTipe = 0;
+    return false;
+}
+
+int BallController::tuningKindOf(engine::GameObject& g) const {
+    (void)g;
+    return -1;
+}
+
+void BallController::startUdavka() {}
+
+void BallController::stopUdavka() {}
+
+void BallController::dumpState(engine::StateDump& out) const {
+    out.add("tipeApparat", tipeApparat);
+    out.add("rotateSpeed", rotateSpeed);
+    out.add("speed", speed);
+    out.add("sheet", sheet);
+    out.add("bataryTime", bataryTime);
+    out.add("timerBatary", timerBatary);
+    out.add("damage", damage);
+    out.add("sostUpr", sostUpr);
+    out.add("sostDvig", sostDvig);
+    out.add("naprP", naprP);
+    out.add("stop", stop);
+    out.add("zaryadBattaru", zaryadBattaru);
+    out.add("countPanelDamage", countPanelDamage);
+    out.add("bronya", bronya);
+    out.add("uskorenie", uskorenie);
+    out.add("doubleBattary", doubleBattary);
+    out.add("manevr", manevr);
+    out.add("magnit", magnit);
+    out.add("tolchok", tolchok);
+    out.add("udavka", udavka);
+}
+
+}  // namespace game

@@ -1,0 +1,194 @@
+// BallController: the player's satellite in the solo run. Input and steering, the flight step, the
+// battery, the damage model with its wobbling flight, the power-up timers, contacts by tag, and hiding
+// or restoring the model when a run ends or goes on.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "engine/Component.h"
+#include "game/core/SputnikModels.h"
+
+namespace engine {
+class AudioSource;
+class Collider;
+class GameObject;
+class ParticleEffect;
+class Rigidbody;
+class SpriteRenderer;
+class StateDump;
+class TrailRenderer;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+class GameManager;
+class dopScript;
+class dopScriptRacket;
+class tunScript;
+class udavkaScript;
+
+class BallController : public engine::Component {
+public:
+    static constexpr int kModelCount = SputnikModels::kModelCount;
+    static constexpr int kRocketSlots = 6;       // per colour
+    static constexpr int kRocketMarkers = 18;    // white 0..5, yellow 6..11, red 12..17
+    static constexpr int kStationPointers = 20;  // one per station slot
+    static constexpr int kTuningPointers = 2;
+    static constexpr int kHitMarkers = 3;        // per colour
+    static constexpr int kCoinEffects = 3;
+
+    // Damage per rocket colour (1 white, 2 yellow, 3 red); debris always destroys.
+    static constexpr float kDamageWhite = 33.3f;
+    static constexpr float kDamageYellow = 50.0f;
+    static constexpr float kDamageRed = 100.0f;
+
+    // --- tuning values (set from the model curves when the model is armed)
+    int tipeApparat = 0;
+    float rotateSpeed = 1.0f;   // degrees per second
+    float speed = 5.0f;         // units per second
+    float sheet = 2.0f;         // damage points removed per second
+    float bataryTime = 20.0f;   // seconds on a full battery
+    float timerBatary = 20.0f;  // seconds left
+    float audioMnoj = 0.02f;    // station signal loudness factor
+    // The garage's curves, shared rather than copied.
+    static constexpr const auto& RSC = SputnikModels::RSC;
+    static constexpr const auto& SC = SputnikModels::SC;
+    static constexpr const auto& SHC = SputnikModels::SHC;
+    static constexpr const auto& BC = SputnikModels::BC;
+
+    // --- control state
+    int naprP = 0;  // this step's turn command: +1 left, -1 right
+    int napr = 0;   // turn last applied to the visible model (banking, spin)
+    float screnSize = 640.0f;
+    int poprUpr = 1;
+    int poprUsk = 1;
+
+    // --- damage state
+    float damage = 0.0f;
+    int sostUpr = 0;  // 0 normal, 1 erratic, 2 disabled
+    float pausUpr = 0.0f;
+    float damageRotateSpeed = 1.0f;
+    int sostDvig = 0;  // 0 normal, 1 erratic, 2 off
+    float pausDvig = 0.0f;
+    float damageSpeed = 5.0f;
+    bool stop = false;
+
+    // --- battery extras (Sputnik 2's solar panels)
+    bool zaryadBattaru = false;
+    int countPanelDamage = 0;
+
+    // --- power-ups: flags and seconds left, by kind
+    bool tunBronya = false;     // 0 armour
+    bool tunUskorenie = false;  // 1 acceleration
+    bool tunDBatt = false;      // 2 double battery
+    bool tunManevr = false;     // 3 manoeuvre
+    bool tunMagnit = false;     // 5 magnet
+    bool tunTolchok = false;    // 6 push
+    bool tunDMnoj = false;      // 7 double multiplier
+    bool tunUdavka = false;     // 8 noose
+    float bronya = 0.0f;
+    float uskorenie = 0.0f;
+    float doubleBattary = 0.0f;
+    float manevr = 0.0f;
+    float magnit = 0.0f;
+    float tolchok = 0.0f;
+    float doubleMnoj = 0.0f;
+    float udavka = 0.0f;
+    int countTuning = 0;  // power-ups running at once, at most 3
+    float tuningLifeTime = 30.0f;
+
+    // --- proximity sensing
+    float opasnZ = 0.03f;        // depth under which a rocket has reached the satellite
+    float opasnZotpusk = 0.5f;   // depth beyond which an armed rocket counts as dodged
+    float volumR = 6.0f;         // rocket alarm distance
+    float r = 12.0f;             // nearest lit station's depth this step
+    std::array<bool, kRocketSlots> uslZWite{}, usltZYel{}, usltZRed{};
+    std::array<float, kRocketSlots> lastZWite{}, lastZYel{}, lastZRed{};
+
+    // --- scene references (set by the scene builder)
+    std::array<engine::GameObject*, kModelCount> apparat{};
+    std::array<engine::Collider*, kModelCount> apparatCollider{};
+    engine::GameObject* air = nullptr;  // the model in play
+    engine::Transform* airTr = nullptr;
+    engine::TrailRenderer* trail = nullptr;  // Sputnik 1's trail
+    engine::GameObject* damagePS = nullptr;    // smoke while damaged
+    engine::GameObject* damageFire = nullptr;  // fire when destroyed
+    std::array<engine::GameObject*, kModelCount> bronyaEffect{};
+    engine::GameObject* magnitEffect = nullptr;
+    engine::GameObject* tolchokEffect = nullptr;
+    udavkaScript* udavkaEffect = nullptr;
+    engine::AudioSource* audioCoins = nullptr;
+    engine::AudioSource* audioSignal = nullptr;
+    engine::AudioSource* audioRacket = nullptr;
+    std::array<std::string, kModelCount> audioClip{};
+    engine::Rigidbody* body = nullptr;
+    dopScriptRacket* scriptRackets = nullptr;  // the rocket launcher
+    dopScript* scriptVishka = nullptr;         // the station pool
+    tunScript* scriptTuning = nullptr;         // the pick-up pool
+    // Hit markers by colour, and the rocket markers and pointers of the scans.
+    std::array<engine::GameObject*, kHitMarkers> cvw{}, cvY{}, cvR{};
+    std::array<engine::GameObject*, kRocketMarkers> cube{};
+    std::array<engine::SpriteRenderer*, kRocketMarkers> cubeSprite{};
+    std::array<engine::GameObject*, kStationPointers> v{};
+    std::array<engine::SpriteRenderer*, kStationPointers> vSprite{};
+    std::array<engine::GameObject*, kTuningPointers> tunUkazat{};
+    std::array<engine::SpriteRenderer*, kTuningPointers> tunUkazatSpr{};
+    std::array<engine::GameObject*, kTuningPointers> forTun{};
+    std::array<engine::GameObject*, kCoinEffects> forCoins{};
+
+    // --- engine callbacks
+    void awake() override;
+    void start() override;
+    void fixedUpdate() override;
+    void onTriggerEnter(engine::Collider& other) override;
+    void dumpState(engine::StateDump& out) const override;
+
+    // --- called by the run, the dangers and the scene
+    void enaibleSputnik();
+    void continueGame();
+    // procent damage points; uslObl true for debris, false for a rocket; tipe the colour 1..3, 0 debris.
+    void damageSnaryad(float procent, bool uslObl, int tipe);
+    void damagePanel();
+    void damageBattary();
+    void disableSputnik();
+    void disableSputnikUkazat();
+    void disableGO();
+    // True when the kind counts as a new running power-up.
+    bool addTuning(int tipe);
+
+    // Seconds left of a timed power-up kind (0 for repair and unknown kinds).
+    float tuningTime(int tipe) const;
+
+    // The pieces of the flight step, public so the race and online satellites and the tests can see
+    // the same rules at work.
+    void readInput();
+    void updateDamageState();
+    void bank();
+    // Step 12: rocket markers and alarm, station pointers, station signal and magnet, pick-up pointers.
+    void scanProximity();
+    void detectRacets(int i, int p, int sost, engine::Transform& gTr, std::array<bool, kRocketSlots>& uslZ,
+                      std::array<float, kRocketSlots>& lastZ, int tipe, float volum);
+
+private:
+    // Ends a timed power-up: flag cleared, time 0, its HUD slot removed, one less running.
+    void endTuning(int tipe);
+    // Counts a power-up time down; true when it ran out this step.
+    bool countDown(bool& flag, float& time, int tipe);
+    void placeHitMarker(engine::Transform& rocket, int tipe);
+    void collectVishka(engine::GameObject& station);
+    void takeTuning(engine::GameObject& pickUp);
+
+    // Links to the dangers and pools of the scene; each does nothing while its part is absent.
+    void stopRacketLauncher();
+    void resumeRacketLauncher();
+    // The rocket behind a contact: false when the object is no rocket component.
+    bool racketOf(engine::GameObject& g, bool& rocketStop, int& rocketTipe) const;
+    // The kind a pick-up shows, -1 when it shows none.
+    int tuningKindOf(engine::GameObject& g) const;
+    void startUdavka();
+    void stopUdavka();
+};
+
+}  // namespace game

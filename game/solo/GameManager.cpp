@@ -1,0 +1,635 @@
+// The solo run's rules: first tap, run step, coins and multiplier, bonuses, HUD, panels, videos,
+// interstitial pacing.
+#include "game/solo/GameManager.h"
+
+#include <algorithm>
+
+#include "engine/Audio.h"
+#include "engine/StateDump.h"
+#include "engine/Ui.h"
+#include "engine/Visual.h"
+#include "game/core/DayStamp.h"
+#include "game/core/PrefsKeys.h"
+#include "game/menu/LevelEndAnalytics.h"
+#include "game/menu/ZagruzkaScript.h"
+#include "game/scenes/Scenes.h"
+#include "game/solo/BallController.h"
+#include "game/solo/BataryScript.h"
+#include "game/solo/dopScriptMusor.h"
+#include "platform/Clock.h"
+#include "platform/SettingsStore.h"
+
+namespace game {
+
+namespace {
+
+void show(engine::GameObject* g, bool on) {
+    if (g) g->setActive(on);
+}
+
+bool shown(const engine::GameObject* g) { return g && g->activeSelf(); }
+
+void setText(engine::UIText* t, const std::string& s) {
+    if (t) t->text = s;
+}
+
+void setFill(engine::UIImage* img, float f) {
+    if (img) img->fillAmount = f;
+}
+
+const engine::Vec4 kBarWhite{1, 1, 1, 1};
+const engine::Vec4 kBarYellow{1, 1, 0, 1};
+const engine::Vec4 kBarRed{1, 0, 0, 1};
+
+// The game-over panel's OK button, beside the continue button or alone in the middle
+// (UI offsets grow downward).
+const engine::Vec2 kOkBesideContinue{160, 155};
+const engine::Vec2 kOkAlone{0, 155};
+
+}  // namespace
+
+// --- engine callbacks
+
+void GameManager::awake() {
+    if (!claimInstance()) return;
+    engine::Engine& e = engine();
+    // Pauses and end panels stop time; a new run always starts at normal speed.
+    e.time().timeScale = 1.0f;
+    e.time().fixedDeltaTime = 0.02f;
+    isStartGame = false;
+    isEndGame = false;
+    cursorFocus = false;
+    e.log().info("GameManager: solo run ready");
+}
+
+void GameManager::start() {
+    engine::Engine& e = engine();
+    if (platform::SettingsStore* store = e.service<platform::SettingsStore>()) {
+        if (PrefsKeys::isMuted(*store)) {
+            e.audio().listenerVolume = 0;
+            e.audio().listenerEnabled = false;
+        }
+        coins = PrefsKeys::readIntOr(*store, PrefsKeys::kCoins, 0);
+        if (coins < 0) {
+            e.log().warning("GameManager: stored coins " + std::to_string(coins) + " below 0, read as 0");
+            coins = 0;
+        }
+    }
+    setText(textCoins, std::to_string(coins));
+
+    zagruzka = ZagruzkaScript::find(e);
+    if (zagruzka) {
+        zagruzka->setRewardHandler(ZagruzkaScript::kRewardContinue,
+                                   {[] {
+                                        if (auto* m = GameManager::instance()) m->continueGame();
+                                    },
+                                    [] {
+                                        if (auto* m = GameManager::instance()) m->continueGameFail();
+                                    }});
+        zagruzka->setRewardHandler(ZagruzkaScript::kRewardDoubleSolo,
+                                   {[] {
+                                        if (auto* m = GameManager::instance()) m->doubleAds();
+                                    },
+                                    [] {
+                                        if (auto* m = GameManager::instance()) m->doubleAdsFail();
+                                    }});
+    }
+
+    // The screen before the first tap.
+    show(pauseButton, false);
+    show(podskTap, true);
+    show(podskLeft, false);
+    show(podskRight, false);
+    show(timeLine, false);
+    show(timeLineDamage, false);
+    for (auto* b : bonusObgect) show(b, false);
+    for (auto* t : tunElement) show(t, false);
+    show(panelGameOver, false);
+    show(panelResults, false);
+    show(panelPause, false);
+    show(panelQuit, false);
+}
+
+void GameManager::onDestroy() { releaseInstance(); }
+
+void GameManager::update() {
+    const engine::Input& in = engine().input();
+    // Tested every frame so a quick press is never lost between physics steps.
+    if (in.getKeyUp(engine::Key::Back) && tipePanel == kPanelNone) showPanelPause(false);
+    if (!isStartGame && !cursorFocus && tipePanel == kPanelNone && in.getMouseButton(0)) tapPending_ = true;
+}
+
+void GameManager::fixedUpdate() {
+    if (!isStartGame) {
+        const bool down = engine().input().getMouseButton(0) || tapPending_;
+        tapPending_ = false;
+        if (!cursorFocus && down) startRun();
+        return;
+    }
+    if (isEndGame) return;
+    runStep(engine().time().deltaTime);
+}
+
+void GameManager::onApplicationPause(bool paused) {
+    if (paused && tipePanel == kPanelNone && isStartGame && !isEndGame) showPanelPause(false);
+}
+
+// --- the run
+
+void GameManager::startRun() {
+    show(pauseButton, true);
+    isStartGame = true;
+    show(podskTap, false);
+    show(podskLeft, true);
+    show(podskRight, true);
+    soundsOn();
+    invoke("closePodsk", 2.0f, [this] { closePodsk(); });
+}
+
+void GameManager::closePodsk() {
+    show(podskLeft, false);
+    show(podskRight, false);
+}
+
+void GameManager::runStep(float dt) {
+    // 1. Run clock.
+    timer += dt;
+
+    // 2. Multiplier bar.
+    timerMnojitCoins -= dt;
+    setFill(timeBonus, timerMnojitCoins / (mnojitCoins == 5 ? 10.0f : 15.0f));
+
+    // 3. Flight-time bonus every 30 s: 6, 7, 8, 9, then 10 each time.
+    bonusOtschet -= dt;
+    if (bonusOtschet <= 0) {
+        if (countBonusTime <= 4) ++countBonusTime;
+        bonusOtschet = 30;
+        addBonus(kBonusVremya, countBonusTime + 5);
+    }
+
+    // 4. Battery gauge.
+    if (bataryScript && ballController && ballController->bataryTime > 0)
+        bataryScript->setProcent(ballController->timerBatary / ballController->bataryTime);
+
+    // 5. Power-up slots.
+    for (int i = 0; i < countTuning && i < kTunSlots; ++i)
+        setFill(tunTimeline[static_cast<std::size_t>(i)], getProcTuning(tunTipe[static_cast<std::size_t>(i)]));
+
+    // 6. Multiplier expiry.
+    if (timerMnojitCoins <= 0) {
+        if (mnojitCoins == 5) {
+            mnojitCoins = 3;
+            countMnojCoins = 0;
+            timerMnojitCoins = 15;
+            setText(tBonus, mnojLabel());
+            setFill(timeBonus, 1);
+            showAnim(timeLineAnim, "AnimTimeLine");
+        } else if (mnojitCoins == 3) {
+            mnojitCoins = 1;
+            countMnojCoins = 0;
+            timerMnojitCoins = 0;
+            show(timeLine, false);
+        } else {
+            timerMnojitCoins = 0;
+        }
+    }
+
+    // 7. Debris timetable: one group per step at most.
+    for (int i = 0; i < kMusorGroups; ++i) {
+        if (!isMusor[static_cast<std::size_t>(i)] && timer >= kMusorTimes[static_cast<std::size_t>(i)]) {
+            launchMusor(i);
+            break;
+        }
+    }
+
+    // 8. Damage bar.
+    if (ballController && ballController->stop) {
+        if (shown(timeLineDamage)) show(timeLineDamage, false);
+    } else if (ballController && ballController->damage > 0) {
+        updateDamageBar();
+    } else if (shown(timeLineDamage)) {
+        show(timeLineDamage, false);
+    }
+}
+
+void GameManager::updateDamageBar() {
+    if (!timeDamage || !ballController) return;
+    const float d = ballController->damage;
+    timeDamage->fillAmount = d / 100;
+    timeDamage->color = d < 30 ? kBarWhite : (d < 80 ? kBarYellow : kBarRed);
+}
+
+void GameManager::launchMusor(int group) {
+    // The group's launcher places it opposite the satellite before it is shown.
+    if (dopScriptMusor* launcher = musorScript[static_cast<std::size_t>(group)]; launcher && ball)
+        launcher->zapusk(ball->transform());
+    show(musor[static_cast<std::size_t>(group)], true);
+    isMusor[static_cast<std::size_t>(group)] = true;
+}
+
+// --- coins
+
+std::string GameManager::mnojLabel() const {
+    if (mnojitCoins == 5) return doubleMnoj ? "×X" : "×5";
+    if (mnojitCoins == 3) return doubleMnoj ? "×6" : "×3";
+    return doubleMnoj ? "×2" : "×1";
+}
+
+void GameManager::addCoinsVishka() {
+    const int pay = mnojitCoins * (doubleMnoj ? 2 : 1);
+    switch (mnojitCoins) {
+        case 1:
+            showAnim(coinsAnim, "AnimCoins1");
+            mnojitCoins = 3;
+            countMnojCoins = 1;
+            timerMnojitCoins = 15;
+            break;
+        case 3:
+            showAnim(coinsAnim, "AnimCoins3");
+            ++countMnojCoins;
+            if (countMnojCoins >= 3) {
+                mnojitCoins = 5;
+                countMnojCoins = 1;
+                timerMnojitCoins = 10;
+            } else {
+                timerMnojitCoins = 15;
+            }
+            break;
+        default:
+            showAnim(coinsAnim, "AnimCoins5");
+            mnojitCoins = 5;
+            ++countMnojCoins;
+            timerMnojitCoins = 10;
+            break;
+    }
+    setText(tBonus, mnojLabel());
+    coins += pay;
+    coinsP += pay;
+    invoke("refreshCoins", 0.2f, [this] { refreshCoins(); });
+    showMnojBar();
+    storeCoins();
+}
+
+void GameManager::showMnojBar() {
+    setFill(timeBonus, timerMnojitCoins / (mnojitCoins == 5 ? 10.0f : 15.0f));
+    show(timeLine, true);
+    showAnim(timeLineAnim, "AnimTimeLine");
+}
+
+void GameManager::addBonus(int tipe, int c) {
+    if (tipe < 0 || tipe >= 3) return;
+    const auto slot = static_cast<std::size_t>(tipe);
+    const int pay = doubleMnoj ? 2 * c : c;
+    addCoinsBonus(pay);
+    setText(bonusText[slot], "+ " + std::to_string(pay));
+    if (bonusObgect[slot] && !shown(bonusObgect[slot])) {
+        show(bonusObgect[slot], true);
+        showAnim(bonusAnimator[slot], "bonusShow");
+        invoke("disableBonus", 0.4f, [this] { disableBonus(); });
+    }
+}
+
+void GameManager::disableBonus() {
+    for (std::size_t i = 0; i < bonusObgect.size(); ++i) {
+        if (!shown(bonusObgect[i])) continue;
+        if (bonusAnimator[i] && bonusAnimator[i]->state() == "bonusRacketRyadom") continue;
+        show(bonusObgect[i], false);
+    }
+}
+
+void GameManager::addCoinsBonus(int c) {
+    coins += c;
+    coinsB += c;
+    playClip(kClipReward, 1.0f);
+    invoke("refreshCoins", 0.2f, [this] { refreshCoins(); });
+    storeCoins();
+}
+
+void GameManager::racketKillPetlya() { addBonus(kBonusRacketKill, 3); }
+
+void GameManager::refreshCoins() {
+    setText(textCoins, std::to_string(coins));
+    showAnim(textCoinsAnim, "AnimTextCoins");
+}
+
+void GameManager::storeCoins() {
+    if (platform::SettingsStore* store = engine().service<platform::SettingsStore>())
+        store->setInt(PrefsKeys::kCoins, coins);
+}
+
+// --- power-up HUD
+
+void GameManager::addTuning(int tipe) {
+    if (tipe == 7) {
+        doubleMnoj = true;
+        if (mnojitCoins == 5 || mnojitCoins == 3) setText(tBonus, mnojLabel());
+    }
+    if (countTuning >= kTunSlots) {
+        engine().log().warning("GameManager: no free power-up slot for kind " + std::to_string(tipe));
+        return;
+    }
+    const auto slot = static_cast<std::size_t>(countTuning);
+    setFill(tunTimeline[slot], 1);
+    if (tunImage[slot] && tipe >= 0 && tipe < 9) tunImage[slot]->sprite = tunSprite[static_cast<std::size_t>(tipe)];
+    tunTipe[slot] = tipe;
+    show(tunElement[slot], true);
+    ++countTuning;
+}
+
+void GameManager::setSlot(int slot, int tipe) {
+    const auto s = static_cast<std::size_t>(slot);
+    setFill(tunTimeline[s], getProcTuning(tipe));
+    if (tunImage[s] && tipe >= 0 && tipe < 9) tunImage[s]->sprite = tunSprite[static_cast<std::size_t>(tipe)];
+    tunTipe[s] = tipe;
+    show(tunElement[s], true);
+}
+
+void GameManager::removeTuning(int tipe) {
+    if (tipe == 7) {
+        doubleMnoj = false;
+        if (mnojitCoins == 5 || mnojitCoins == 3) setText(tBonus, mnojLabel());
+    }
+    switch (countTuning) {
+        case 3:
+            if (tipe == tunTipe[0]) {
+                setSlot(0, tunTipe[1]);
+                setSlot(1, tunTipe[2]);
+            } else if (tipe == tunTipe[1]) {
+                setSlot(1, tunTipe[2]);
+            }
+            show(tunElement[2], false);
+            countTuning = 2;
+            break;
+        case 2:
+            if (tipe == tunTipe[0]) setSlot(0, tunTipe[1]);
+            show(tunElement[1], false);
+            countTuning = 1;
+            break;
+        case 1:
+            show(tunElement[0], false);
+            countTuning = 0;
+            break;
+        default: break;
+    }
+}
+
+float GameManager::getProcTuning(int tipe) const {
+    if (!ballController || tipe < 0 || tipe > 8 || tipe == 4) return 0;
+    const float full = tipe == 2 ? ballController->bataryTime : ballController->tuningLifeTime;
+    return full > 0 ? ballController->tuningTime(tipe) / full : 0;
+}
+
+// --- dangers
+
+void GameManager::damageSnaryad(int tipe) {
+    if (tipe == 3) ++hitsR;
+    else if (tipe == 2) ++hitsB;
+    else if (tipe == 1) ++hitsW;
+    updateDamageBar();
+    show(timeLineDamage, true);
+    showAnim(timeLineDamageAnim, "AnimTimeLine");
+}
+
+void GameManager::zapuskRocket(int tipe) {
+    if (tipe == 1) ++rocketsW;
+    else if (tipe == 2) ++rocketsB;
+    else if (tipe == 3) ++rocketsR;
+}
+
+void GameManager::StopDamageVzriv(bool uslObl) {
+    if (uslObl)
+        invoke("showPanelDamage", 4.0f, [this] { showPanelDamage(); });
+    else
+        invoke("showPanelShotDown", 4.0f, [this] { showPanelShotDown(); });
+}
+
+// --- panels
+
+void GameManager::showPanelEnergy() {
+    showGameOver(0);
+    // The run step that would show the empty gauge no longer runs once the panel is up, so the gauge
+    // takes its last reading here, after the pause has stopped the warning beep, and sounds empty.
+    if (bataryScript && ballController && ballController->bataryTime > 0)
+        bataryScript->setProcent(ballController->timerBatary / ballController->bataryTime);
+}
+void GameManager::showPanelShotDown() { showGameOver(1); }
+void GameManager::showPanelDamage() { showGameOver(2); }
+
+bool GameManager::rewardedReady() const { return zagruzka && zagruzka->loadAdsRew; }
+
+void GameManager::showGameOver(int cause) {
+    isEndGame = true;
+    tipePanel = kPanelGameOver;
+    pauseGame();
+    const auto c = static_cast<std::size_t>(cause);
+    setText(textGameOver, textGO[c]);
+    if (imageGameOver) imageGameOver->sprite = spriteGO[c];
+    const bool offer = popitka && rewardedReady();
+    show(continueButton, offer);
+    if (okButton)
+        if (auto* r = okButton->getComponent<engine::UIRect>()) r->anchoredPosition = offer ? kOkBesideContinue : kOkAlone;
+    show(panelGameOver, true);
+}
+
+void GameManager::pauseGame() {
+    show(pauseButton, false);
+    if (ballController) {
+        if (ballController->audioSignal) ballController->audioSignal->stop();
+        if (ballController->audioRacket) ballController->audioRacket->stop();
+        if (ballController->damage > 0) show(ballController->damagePS, false);
+    }
+    if (audioTarelka) audioTarelka->stop();
+    if (audioSpace) audioSpace->stop();
+    if (bataryScript) bataryScript->stopAudio();
+    engine().time().timeScale = 0;
+}
+
+void GameManager::showPanelPause(bool uslZv) {
+    if (uslZv) playClip(kClipClick);
+    tipePanel = kPanelPause;
+    pauseGame();
+    total = coinsB + coinsP;
+    setText(pauseTime, getTime(timer));
+    setText(pauseCoins, std::to_string(coinsP));
+    setText(pauseRockets, std::to_string(rocketsLaunched()));
+    setText(pauseHits, std::to_string(hits()));
+    setText(pauseTotal, std::to_string(total));
+    setText(pauseBonus, std::to_string(coinsB));
+    show(panelPause, true);
+}
+
+void GameManager::resumePauseGame() {
+    playClip(kClipClick);
+    engine().time().timeScale = 1.0f;
+    engine().time().fixedDeltaTime = 0.02f;
+    if (audioTarelka && !audioTarelka->isPlaying()) audioTarelka->play();
+    if (ballController && ballController->damage > 0) show(ballController->damagePS, true);
+    if (audioSpace && !audioSpace->isPlaying()) audioSpace->play();
+    show(panelPause, false);
+    show(pauseButton, true);
+    tipePanel = kPanelNone;
+}
+
+void GameManager::showPanelQuit() {
+    tipePanel = kPanelQuit;
+    show(panelPause, false);
+    show(panelQuit, true);
+}
+
+void GameManager::closePanelQuit() {
+    playClip(kClipCancel);
+    show(panelQuit, false);
+    showPanelPause(false);
+}
+
+void GameManager::closeAplication() {
+    playClip(kClipClick);
+    engine().quit();
+}
+
+void GameManager::RestartGame() {
+    playClip(kClipClick);
+    engine().loadScene(engine().activeScene());
+    ShowAd();
+}
+
+void GameManager::GoToMenu() {
+    playClip(kClipClick);
+    engine().loadScene(kStartScene);
+    ShowAd();
+}
+
+void GameManager::showPanelResults() {
+    playClip(kClipReward);
+    tipePanel = kPanelResults;
+    show(panelGameOver, false);
+    total = coinsP + coinsB;
+    setText(resTime, getTime(timer));
+    setText(resCoins, std::to_string(coinsP));
+    setText(resRockets, std::to_string(rocketsLaunched()));
+    setText(resHits, std::to_string(hits()));
+    setText(resBonus, std::to_string(coinsB));
+    setText(resTotal, std::to_string(total));
+    show(textDouble, false);
+    show(doubleButton, rewardedReady() && total < kDoubleLimit && popitka);
+    show(panelResults, true);
+    // Every coin was stored as it came; this only confirms the balance.
+    storeCoins();
+    refreshCoins();
+    LevelEndAnalytics::logSolo(engine(), timer, coinsP, rocketsLaunched(), hits(), coinsB);
+}
+
+// --- rewarded videos
+
+void GameManager::continueGameMovies() {
+    playClip(kClipClick);
+    popitka = false;
+    if (zagruzka) zagruzka->showRewardAds(ZagruzkaScript::kRewardContinue);
+}
+
+void GameManager::continueGame() {
+    playClip(kClipClick);
+    engine().time().timeScale = 1.0f;
+    engine().time().fixedDeltaTime = 0.02f;
+    soundsOn();
+    show(panelGameOver, false);
+    isEndGame = false;
+    tipePanel = kPanelNone;
+    if (ballController) {
+        ballController->continueGame();
+        ballController->timerBatary = ballController->bataryTime;
+    }
+    show(pauseButton, true);
+}
+
+void GameManager::continueGameFail() { showPanelResults(); }
+
+void GameManager::doubleAdsMovies() {
+    playClip(kClipClick);
+    popitka = false;
+    if (zagruzka) zagruzka->showRewardAds(ZagruzkaScript::kRewardDoubleSolo);
+}
+
+void GameManager::doubleAds() {
+    playClip(kClipReward);
+    show(textDouble, true);
+    show(doubleButton, false);
+    setText(resTotal, std::to_string(2 * total));
+    coins += total;
+    storeCoins();
+    refreshCoins();
+}
+
+void GameManager::doubleAdsFail() {
+    show(textDouble, false);
+    show(doubleButton, false);
+}
+
+// --- interstitials
+
+bool GameManager::ShowAd() {
+    if (!popitka) return false;
+    engine::Engine& e = engine();
+    platform::SettingsStore* store = e.service<platform::SettingsStore>();
+    const platform::Clock* clock = e.service<platform::Clock>();
+    if (!store || !clock) return false;
+    const platform::DateTime now = clock->utcNow();
+    const DayStamp::Check check = DayStamp::check(*store, DayStamp::Pair::Ads, now);
+    e.log().info("c = " + std::to_string(check.now) + " s = " + std::to_string(check.last));
+    if (!check.elapsed || !zagruzka || !zagruzka->show()) return false;
+    DayStamp::save(*store, DayStamp::Pair::Ads, now);
+    return true;
+}
+
+// --- helpers
+
+std::string GameManager::getTime(float s) {
+    const int n = s > 0 ? static_cast<int>(s) : 0;
+    const int h = n / 3600, m = (n % 3600) / 60, sec = n % 60;
+    std::string out;
+    if (n >= 3600) out = std::to_string(h) + ":";
+    out += (m < 10 ? "0" : "") + std::to_string(m) + ":";
+    out += (sec < 10 ? "0" : "") + std::to_string(sec);
+    return out;
+}
+
+void GameManager::playClip(int clip, float volume) {
+    if (audio && clip >= 0 && clip < 3) audio->playOneShot(audioClip[static_cast<std::size_t>(clip)], volume);
+}
+
+void GameManager::soundsOn() {
+    if (audioTarelka && !audioTarelka->isPlaying()) audioTarelka->play();
+    if (audioSpace && !audioSpace->isPlaying()) audioSpace->play();
+}
+
+void GameManager::showAnim(engine::Animator* a, const char* state) {
+    if (a) a->play(state);
+}
+
+void GameManager::dumpState(engine::StateDump& out) const {
+    out.add("isStartGame", isStartGame);
+    out.add("isEndGame", isEndGame);
+    out.add("cursorFocus", cursorFocus);
+    out.add("popitka", popitka);
+    out.add("tipePanel", tipePanel);
+    out.add("coins", coins);
+    out.add("coinsP", coinsP);
+    out.add("coinsB", coinsB);
+    out.add("total", total);
+    out.add("timer", timer);
+    out.add("mnojitCoins", mnojitCoins);
+    out.add("countMnojCoins", countMnojCoins);
+    out.add("timerMnojitCoins", timerMnojitCoins);
+    out.add("doubleMnoj", doubleMnoj);
+    out.add("bonusOtschet", bonusOtschet);
+    out.add("countBonusTime", countBonusTime);
+    out.add("countTuning", countTuning);
+    out.add("rocketsW", rocketsW);
+    out.add("rocketsB", rocketsB);
+    out.add("rocketsR", rocketsR);
+    out.add("hitsW", hitsW);
+    out.add("hitsB", hitsB);
+    out.add("hitsR", hitsR);
+}
+
+}  // namespace game

@@ -1,0 +1,218 @@
+// GameManager: the run manager of the solo scene "SAmpleScene". Starts the run on the first tap, keeps
+// the run clock, pays station coins with the multiplier and bonuses, drives the HUD (power-up slots,
+// damage bar, battery gauge), launches debris, shows the game-over, results, pause and quit panels,
+// offers a continue or a doubling for a video, stores the coin balance and paces interstitials.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "engine/Engine.h"
+
+namespace engine {
+class Animator;
+class AudioSource;
+class GameObject;
+class StateDump;
+class UIImage;
+class UIText;
+}  // namespace engine
+
+namespace game {
+
+class BallController;
+class BataryScript;
+class ZagruzkaScript;
+class dopScriptMusor;
+
+class GameManager : public engine::SceneSingleton<GameManager> {
+public:
+    static constexpr int kTunSlots = 3;
+    static constexpr int kMusorGroups = 6;
+    static constexpr int kGameOverCauses = 3;
+
+    // Panels (`tipePanel`).
+    static constexpr int kPanelNone = 0;
+    static constexpr int kPanelGameOver = 1;
+    static constexpr int kPanelResults = 2;
+    static constexpr int kPanelPause = 3;
+    static constexpr int kPanelQuit = 4;
+
+    // Bonus pop-up slots (`addBonus` tipe).
+    static constexpr int kBonusRacketRyadom = 0;
+    static constexpr int kBonusRacketKill = 1;
+    static constexpr int kBonusVremya = 2;
+
+    // UI sounds (`audioClip`).
+    static constexpr int kClipReward = 0;
+    static constexpr int kClipCancel = 1;
+    static constexpr int kClipClick = 2;
+
+    // Doubling is offered only below this total.
+    static constexpr int kDoubleLimit = 300;
+    // Run times at which the six debris groups come in.
+    static constexpr std::array<float, kMusorGroups> kMusorTimes{120, 140, 155, 165, 170, 175};
+
+    // --- run counters
+    int coins = 0;
+    int coinsP = 0;  // from stations this run
+    int coinsB = 0;  // from bonuses this run
+    int total = 0;
+    int rocketsW = 0, rocketsB = 0, rocketsR = 0;
+    int hitsW = 0, hitsB = 0, hitsR = 0;
+    float timer = 0.0f;
+    int mnojitCoins = 1;
+    int countMnojCoins = 0;
+    float timerMnojitCoins = 0.0f;
+    bool doubleMnoj = false;
+    float bonusOtschet = 30.0f;
+    int countBonusTime = 0;
+    int countTuning = 0;
+    std::array<int, kTunSlots> tunTipe{};
+    std::array<bool, kMusorGroups> isMusor{};
+
+    // --- run flags
+    bool isStartGame = false;
+    bool isEndGame = false;
+    bool cursorFocus = false;
+    bool popitka = true;
+    int tipePanel = kPanelNone;
+
+    // --- game-over causes: 0 battery, 1 shot down, 2 debris
+    std::array<std::string, kGameOverCauses> textGO{"Energy is over", "Sputnik shot down", "Sputnik is crash"};
+    std::array<std::string, kGameOverCauses> spriteGO{};
+
+    // --- scene references (set by the scene builder; any may be absent)
+    engine::UIText* textCoins = nullptr;
+    engine::Animator* textCoinsAnim = nullptr;  // "AnimTextCoins"
+    engine::UIText* tBonus = nullptr;            // multiplier label
+    engine::UIImage* timeBonus = nullptr;        // multiplier time bar
+    engine::GameObject* timeLine = nullptr;
+    engine::Animator* timeLineAnim = nullptr;    // "AnimTimeLine"
+    engine::Animator* coinsAnim = nullptr;       // "AnimCoins1/3/5"
+    engine::UIImage* timeDamage = nullptr;       // damage bar
+    engine::GameObject* timeLineDamage = nullptr;
+    engine::Animator* timeLineDamageAnim = nullptr;
+    std::array<engine::GameObject*, 3> bonusObgect{};
+    std::array<engine::UIText*, 3> bonusText{};
+    std::array<engine::Animator*, 3> bonusAnimator{};
+    std::array<engine::GameObject*, kTunSlots> tunElement{};
+    std::array<engine::UIImage*, kTunSlots> tunTimeline{};
+    std::array<engine::UIImage*, kTunSlots> tunImage{};
+    std::array<std::string, 9> tunSprite{};
+    engine::GameObject* podskTap = nullptr;    // "TAP TO START"
+    engine::GameObject* podskLeft = nullptr;   // "MOVE LEFT"
+    engine::GameObject* podskRight = nullptr;  // "MOVE RIGHT"
+    engine::GameObject* pauseButton = nullptr;
+    // Game-over panel.
+    engine::GameObject* panelGameOver = nullptr;
+    engine::UIText* textGameOver = nullptr;
+    engine::UIImage* imageGameOver = nullptr;
+    engine::GameObject* continueButton = nullptr;
+    engine::GameObject* okButton = nullptr;
+    // Results panel.
+    engine::GameObject* panelResults = nullptr;
+    engine::UIText* resTime = nullptr;
+    engine::UIText* resCoins = nullptr;
+    engine::UIText* resRockets = nullptr;
+    engine::UIText* resHits = nullptr;
+    engine::UIText* resBonus = nullptr;
+    engine::UIText* resTotal = nullptr;
+    engine::GameObject* doubleButton = nullptr;
+    engine::GameObject* textDouble = nullptr;  // "x2" label beside the doubled total
+    // Pause panel.
+    engine::GameObject* panelPause = nullptr;
+    engine::UIText* pauseTime = nullptr;
+    engine::UIText* pauseCoins = nullptr;
+    engine::UIText* pauseRockets = nullptr;
+    engine::UIText* pauseHits = nullptr;
+    engine::UIText* pauseBonus = nullptr;
+    engine::UIText* pauseTotal = nullptr;
+    // Quit confirmation.
+    engine::GameObject* panelQuit = nullptr;
+    // Sounds: UI clicks, space ambience, the saucer's hum.
+    engine::AudioSource* audio = nullptr;
+    std::array<std::string, 3> audioClip{};
+    engine::AudioSource* audioSpace = nullptr;
+    engine::AudioSource* audioTarelka = nullptr;
+    BataryScript* bataryScript = nullptr;
+    BallController* ballController = nullptr;
+    engine::GameObject* ball = nullptr;
+    std::array<engine::GameObject*, kMusorGroups> musor{};
+    std::array<dopScriptMusor*, kMusorGroups> musorScript{};
+    ZagruzkaScript* zagruzka = nullptr;
+
+    // --- engine callbacks
+    void awake() override;
+    void start() override;
+    void fixedUpdate() override;
+    void update() override;
+    void onApplicationPause(bool paused) override;
+    void onDestroy() override;
+    void dumpState(engine::StateDump& out) const override;
+
+    // --- coins and bonuses
+    void addCoinsVishka();
+    void addBonus(int tipe, int c);
+    void addCoinsBonus(int c);
+    void racketKillPetlya();
+    // --- power-up HUD
+    void addTuning(int tipe);
+    void removeTuning(int tipe);
+    float getProcTuning(int tipe) const;
+    // --- dangers
+    void damageSnaryad(int tipe);
+    void zapuskRocket(int tipe);
+    void StopDamageVzriv(bool uslObl);
+    // --- panels
+    void showPanelEnergy();
+    void showPanelShotDown();
+    void showPanelDamage();
+    void showPanelPause(bool uslZv);
+    void resumePauseGame();
+    void showPanelQuit();
+    void closePanelQuit();
+    void closeAplication();
+    void RestartGame();
+    void GoToMenu();
+    void showPanelResults();
+    void pauseGame();
+    // --- rewarded videos
+    void continueGameMovies();
+    void doubleAdsMovies();
+    void continueGame();
+    void continueGameFail();
+    void doubleAds();
+    void doubleAdsFail();
+    // --- interstitials between runs
+    bool ShowAd();
+
+    // "01:15", "1:02:05".
+    static std::string getTime(float s);
+    // The multiplier label for the multiplier the next station pays.
+    std::string mnojLabel() const;
+    int rocketsLaunched() const { return rocketsW + rocketsB + rocketsR; }
+    int hits() const { return hitsW + hitsB + hitsR; }
+    bool rewardedReady() const;
+
+private:
+    void runStep(float dt);
+    void startRun();
+    void closePodsk();
+    void disableBonus();
+    void refreshCoins();
+    void storeCoins();
+    void showMnojBar();
+    void showGameOver(int cause);
+    void updateDamageBar();
+    void launchMusor(int group);
+    void setSlot(int slot, int tipe);
+    void playClip(int clip, float volume = 1.0f);
+    void soundsOn();
+    void showAnim(engine::Animator* a, const char* state);
+
+    // A press seen by a frame that ran no physics step still starts the run on the next step.
+    bool tapPending_ = false;
+};
+
+}  // namespace game

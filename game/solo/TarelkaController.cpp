@@ -1,0 +1,67 @@
+// The saucer's hunt step: the great-circle pursuit, the speed factor by depth and the hum.
+#include "game/solo/TarelkaController.h"
+
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "engine/Physics.h"
+#include "engine/StateDump.h"
+#include "game/solo/GameManager.h"
+#include "game/solo/tarelkaScript.h"
+
+namespace game {
+
+void TarelkaController::start() {
+    if (air && !airTr) airTr = &air->transform();
+    if (air && !script) script = air->getComponent<tarelkaScript>();
+    if (!body) body = getComponent<engine::Rigidbody>();
+    if (!sputnik)
+        if (const GameManager* gm = GameManager::instance(engine())) sputnik = gm->ball;
+    if (sputnik && !trSputnik) trSputnik = &sputnik->transform();
+    if (!trSputnik) engine().log().warning("TarelkaController: no satellite to hunt");
+}
+
+void TarelkaController::fixedUpdate() {
+    const GameManager* gm = GameManager::instance(engine());
+    if (gm && gm->isStartGame && !gm->isEndGame && trSputnik) {
+        hunt(engine().time().deltaTime);
+    } else if (body) {
+        // Before the first tap and after the run it waits where it is.
+        body->velocity = engine::Vec3(0);
+    }
+}
+
+float TarelkaController::speedFactor(float g) {
+    if (g >= 10) return 1.0f;
+    if (g > 5) return (g - 5) / 5;
+    if (g < 5) return (5 - g) * -0.5f;
+    return 1.0f;  // exactly 5
+}
+
+float TarelkaController::humVolume(float g) {
+    return g > 7 ? 0.0f : (7 - g) / 20;
+}
+
+void TarelkaController::hunt(float dt) {
+    engine::Transform& tr = transform();
+    const engine::Vec3 target = trSputnik->position();
+
+    const float y = engine::pursuitAngle(tr.position(), tr.up(), target);
+    naprP = y > 90 ? -1 : (y < 90 ? 1 : 0);
+    if (script && ((naprP == -1 && script->rotSpeed > 0) || (naprP == 1 && script->rotSpeed < 0)))
+        script->rotSpeed = -script->rotSpeed;
+    if (naprP != 0) tr.rotateLocal(engine::Vec3(0, 0, 1), rotateSpeed * static_cast<float>(naprP) * dt);
+
+    const float g = tr.inverseTransformPoint(target).z;
+    popr = speedFactor(g);
+    if (audioSource) audioSource->volume = humVolume(g);
+    if (body) body->velocity = tr.up() * speed * popr;
+}
+
+void TarelkaController::dumpState(engine::StateDump& out) const {
+    out.add("speed", speed);
+    out.add("rotateSpeed", rotateSpeed);
+    out.add("naprP", naprP);
+    out.add("popr", popr);
+}
+
+}  // namespace game

@@ -1,0 +1,357 @@
+// The garage: first entry, browsing, the confirm panel with coins and video, the thresholds of the rating
+// panel and of the unlocks, buying models and the no-coins path.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "game/core/SputnikModels.h"
+#include "tests/game/menu/StartManagerFixture.h"
+
+namespace game {
+namespace {
+
+using testing::MenuTest;
+
+class GarageTest : public MenuTest {
+protected:
+    // Model 0 with the given four levels and balance, in the garage.
+    StartManager& garage(std::array<int, 4> levels, int coins, int model = 0) {
+        returningPlayer();
+        const char* keys[] = {"rotateSpeed", "speed", "sheet", "timeBattary"};
+        for (int k = 0; k < 4; ++k) store.setInt(keys[k] + std::to_string(model), levels[static_cast<std::size_t>(k)]);
+        store.setInt("coins", coins);
+        if (model > 0) {
+            store.setInt("openSputnik" + std::to_string(model), 1);
+            store.setInt("buySputnik" + std::to_string(model), 1);
+            store.setInt("tipeSputnik", model);
+        }
+        StartManager& sm = open();
+        EXPECT_TRUE(click("butGarag"));
+        return sm;
+    }
+    int sumOf(const StartManager& sm) const { return sm.rotateSpeedL + sm.speedL + sm.sheetL + sm.timeBattaryL; }
+};
+
+TEST_F(GarageTest, TheFirstVisitCreatesModelZerosKeysAndLaterModelsWhenBrowsed) {
+    returningPlayer();
+    StartManager& sm = open();
+    ASSERT_TRUE(click("butGarag"));
+    EXPECT_EQ(sm.tipeCanvas, 2);
+    EXPECT_TRUE(shown("canvasGarage"));
+    EXPECT_TRUE(obj("cube")->activeInHierarchy());
+    EXPECT_TRUE(obj("sputnik0")->activeInHierarchy());
+    EXPECT_FALSE(shown("canvasStart"));
+    EXPECT_FALSE(obj("zemlya")->activeSelf());
+    EXPECT_EQ(textOf("textNameSputnik"), "Sputnik 1");
+    EXPECT_FALSE(shown("butLeft"));
+    EXPECT_TRUE(shown("butRight"));
+    EXPECT_FALSE(shown("butBuySputnik"));
+    EXPECT_TRUE(shown("butRull"));
+    for (const char* key : {"openSputnik0", "buySputnik0", "rotateSpeed0", "speed0", "sheet0", "timeBattary0"})
+        EXPECT_TRUE(store.hasKey(key)) << key;
+    EXPECT_EQ(store.getInt("openSputnik0"), 1);
+    EXPECT_EQ(store.getInt("buySputnik0"), 1);
+    EXPECT_EQ(store.getInt("tipeSputnik"), 0);
+    EXPECT_FALSE(store.hasKey("openSputnik1"));
+    // Level 0 of every part: the bars start at 0.1 and the prices are the first entries.
+    EXPECT_FLOAT_EQ(sm.progressRul->fillAmount, 0.1f);
+    EXPECT_FLOAT_EQ(sm.progressBat->fillAmount, 0.1f);
+    EXPECT_EQ(textOf("detaliPrice0"), "70");
+
+    ASSERT_TRUE(click("butRight"));
+    EXPECT_EQ(store.getInt("openSputnik1"), 0);
+    EXPECT_EQ(store.getInt("buySputnik1"), 0);
+    EXPECT_EQ(store.getInt("speed1"), 0);
+    EXPECT_EQ(textOf("textNameSputnik"), "Sputnik 2");
+    EXPECT_EQ(textOf("detaliPrice0"), "110");
+}
+
+TEST_F(GarageTest, ALockedModelIsCoveredAndKeepsTheFlownModel) {
+    StartManager& sm = garage({0, 0, 0, 0}, 0);
+    for (int m : {1, 2}) {
+        ASSERT_TRUE(click("butRight")) << m;
+        EXPECT_EQ(sm.tipeSputnik, m);
+        EXPECT_FALSE(obj("sputnik" + std::to_string(m))->activeSelf());
+        EXPECT_TRUE(obj("secret")->activeInHierarchy());
+        EXPECT_TRUE(shown("secret2"));
+        EXPECT_TRUE(shown("butBuySputnik"));
+        // The button names the model on the stage.
+        EXPECT_EQ(textOf("textButBuySputnik"), m == 1 ? "BUY Sputnik 2" : "BUY Sputnik 3");
+        EXPECT_EQ(textOf("priceButBuySputnik"), m == 1 ? "1000" : "2000");
+        EXPECT_FALSE(shown("butRull"));
+        EXPECT_EQ(store.getInt("tipeSputnik"), 0);
+    }
+    EXPECT_FALSE(shown("butRight"));
+    back();
+    EXPECT_EQ(store.getInt("tipeSputnik"), 0);
+}
+
+TEST_F(GarageTest, FiveFiveFiveThreeWithFourHundredCoinsOpensTheRatingPanelOnce) {
+    StartManager& sm = garage({5, 5, 5, 3}, 400);
+    EXPECT_EQ(textOf("detaliPrice3"), "315");
+    ASSERT_TRUE(click("butBat"));
+    EXPECT_EQ(sm.tipePanel, 1);
+    EXPECT_TRUE(shown("podtvPanel"));
+    EXPECT_EQ(textOf("textLevelPodtv"), "LEVEL 4 / 20");
+    EXPECT_EQ(textOf("textButPodtvBuy"), "315");
+    EXPECT_FALSE(shown("butPodtvVideo"));  // 315 is above the video price
+    ASSERT_TRUE(click("butPodtvBuy"));
+
+    EXPECT_EQ(sm.coins, 85);
+    EXPECT_EQ(store.getInt("coins"), 85);
+    EXPECT_EQ(textOf("coinPillGarageText"), "85");
+    EXPECT_EQ(store.getInt("timeBattary0"), 4);
+    EXPECT_EQ(sumOf(sm), 19);
+    EXPECT_EQ(textOf("detaliPrice3"), "340");
+    EXPECT_TRUE(obj("detalPS3")->activeSelf());  // the part's effect
+    EXPECT_EQ(store.getInt("likeGame"), 1);
+    EXPECT_EQ(sm.tipePanel, 4);
+    EXPECT_TRUE(shown("panelLikeGame"));
+    EXPECT_EQ(textOf("t_text5"), "Did you like the game \"Zorvex\"?");
+    EXPECT_FALSE(shown("podtvPanel"));
+
+    back();
+    EXPECT_FALSE(shown("panelLikeGame"));
+    EXPECT_EQ(sm.tipePanel, 0);
+    frames(70);  // the effect goes out after three seconds
+    EXPECT_FALSE(obj("detalPS3")->activeSelf());
+
+    sm.coins = 5000;
+    ASSERT_TRUE(click("butRull"));
+    ASSERT_TRUE(click("butPodtvBuy"));
+    EXPECT_EQ(sumOf(sm), 20);
+    EXPECT_FALSE(shown("panelLikeGame"));
+    EXPECT_EQ(sm.tipePanel, 0);
+}
+
+TEST_F(GarageTest, ReachingTwentyEightUnlocksSputnikTwoWhetherPaidByCoinsOrVideo) {
+    for (bool byVideo : {false, true}) {
+        SCOPED_TRACE(byVideo ? "video" : "coins");
+        store.clear();
+        // 27 with likeGame already offered; the battery's next level costs 115, cheap enough for a video.
+        store.setInt("likeGame", 1);
+        StartManager& sm = garage({19, 5, 2, 1}, 1000);
+        ASSERT_TRUE(click("butBat"));
+        ASSERT_EQ(shown("butPodtvVideo"), true);
+        if (byVideo) {
+            ASSERT_TRUE(click("butPodtvVideo"));
+            watchVideo();
+            EXPECT_EQ(sm.coins, 1000);
+            EXPECT_TRUE(store.hasKey("lastFreeDetal"));
+        } else {
+            ASSERT_TRUE(click("butPodtvBuy"));
+            EXPECT_EQ(sm.coins, 885);
+        }
+        EXPECT_EQ(sumOf(sm), 28);
+        EXPECT_EQ(store.getInt("timeBattary0"), 2);
+        EXPECT_EQ(store.getInt("openSputnik1"), 1);
+        EXPECT_TRUE(shown("unlockSputnik"));
+        EXPECT_EQ(textOf("textUnlockSputnik"), "Sputnik 2 is unlocked");
+        frames(30);  // 1.3 s
+        EXPECT_FALSE(shown("unlockSputnik"));
+        EXPECT_FALSE(store.hasKey("openSputnik2"));
+    }
+}
+
+TEST_F(GarageTest, SputnikTwoNeverAsksForARatingAndUnlocksSputnikThree) {
+    StartManager& sm = garage({10, 10, 5, 2}, 5000, 1);
+    ASSERT_EQ(sm.tipeSputnik, 1);
+    ASSERT_TRUE(click("butBat"));
+    ASSERT_TRUE(click("butPodtvBuy"));
+    EXPECT_EQ(sumOf(sm), 28);
+    EXPECT_FALSE(store.hasKey("likeGame"));
+    EXPECT_FALSE(shown("panelLikeGame"));
+    EXPECT_EQ(store.getInt("openSputnik2"), 1);
+    EXPECT_EQ(textOf("textUnlockSputnik"), "Sputnik 3 is unlocked");
+}
+
+TEST_F(GarageTest, SputnikThreeUnlocksNothing) {
+    StartManager& sm = garage({19, 19, 19, 5}, 50000, 2);
+    ASSERT_TRUE(click("butBat"));
+    ASSERT_TRUE(click("butPodtvBuy"));
+    EXPECT_EQ(sumOf(sm), 63);
+    EXPECT_FALSE(shown("unlockSputnik"));
+    EXPECT_FALSE(store.hasKey("likeGame"));
+}
+
+TEST_F(GarageTest, TheVideoIsOfferedUpToTwoHundredNinetyNineCoins) {
+    struct Case {
+        int price;
+        bool offered;
+    };
+    for (const Case& c : {Case{299, true}, Case{300, false}, Case{70, true}}) {
+        SCOPED_TRACE(c.price);
+        store.clear();
+        StartManager& sm = garage({0, 0, 0, 0}, 1000);
+        sm.PRC[0][0] = c.price;
+        ASSERT_TRUE(click("butRull"));
+        EXPECT_EQ(shown("butPodtvVideo"), c.offered);
+        const engine::Vec2 pos = obj("butPodtvBuy")->getComponent<engine::UIRect>()->anchoredPosition;
+        EXPECT_FLOAT_EQ(pos.x, c.offered ? StartManager::kPodtvBuyX : 0.0f);
+        EXPECT_FLOAT_EQ(pos.y, StartManager::kPodtvButtonsY);
+        // The six-hour stamp is made by the first cheap offer, never by a dear one.
+        EXPECT_EQ(store.hasKey("lastFreeDetal"), c.offered);
+    }
+}
+
+TEST_F(GarageTest, AVideoUpgradeIsNotOfferedAgainForSixHours) {
+    StartManager& sm = garage({0, 0, 0, 0}, 1000);
+    ASSERT_TRUE(click("butRull"));
+    ASSERT_TRUE(click("butPodtvVideo"));
+    watchVideo();
+    ASSERT_EQ(sm.rotateSpeedL, 1);
+    frames(6);  // the next video loads
+
+    ASSERT_TRUE(click("butRull"));  // 115: cheap, but the offer was used
+    EXPECT_FALSE(shown("butPodtvVideo"));
+    back();
+    advanceClock(std::chrono::seconds(21599));
+    click("butRull");
+    EXPECT_FALSE(shown("butPodtvVideo"));
+    back();
+    advanceClock(std::chrono::seconds(1));
+    click("butRull");
+    EXPECT_TRUE(shown("butPodtvVideo"));
+}
+
+TEST_F(GarageTest, AVideoThatFailsToShowLeavesTheCoinButtonAlone) {
+    StartManager& sm = garage({0, 0, 0, 0}, 1000);
+    net.settings().failShow = true;
+    ASSERT_TRUE(click("butRull"));
+    ASSERT_TRUE(click("butPodtvVideo"));
+    frames(2);
+    EXPECT_FALSE(shown("butPodtvVideo"));
+    EXPECT_TRUE(shown("podtvPanel"));
+    EXPECT_FLOAT_EQ(obj("butPodtvBuy")->getComponent<engine::UIRect>()->anchoredPosition.x, 0.0f);
+    EXPECT_EQ(sm.rotateSpeedL, 0);
+    // Nothing was stamped: the offer stands when the panel opens again.
+    back();
+    ASSERT_TRUE(click("butRull"));
+    EXPECT_TRUE(shown("butPodtvVideo"));
+    ASSERT_TRUE(click("butPodtvBuy"));
+    EXPECT_EQ(sm.rotateSpeedL, 1);
+    EXPECT_EQ(sm.coins, 930);
+}
+
+TEST_F(GarageTest, APartAtLevelNineteenShowsMaxAndIgnoresItsButton) {
+    StartManager& sm = garage({19, 0, 0, 0}, 100000);
+    EXPECT_EQ(textOf("detaliPrice0"), "MAX");
+    EXPECT_FALSE(shown("detalCoin0"));
+    EXPECT_TRUE(shown("detalCoin1"));
+    // Turn rate 170 deg/s at level 19: (170 - 100) / 100 + 0.1.
+    EXPECT_NEAR(sm.progressRul->fillAmount, 0.8f, 1e-5f);
+    ASSERT_TRUE(click("butRull"));
+    EXPECT_EQ(sm.tipePanel, 0);
+    EXPECT_FALSE(shown("podtvPanel"));
+    EXPECT_EQ(sm.coins, 100000);
+
+    // The last level of another part: 18 -> 19 costs 1000 and then shows MAX.
+    store.setInt("speed0", 18);
+    click("butLeft");  // nothing to the left of model 0: the view stays
+    back();
+    click("butGarag");
+    EXPECT_EQ(textOf("detaliPrice1"), "1000");
+    ASSERT_TRUE(click("butSpeed"));
+    EXPECT_EQ(textOf("textLevelPodtv"), "LEVEL 19 / 20");
+    ASSERT_TRUE(click("butPodtvBuy"));
+    EXPECT_EQ(textOf("detaliPrice1"), "MAX");
+    EXPECT_EQ(store.getInt("speed0"), 19);
+}
+
+TEST_F(GarageTest, TooFewCoinsLeadToTheNoCoinsPanelAndOnToTheShop) {
+    StartManager& sm = garage({0, 0, 0, 0}, 69);
+    ASSERT_TRUE(click("butRull"));
+    EXPECT_TRUE(shown("panelNoCoins"));
+    EXPECT_EQ(sm.tipePanel, 3);
+    EXPECT_EQ(textOf("t_no_coins"), "Not enough coins");
+    ASSERT_TRUE(click("butNoCoinsCancel"));
+    EXPECT_FALSE(shown("panelNoCoins"));
+    EXPECT_EQ(sm.tipePanel, 0);
+
+    ASSERT_TRUE(click("butRull"));
+    ASSERT_TRUE(click("butGoStore"));
+    EXPECT_EQ(sm.tipeCanvas, 3);
+    EXPECT_TRUE(shown("canvasMagazin"));
+    EXPECT_FALSE(shown("canvasGarage"));
+    EXPECT_FALSE(obj("cube")->activeSelf());
+    EXPECT_FALSE(obj("sputnik0")->activeSelf());
+    EXPECT_EQ(store.getInt("coins"), 69);
+}
+
+TEST_F(GarageTest, TheCoinsRunningOutOnTheConfirmPanelChargeNothing) {
+    StartManager& sm = garage({0, 0, 0, 0}, 100);
+    ASSERT_TRUE(click("butRull"));
+    sm.coins = 10;  // spent elsewhere while the panel was open
+    ASSERT_TRUE(click("butPodtvBuy"));
+    EXPECT_TRUE(shown("panelNoCoins"));
+    EXPECT_FALSE(shown("podtvPanel"));
+    EXPECT_EQ(sm.rotateSpeedL, 0);
+    EXPECT_EQ(store.getInt("rotateSpeed0"), 0);
+}
+
+TEST_F(GarageTest, ALockedModelBoughtEarlyIsFlownOnceUnlockedWithoutPayingAgain) {
+    StartManager& sm = garage({0, 0, 0, 0}, 1500);
+    ASSERT_TRUE(click("butRight"));
+    ASSERT_TRUE(click("butBuySputnik"));
+    EXPECT_TRUE(shown("panelBuySputnik"));
+    EXPECT_EQ(sm.tipePanel, 2);
+    EXPECT_EQ(textOf("textPanelBuySputnik"), "BUY Sputnik 2");
+    EXPECT_EQ(textOf("pricePanelBuySputnik"), "1000");
+    ASSERT_TRUE(click("butBuySputnikPay"));
+    EXPECT_EQ(sm.coins, 500);
+    EXPECT_EQ(store.getInt("coins"), 500);
+    EXPECT_EQ(store.getInt("buySputnik1"), 1);
+    EXPECT_TRUE(sm.buySputnik);
+    EXPECT_FALSE(sm.openSputnik);
+    EXPECT_TRUE(shown("secret2"));  // still locked
+    EXPECT_EQ(store.getInt("tipeSputnik"), 0);
+
+    // Model 2 costs 2000: not enough.
+    ASSERT_TRUE(click("butRight"));
+    ASSERT_TRUE(click("butBuySputnik"));
+    EXPECT_TRUE(shown("panelNoCoins"));
+    back();
+
+    store.setInt("openSputnik1", 1);
+    click("butLeft");
+    EXPECT_EQ(sm.tipeSputnik, 1);
+    EXPECT_TRUE(obj("sputnik1")->activeSelf());
+    EXPECT_FALSE(shown("butBuySputnik"));
+    EXPECT_TRUE(shown("butRull"));
+    EXPECT_EQ(store.getInt("tipeSputnik"), 1);
+    EXPECT_EQ(sm.coins, 500);
+}
+
+TEST_F(GarageTest, BuyingAnOpenModelMakesItTheFlownOne) {
+    returningPlayer();
+    store.setInt("openSputnik1", 1);
+    store.setInt("coins", 1000);
+    StartManager& sm = open();
+    click("butGarag");
+    click("butRight");
+    EXPECT_TRUE(shown("butBuySputnik"));
+    EXPECT_FALSE(shown("secret2"));
+    EXPECT_TRUE(obj("sputnik1")->activeSelf());
+    click("butBuySputnik");
+    click("butBuySputnikPay");
+    EXPECT_EQ(sm.coins, 0);
+    EXPECT_EQ(store.getInt("tipeSputnik"), 1);
+    EXPECT_FALSE(shown("butBuySputnik"));
+    EXPECT_TRUE(shown("butRull"));
+}
+
+TEST_F(GarageTest, LevelsArePerModel) {
+    StartManager& sm = garage({3, 4, 5, 6}, 0);
+    store.setInt("openSputnik1", 1);
+    store.setInt("buySputnik1", 1);
+    click("butRight");
+    EXPECT_EQ(sumOf(sm), 0);
+    click("butLeft");
+    EXPECT_EQ(sm.rotateSpeedL, 3);
+    EXPECT_EQ(sm.timeBattaryL, 6);
+    // Speed 3.286 at level 4: (3.286 - 3) / 3.125 + 0.1.
+    EXPECT_NEAR(sm.progressSpeed->fillAmount, (SputnikModels::SC[0][4] - 3.0f) / 3.125f + 0.1f, 1e-6f);
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,594 @@
+// The solo run manager: first tap, coins and the multiplier, bonuses, the power-up HUD, panels, back
+// key and app pause, continue and doubling through rewarded videos, results, analytics, the stored
+// balance and interstitial pacing.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <variant>
+
+#include "engine/Audio.h"
+#include "engine/StateDump.h"
+#include "tests/game/solo/SoloWorld.h"
+
+namespace game {
+namespace {
+
+using test::SoloWorld;
+
+SoloWorld::Prep sputnik2() {
+    // Sputnik 2's panels keep the battery full, so long runs do not end on their own.
+    return [](platform::MemorySettingsStore& s) { s.setInt("tipeSputnik", 1); };
+}
+
+// --- the first tap
+
+TEST(SoloStart, FirstTapStartsTheRunAndShowsTheTurnHintsForTwoSeconds) {
+    SoloWorld w;
+    GameManager& gm = w.gm();
+    EXPECT_FALSE(gm.isStartGame);
+    EXPECT_TRUE(gm.podskTap->activeSelf());
+    EXPECT_FALSE(gm.pauseButton->activeSelf());
+    w.tap();
+    EXPECT_TRUE(gm.isStartGame);
+    EXPECT_FALSE(gm.podskTap->activeSelf());
+    EXPECT_TRUE(gm.podskLeft->activeSelf());
+    EXPECT_TRUE(gm.pauseButton->activeSelf());
+    EXPECT_TRUE(gm.audioSpace->isPlaying());
+    w.fly(2.02f);
+    EXPECT_FALSE(gm.podskLeft->activeSelf());
+    EXPECT_FALSE(gm.podskRight->activeSelf());
+}
+
+TEST(SoloStart, APressOnAControlDoesNotStartTheRun) {
+    SoloWorld w;
+    w.gm().cursorFocus = true;
+    w.pointer(600, true);
+    w.frames(3);
+    EXPECT_FALSE(w.gm().isStartGame);
+    w.gm().cursorFocus = false;
+    w.frames(1);
+    EXPECT_TRUE(w.gm().isStartGame);
+}
+
+TEST(SoloStart, AShortTapInAFrameWithoutAStepStillStarts) {
+    SoloWorld w;
+    w.pointer(640, true);
+    w.e.frame(0.001f);  // too short for a physics step
+    w.lift();
+    w.frames(1);
+    EXPECT_TRUE(w.gm().isStartGame);
+}
+
+// --- coins
+
+TEST(SoloCoins, MultiplierPathIsOneThreeThreeFiveAndEveryCoinIsStored) {
+    SoloWorld w([](platform::MemorySettingsStore& s) { s.setInt("coins", 40); });
+    w.tap();
+    GameManager& gm = w.gm();
+    const int paid[] = {1, 3, 3, 5, 5};
+    const char* labels[] = {"×3", "×3", "×5", "×5", "×5"};
+    int balance = 40;
+    for (int i = 0; i < 5; ++i) {
+        gm.addCoinsVishka();
+        balance += paid[i];
+        EXPECT_EQ(gm.coins, balance) << "station " << i;
+        EXPECT_EQ(w.store.getInt("coins"), balance) << "stored at once, station " << i;
+        EXPECT_EQ(gm.tBonus->text, labels[i]);
+        EXPECT_TRUE(gm.timeLine->activeSelf());
+        w.fly(1);
+    }
+    EXPECT_EQ(gm.coinsP, 17);
+}
+
+TEST(SoloCoins, MultiplierFallsFromFiveToThreeAfterTenSecondsAndToOneAfterFifteenMore) {
+    SoloWorld w(sputnik2());
+    w.tap();
+    GameManager& gm = w.gm();
+    for (int i = 0; i < 3; ++i) gm.addCoinsVishka();
+    ASSERT_EQ(gm.mnojitCoins, 5);
+    w.fly(9.9f);
+    EXPECT_EQ(gm.mnojitCoins, 5);
+    w.fly(0.2f);
+    EXPECT_EQ(gm.mnojitCoins, 3);
+    EXPECT_EQ(gm.tBonus->text, "×3");
+    EXPECT_NEAR(gm.timerMnojitCoins, 14.9f, 0.05f);
+    w.fly(15);
+    EXPECT_EQ(gm.mnojitCoins, 1);
+    EXPECT_FALSE(gm.timeLine->activeSelf());
+    const int before = gm.coins;
+    gm.addCoinsVishka();
+    EXPECT_EQ(gm.coins, before + 1);
+    EXPECT_EQ(gm.tBonus->text, "×3");
+}
+
+TEST(SoloCoins, DoubleMultiplierPaysTwiceAndRelabels) {
+    SoloWorld w;
+    w.tap();
+    GameManager& gm = w.gm();
+    for (int i = 0; i < 3; ++i) gm.addCoinsVishka();
+    gm.addTuning(7);
+    EXPECT_EQ(gm.tBonus->text, "×X");
+    const int before = gm.coins;
+    gm.addCoinsVishka();
+    EXPECT_EQ(gm.coins, before + 10);
+    EXPECT_EQ(gm.tBonus->text, "×X");
+    gm.removeTuning(7);
+    EXPECT_EQ(gm.tBonus->text, "×5");
+    gm.addBonus(GameManager::kBonusRacketRyadom, 3);
+    EXPECT_EQ(gm.bonusText[0]->text, "+ 3");
+}
+
+TEST(SoloCoins, FlightTimeBonusesPaySixToTenThenTen) {
+    SoloWorld w(sputnik2());
+    w.tap();
+    GameManager& gm = w.gm();
+    const int expected[] = {6, 7, 8, 9, 10, 10};
+    int last = 0;
+    w.e.steps(750);  // look half-way between two bonuses
+    for (int i = 0; i < 6; ++i) {
+        w.e.steps(1500);  // 30 s
+        const int now = gm.coinsB;
+        EXPECT_EQ(now - last, expected[i]) << "bonus " << i;
+        last = now;
+    }
+    EXPECT_EQ(gm.countBonusTime, 5);
+}
+
+TEST(SoloCoins, BonusPopUpShowsThePaidCoinsAndHides) {
+    SoloWorld w;
+    w.tap();
+    GameManager& gm = w.gm();
+    gm.addBonus(GameManager::kBonusRacketKill, 3);
+    EXPECT_TRUE(gm.bonusObgect[1]->activeSelf());
+    EXPECT_EQ(gm.bonusText[1]->text, "+ 3");
+    EXPECT_EQ(gm.coinsB, 3);
+    w.fly(0.5f);
+    EXPECT_FALSE(gm.bonusObgect[1]->activeSelf());
+    EXPECT_EQ(gm.textCoins->text, std::to_string(gm.coins));
+}
+
+TEST(SoloCoins, LaunchesAndHitsAreCountedByColour) {
+    SoloWorld w;
+    GameManager& gm = w.gm();
+    for (int t : {1, 1, 2, 3, 3, 3, 0, 4}) gm.zapuskRocket(t);
+    for (int t : {1, 2, 2, 0}) gm.damageSnaryad(t);
+    EXPECT_EQ(gm.rocketsW, 2);
+    EXPECT_EQ(gm.rocketsB, 1);
+    EXPECT_EQ(gm.rocketsR, 3);
+    EXPECT_EQ(gm.hitsW, 1);
+    EXPECT_EQ(gm.hitsB, 2);
+    EXPECT_EQ(gm.hitsR, 0);
+}
+
+// --- power-up HUD
+
+struct SlotCase {
+    const char* name;
+    std::vector<int> added;
+    int removed;
+    std::vector<int> left;
+};
+
+class HudSlots : public ::testing::TestWithParam<SlotCase> {};
+
+TEST_P(HudSlots, CloseUpWhenAKindEnds) {
+    const SlotCase& c = GetParam();
+    SoloWorld w;
+    GameManager& gm = w.gm();
+    for (int k : c.added) gm.addTuning(k);
+    gm.removeTuning(c.removed);
+    ASSERT_EQ(gm.countTuning, static_cast<int>(c.left.size()));
+    for (int i = 0; i < 3; ++i) {
+        const bool inUse = i < static_cast<int>(c.left.size());
+        EXPECT_EQ(gm.tunElement[static_cast<std::size_t>(i)]->activeSelf(), inUse) << "slot " << i;
+        if (inUse) {
+            EXPECT_EQ(gm.tunTipe[static_cast<std::size_t>(i)], c.left[static_cast<std::size_t>(i)])
+                << "slot " << i;
+            EXPECT_EQ(gm.tunImage[static_cast<std::size_t>(i)]->sprite,
+                      gm.tunSprite[static_cast<std::size_t>(c.left[static_cast<std::size_t>(i)])]);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Solo, HudSlots,
+                         ::testing::Values(SlotCase{"FirstOfThree", {0, 5, 8}, 0, {5, 8}},
+                                           SlotCase{"MiddleOfThree", {0, 5, 8}, 5, {0, 8}},
+                                           SlotCase{"LastOfThree", {0, 5, 8}, 8, {0, 5}},
+                                           SlotCase{"FirstOfTwo", {1, 3}, 1, {3}},
+                                           SlotCase{"SecondOfTwo", {1, 3}, 3, {1}},
+                                           SlotCase{"Only", {6}, 6, {}}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(SoloHud, SlotFillIsTheKindsTimeLeft) {
+    SoloWorld w(sputnik2());
+    w.tap();
+    BallController& b = w.ball();
+    GameManager& gm = w.gm();
+    for (int k : {5, 2}) {
+        ASSERT_TRUE(b.addTuning(k));
+        ++b.countTuning;
+        gm.addTuning(k);
+    }
+    w.fly(6);
+    EXPECT_NEAR(gm.tunTimeline[0]->fillAmount, 24.0f / 30.0f, 0.01f);
+    EXPECT_NEAR(gm.tunTimeline[1]->fillAmount, 14.0f / 20.0f, 0.01f);  // double battery: of bataryTime
+    EXPECT_EQ(gm.getProcTuning(4), 0);
+    EXPECT_EQ(gm.getProcTuning(12), 0);
+}
+
+TEST(SoloHud, DamageBarColourFollowsTheBands) {
+    SoloWorld w;
+    w.tap();
+    GameManager& gm = w.gm();
+    BallController& b = w.ball();
+    b.damageSnaryad(20, false, 1);
+    EXPECT_TRUE(gm.timeLineDamage->activeSelf());
+    EXPECT_EQ(gm.timeDamage->color, engine::Vec4(1, 1, 1, 1));
+    b.damageSnaryad(20, false, 1);
+    EXPECT_EQ(gm.timeDamage->color, engine::Vec4(1, 1, 0, 1));
+    EXPECT_NEAR(gm.timeDamage->fillAmount, 0.4f, 1e-4f);
+    b.damageSnaryad(45, false, 1);
+    EXPECT_EQ(gm.timeDamage->color, engine::Vec4(1, 0, 0, 1));
+    b.damage = 0;
+    w.frames(1);
+    EXPECT_FALSE(gm.timeLineDamage->activeSelf());
+}
+
+// --- panels, back key, app pause
+
+TEST(SoloPanels, BackKeyOpensThePauseOnlyWhileNoPanelIsUp) {
+    SoloWorld w;
+    w.tap();
+    GameManager& gm = w.gm();
+    auto back = [&w] {
+        w.e.input().setKey(engine::Key::Back, true);
+        w.frames(1);
+        w.e.input().setKey(engine::Key::Back, false);
+        w.frames(1);
+    };
+    back();
+    EXPECT_EQ(gm.tipePanel, GameManager::kPanelPause);
+    EXPECT_EQ(w.e.time().timeScale, 0);
+    ASSERT_TRUE(w.click("resumeButton"));
+    EXPECT_EQ(gm.tipePanel, GameManager::kPanelNone);
+    EXPECT_EQ(w.e.time().timeScale, 1);
+    back();
+    EXPECT_EQ(gm.tipePanel, GameManager::kPanelPause);
+    ASSERT_TRUE(w.click("quitButton"));
+    EXPECT_EQ(gm.tipePanel, GameManager::kPanelQuit);
+    back();
+    EXPECT_EQ(gm.tipePanel, GameManager::kPanelQuit);
+    ASSERT_TRUE(w.click("cancelButton"));
+    EXPECT_EQ(gm.tipePanel, GameManager::kPanelPause);
+    EXPECT_TRUE(gm.panelPause->activeSelf());
+    ASSERT_TRUE(w.click("quitButton"));
+    ASSERT_TRUE(w.click("exitButton"));
+    EXPECT_TRUE(w.e.quitRequested());
+}
+
+TEST(SoloPanels, BackKeyBeforeTheFirstTapPauses) {
+    SoloWorld w;
+    w.e.input().setKey(engine::Key::Back, true);
+    w.frames(1);
+    w.e.input().setKey(engine::Key::Back, false);
+    w.frames(1);
+    EXPECT_EQ(w.gm().tipePanel, GameManager::kPanelPause);
+}
+
+TEST(SoloPanels, PausePanelShowsTheRunSoFar) {
+    SoloWorld w;
+    w.tap();
+    GameManager& gm = w.gm();
+    w.fly(3.1f);
+    gm.addCoinsVishka();
+    gm.addBonus(0, 2);
+    gm.zapuskRocket(1);
+    gm.zapuskRocket(3);
+    gm.damageSnaryad(2);
+    ASSERT_TRUE(w.click("pauseButton"));
+    EXPECT_EQ(gm.tipePanel, GameManager::kPanelPause);
+    EXPECT_EQ(gm.pauseTime->text, "00:03");
+    EXPECT_EQ(gm.pauseCoins->text, "1");
+    EXPECT_EQ(gm.pauseRockets->text, "2");
+    EXPECT_EQ(gm.pauseHits->text, "1");
+    EXPECT_EQ(gm.pauseBonus->text, "2");
+    EXPECT_EQ(gm.pauseTotal->text, "3");
+    // Time stands still while paused.
+    const float t = gm.timer;
+    w.fly(2);
+    EXPECT_EQ(gm.timer, t);
+}
+
+TEST(SoloPanels, AppPauseOpensThePauseDuringTheRunOnly) {
+    {
+        SoloWorld w;
+        w.e.setApplicationPause(true);
+        EXPECT_EQ(w.gm().tipePanel, GameManager::kPanelNone);
+    }
+    {
+        SoloWorld w;
+        w.tap();
+        w.e.setApplicationPause(false);
+        EXPECT_EQ(w.gm().tipePanel, GameManager::kPanelNone);
+        w.e.setApplicationPause(true);
+        EXPECT_EQ(w.gm().tipePanel, GameManager::kPanelPause);
+    }
+}
+
+TEST(SoloPanels, RestartReloadsTheSceneAndMenuLoadsStartScene) {
+    {
+        SoloWorld w;
+        w.tap();
+        w.gm().addCoinsVishka();
+        ASSERT_TRUE(w.click("pauseButton"));
+        ASSERT_TRUE(w.click("restartButton"));
+        w.frames(2);
+        EXPECT_EQ(w.e.activeScene(), kSoloScene);
+        EXPECT_FALSE(w.gm().isStartGame);
+        EXPECT_EQ(w.gm().coins, 1);
+        EXPECT_EQ(w.e.time().timeScale, 1);
+    }
+    {
+        SoloWorld w;
+        w.tap();
+        ASSERT_TRUE(w.click("pauseButton"));
+        ASSERT_TRUE(w.click("menuButton"));
+        w.frames(1);
+        EXPECT_EQ(w.e.activeScene(), kStartScene);
+    }
+}
+
+// --- continue and doubling
+
+TEST(SoloVideos, OneContinuePerRunThenNoDoubling) {
+    SoloWorld w;
+    w.tap();
+    w.runOutOfBattery();
+    GameManager& gm = w.gm();
+    ASSERT_EQ(gm.tipePanel, GameManager::kPanelGameOver);
+    ASSERT_NE(w.visible("continueButton"), nullptr);
+    EXPECT_EQ(gm.okButton->getComponent<engine::UIRect>()->anchoredPosition, engine::Vec2(160, 155));
+    ASSERT_TRUE(w.click("continueButton"));
+    EXPECT_FALSE(gm.popitka);
+    w.watchAdvert();
+    EXPECT_FALSE(gm.isEndGame);
+    EXPECT_EQ(gm.tipePanel, GameManager::kPanelNone);
+    EXPECT_EQ(w.e.time().timeScale, 1);
+    EXPECT_GT(w.ball().timerBatary, 19.5f);  // full again, less the frames since the reward
+    EXPECT_FALSE(w.ball().stop);
+    w.fly(2);
+    EXPECT_LT(w.ball().timerBatary, 19);
+
+    w.runOutOfBattery();
+    ASSERT_EQ(gm.tipePanel, GameManager::kPanelGameOver);
+    EXPECT_EQ(w.visible("continueButton"), nullptr);
+    EXPECT_EQ(gm.okButton->getComponent<engine::UIRect>()->anchoredPosition, engine::Vec2(0, 155));
+    ASSERT_TRUE(w.click("okButton"));
+    EXPECT_EQ(gm.tipePanel, GameManager::kPanelResults);
+    EXPECT_EQ(w.visible("doubleButton"), nullptr);
+    // No interstitial after a rewarded video in the same run.
+    EXPECT_FALSE(gm.ShowAd());
+}
+
+TEST(SoloVideos, AContinueThatFailsToShowOpensTheResults) {
+    SoloWorld w;
+    w.tap();
+    w.runOutOfBattery();
+    w.ads.settings().failShow = true;
+    ASSERT_TRUE(w.click("continueButton"));
+    w.frames(2);
+    EXPECT_EQ(w.gm().tipePanel, GameManager::kPanelResults);
+    EXPECT_TRUE(w.gm().panelResults->activeSelf());
+}
+
+struct DoubleCase {
+    const char* name;
+    int coinsP, coinsB;
+    bool popitka;
+    bool offered;
+};
+
+class DoubleOffer : public ::testing::TestWithParam<DoubleCase> {};
+
+TEST_P(DoubleOffer, OnlyBelowThreeHundredOncePerRun) {
+    const DoubleCase& c = GetParam();
+    SoloWorld w;
+    GameManager& gm = w.gm();
+    gm.coinsP = c.coinsP;
+    gm.coinsB = c.coinsB;
+    gm.popitka = c.popitka;
+    gm.showPanelResults();
+    EXPECT_EQ(gm.total, c.coinsP + c.coinsB);
+    EXPECT_EQ(w.visible("doubleButton") != nullptr, c.offered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Solo, DoubleOffer,
+                         ::testing::Values(DoubleCase{"At299", 200, 99, true, true},
+                                           DoubleCase{"At300", 200, 100, true, false},
+                                           DoubleCase{"AfterAContinue", 10, 5, false, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(SoloVideos, NoVideoOfferedWithoutTheLoadingObject) {
+    SoloWorld w({}, {false, 0});
+    w.tap();
+    w.runOutOfBattery();
+    EXPECT_EQ(w.visible("continueButton"), nullptr);
+    ASSERT_TRUE(w.click("okButton"));
+    EXPECT_EQ(w.visible("doubleButton"), nullptr);
+    EXPECT_FALSE(w.gm().ShowAd());
+}
+
+TEST(SoloVideos, DoublingPaysTheTotalAgainAndTheStoreHoldsBalancePlusTwiceTheRun) {
+    SoloWorld w([](platform::MemorySettingsStore& s) { s.setInt("coins", 1000); });
+    w.tap();
+    GameManager& gm = w.gm();
+    for (int i = 0; i < 4; ++i) gm.addCoinsVishka();  // 1 + 3 + 3 + 5
+    gm.addBonus(2, 6);
+    w.runOutOfBattery();
+    ASSERT_TRUE(w.click("okButton"));
+    EXPECT_EQ(gm.total, 18);
+    EXPECT_EQ(w.store.getInt("coins"), 1000 + 18);
+    ASSERT_TRUE(w.click("doubleButton"));
+    w.watchAdvert();
+    EXPECT_EQ(gm.resTotal->text, "36");
+    EXPECT_TRUE(gm.textDouble->activeSelf());
+    EXPECT_EQ(w.visible("doubleButton"), nullptr);
+    EXPECT_EQ(w.store.getInt("coins"), 1000 + 36);
+    EXPECT_EQ(gm.coins, 1036);
+}
+
+TEST(SoloVideos, DoublingThatFailsToShowWithdrawsTheOffer) {
+    SoloWorld w;
+    w.tap();
+    w.runOutOfBattery();
+    ASSERT_TRUE(w.click("okButton"));
+    w.ads.settings().failShow = true;
+    ASSERT_TRUE(w.click("doubleButton"));
+    w.frames(2);
+    EXPECT_EQ(w.visible("doubleButton"), nullptr);
+    EXPECT_FALSE(w.gm().textDouble->activeSelf());
+}
+
+// --- results, analytics, stored balance
+
+TEST(SoloResults, StoredCoinsAreTheBalanceBeforePlusTheRunsTotal) {
+    SoloWorld w([](platform::MemorySettingsStore& s) { s.setInt("coins", 250); });
+    w.tap();
+    GameManager& gm = w.gm();
+    gm.addCoinsVishka();
+    gm.addCoinsVishka();
+    gm.addBonus(0, 3);
+    gm.racketKillPetlya();
+    w.runOutOfBattery();
+    ASSERT_TRUE(w.click("okButton"));
+    EXPECT_EQ(gm.total, 1 + 3 + 3 + 3);
+    EXPECT_EQ(w.store.getInt("coins"), 250 + gm.total);
+    EXPECT_EQ(gm.resTotal->text, "10");
+    EXPECT_EQ(gm.resTime->text, GameManager::getTime(gm.timer));
+}
+
+TEST(SoloResults, LevelEndEventCarriesItsFiveParametersInOrder) {
+    SoloWorld w;
+    w.tap();
+    GameManager& gm = w.gm();
+    gm.addCoinsVishka();
+    gm.addBonus(2, 6);
+    gm.zapuskRocket(1);
+    gm.zapuskRocket(2);
+    gm.zapuskRocket(3);
+    gm.damageSnaryad(1);
+    ASSERT_TRUE(w.zagruzka()->UseApp);
+    w.runOutOfBattery();
+    ASSERT_TRUE(w.click("okButton"));
+    ASSERT_EQ(w.analytics.events().size(), 1u);
+    const auto& ev = w.analytics.events().front();
+    ASSERT_EQ(ev.params.size(), 5u);
+    const char* names[] = {"time", "coins", "rockets", "hits", "bonus"};
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(ev.params[i].first, names[i]);
+    EXPECT_NEAR(std::get<double>(ev.params[0].second), gm.timer, 1e-4);
+    EXPECT_EQ(std::get<std::int64_t>(ev.params[1].second), 1);
+    EXPECT_EQ(std::get<std::int64_t>(ev.params[2].second), 3);
+    EXPECT_EQ(std::get<std::int64_t>(ev.params[3].second), 1);
+    EXPECT_EQ(std::get<std::int64_t>(ev.params[4].second), 6);
+}
+
+TEST(SoloResults, NoEventWhileTheCloudServicesAreUnusable) {
+    SoloWorld w;
+    w.zagruzka()->UseApp = false;
+    w.tap();
+    w.runOutOfBattery();
+    ASSERT_TRUE(w.click("okButton"));
+    EXPECT_TRUE(w.analytics.events().empty());
+    EXPECT_EQ(w.gm().tipePanel, GameManager::kPanelResults);
+}
+
+TEST(SoloResults, MutedStoreSilencesTheListener) {
+    SoloWorld w([](platform::MemorySettingsStore& s) { s.setString("isVolum", "no"); });
+    EXPECT_FALSE(w.e.audio().listenerEnabled);
+    EXPECT_EQ(w.e.audio().listenerVolume, 0);
+}
+
+// --- interstitials
+
+platform::Clock::TimePoint at(const char* iso) {
+    return *platform::Clock::parseIso(iso);
+}
+
+struct AdCase {
+    const char* name;
+    const char* first;   // the advert before
+    const char* second;  // the request now
+    bool shown;
+};
+
+class AdPacing : public ::testing::TestWithParam<AdCase> {};
+
+TEST_P(AdPacing, FourMinutesBetweenInterstitialsOnTheDayOfMonthStamp) {
+    const AdCase& c = GetParam();
+    SoloWorld w;
+    GameManager& gm = w.gm();
+    w.clock.set(at(c.first));
+    ASSERT_TRUE(gm.ShowAd());  // the first request on a device shows one
+    w.watchAdvert();           // closed; the next one loads
+    w.clock.set(at(c.second));
+    EXPECT_EQ(gm.ShowAd(), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Solo, AdPacing,
+    ::testing::Values(AdCase{"At239s", "2026-03-10T12:00:00Z", "2026-03-10T12:03:59Z", false},
+                      AdCase{"At240s", "2026-03-10T12:00:00Z", "2026-03-10T12:04:00Z", true},
+                      // The stamp restarts with the month: early on the 1st is "before" late on the 31st.
+                      AdCase{"NewMonth", "2026-03-31T23:58:00Z", "2026-04-01T00:10:00Z", false},
+                      AdCase{"NewYear", "2026-12-31T23:58:00Z", "2027-01-01T00:00:30Z", true}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(SoloAds, FirstCallStoresTheStampAndAShownAdvertStoresItsTime) {
+    SoloWorld w;
+    w.clock.set(at("2026-03-10T12:00:00Z"));
+    EXPECT_FALSE(w.store.hasKey("lastAds"));
+    EXPECT_TRUE(w.gm().ShowAd());
+    EXPECT_EQ(w.store.getInt("lastAds"), 10 * 86400 + 12 * 3600);
+    EXPECT_EQ(w.store.getInt("yearAds"), 2026);
+}
+
+TEST(SoloAds, NothingStoredWhenNoInterstitialIsLoaded) {
+    test::SoloOptions opt;
+    opt.adsFill = false;
+    SoloWorld w(
+        [](platform::MemorySettingsStore& s) {
+            s.setInt("lastAds", 5);
+            s.setInt("yearAds", 2026);
+        },
+        opt);
+    EXPECT_FALSE(w.gm().ShowAd());
+    EXPECT_EQ(w.store.getInt("lastAds"), 5);
+}
+
+// --- time text
+
+TEST(SoloTime, Formats) {
+    const std::pair<float, const char*> cases[] = {{75.9f, "01:15"},    {3725, "1:02:05"}, {0, "00:00"},
+                                                   {59.99f, "00:59"},   {600, "10:00"},    {3600, "1:00:00"},
+                                                   {36000, "10:00:00"}, {-3, "00:00"}};
+    for (auto [s, text] : cases) EXPECT_EQ(GameManager::getTime(s), text) << s;
+}
+
+// --- state
+
+TEST(SoloState, DumpReportsTheGameNames) {
+    SoloWorld w;
+    w.tap();
+    w.gm().addCoinsVishka();
+    engine::StateDump d;
+    w.gm().dumpState(d);
+    std::map<std::string, std::string> f(d.fields().begin(), d.fields().end());
+    EXPECT_EQ(f["isStartGame"], "true");
+    EXPECT_EQ(f["isEndGame"], "false");
+    EXPECT_EQ(f["coins"], "1");
+    EXPECT_EQ(f["mnojitCoins"], "3");
+    EXPECT_EQ(f["tipePanel"], "0");
+}
+
+}  // namespace
+}  // namespace game

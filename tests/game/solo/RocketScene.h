@@ -1,0 +1,105 @@
+// A small headless scene for the rocket tests: the run manager (its run already under way), a saucer
+// stand-in on the flight sphere with the launcher and its eighteen rockets, and helpers that place
+// bodies on the sphere by direction and heading.
+#pragma once
+
+#include <cmath>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/Physics.h"
+#include "game/scenes/Assets.h"
+#include "game/scenes/soloRocketsSetup.h"
+#include "game/solo/GameManager.h"
+#include "game/solo/RocketController.h"
+#include "game/solo/SoloPhysics.h"
+#include "game/solo/dopScriptRacket.h"
+#include "platform/Clock.h"
+#include "platform/MemorySettingsStore.h"
+
+namespace game::test {
+
+inline constexpr float kR = assets::kFlightRadius;
+
+// A pose on the flight sphere: at direction `dir` from the centre, local z toward the centre, nose
+// (local y) along `heading` made tangent.
+inline engine::Quat sphereRotation(engine::Vec3 dir, engine::Vec3 heading) {
+    const engine::Vec3 z = -glm::normalize(dir);
+    const engine::Vec3 y = glm::normalize(heading - glm::dot(heading, z) * z);
+    const engine::Vec3 x = glm::cross(y, z);
+    return glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
+}
+
+inline void placeOnSphere(engine::Transform& t, engine::Vec3 dir, engine::Vec3 heading) {
+    t.setPosition(glm::normalize(dir) * kR);
+    t.setRotation(sphereRotation(dir, heading));
+}
+
+// The point of the flight sphere at depth `z` straight ahead of a body (along its nose).
+inline engine::Vec3 aheadAtDepth(const engine::Transform& t, float z) {
+    const float c = 1 - z / kR;
+    const float s = std::sqrt(1 - c * c);
+    return kR * (c * glm::normalize(t.position()) + s * t.up());
+}
+
+class RocketScene {
+public:
+    RocketScene() : clock(*platform::Clock::parseIso("2026-03-10T12:00:00Z")) {
+        e.log().setEcho(false);
+        e.setService<platform::SettingsStore>(&store);
+        e.setService<platform::Clock>(&clock);
+        gm = &e.createObject("GameManager").addComponent<GameManager>();
+        saucer = &e.createObject("tarelka");
+        placeOnSphere(saucer->transform(), engine::Vec3(0, 0, -1), engine::Vec3(0, 1, 0));
+    }
+
+    // The launcher and its rockets, after whatever the test has put in the scene first.
+    dopScriptRacket& buildRockets(BallController* ball = nullptr) {
+        launcher = &setupRockets(e, saucer, ball);
+        e.steps(1);  // awake and start
+        return *launcher;
+    }
+
+    void underWay() {
+        gm->isStartGame = true;
+        gm->isEndGame = false;
+    }
+
+    // One physics step per frame, delayed calls included.
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) e.frame(0.02f);
+    }
+    void fly(float seconds) { frames(static_cast<int>(seconds / 0.02f + 0.5f)); }
+
+    RocketController& rocket(int tipe, int slot) { return *launcher->rocket(tipe, slot); }
+
+    // Puts a rocket in flight by hand (as the launcher would, without its timetable), `age` seconds old.
+    RocketController& fire(int tipe, int slot, engine::Vec3 dir, engine::Vec3 heading, float age = 1.0f) {
+        (*launcher->sost(tipe))[static_cast<std::size_t>(slot)] = 1;
+        RocketController& rc = rocket(tipe, slot);
+        placeOnSphere(rc.transform(), dir, heading);
+        rc.gameObject().setActive(true);
+        rc.zapusk();
+        rc.timer = age;
+        return rc;
+    }
+
+    // A body with a trigger sphere on the flight sphere (debris, loops, panels and the like).
+    engine::GameObject& body(const std::string& name, const std::string& tag, engine::Vec3 dir, float radius) {
+        engine::GameObject& g = e.createObject(name, tag);
+        placeOnSphere(g.transform(), dir, engine::Vec3(0, 1, 0));
+        g.addComponent<engine::Rigidbody>().isKinematic = true;
+        auto& col = g.addComponent<engine::Collider>();
+        col.radius = radius;
+        return g;
+    }
+
+    platform::MemorySettingsStore store;
+    platform::ManualClock clock;
+    engine::Engine e;
+    GameManager* gm = nullptr;
+    engine::GameObject* saucer = nullptr;
+    dopScriptRacket* launcher = nullptr;
+};
+
+}  // namespace game::test

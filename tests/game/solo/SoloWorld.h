@@ -1,0 +1,121 @@
+// A headless solo run for the tests: the scene built on an engine with an in-memory store, a manual
+// clock, in-memory analytics and the simulated ad network behind the loading object, stepped one
+// physics step per frame.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/Engine.h"
+#include "game/menu/ZagruzkaScript.h"
+#include "game/scenes/Scenes.h"
+#include "game/scenes/soloScene.h"
+#include "game/solo/BallController.h"
+#include "game/solo/GameManager.h"
+#include "platform/Clock.h"
+#include "platform/MemoryAnalytics.h"
+#include "platform/MemorySettingsStore.h"
+#include "platform/SimulatedAdService.h"
+#include "platform/SystemServices.h"
+
+namespace game::test {
+
+inline platform::AdSettings instantAds(bool fill = true) {
+    platform::AdSettings s;
+    s.failLoad = !fill;
+    s.loadDelay = 0;
+    s.advertLength = 0.05f;
+    return s;
+}
+
+struct SoloOptions {
+    bool withZagruzka = true;  // the loading object from the menu, with its ad network
+    int systemLanguage = 0;
+    bool adsFill = true;  // the network fills ad requests
+};
+
+class SoloWorld {
+public:
+    using Prep = std::function<void(platform::MemorySettingsStore&)>;
+
+    explicit SoloWorld(const Prep& prep = {}, SoloOptions opt = {})
+        : clock(*platform::Clock::parseIso("2026-03-10T12:00:00Z")),
+          analytics(clock),
+          ads(instantAds(opt.adsFill)) {
+        if (prep) prep(store);
+        system.language = opt.systemLanguage;
+        e.log().setEcho(false);
+        e.setService<platform::SettingsStore>(&store);
+        e.setService<platform::Clock>(&clock);
+        e.setService<platform::Analytics>(&analytics);
+        e.setService<platform::SystemServices>(&system);
+        e.setService<platform::AdService>(&ads);
+        e.registerScene(kSoloScene, buildSoloScene);
+        // The menu stands in as the place the loading object comes from.
+        e.registerScene(kStartScene, [](engine::Engine& en) { ZagruzkaScript::create(en); });
+        if (opt.withZagruzka) {
+            e.loadSceneNow(kStartScene);
+            frames(2);  // start-up, then the adverts load
+        }
+        e.loadSceneNow(kSoloScene);
+        frames(1);
+    }
+
+    // One physics step per frame, delayed calls included.
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) e.frame(0.02f);
+    }
+    // Runs until `seconds` of game time have passed in physics steps.
+    void fly(float seconds) { frames(static_cast<int>(seconds / 0.02f + 0.5f)); }
+
+    void pointer(float x, bool held) {
+        auto& in = e.input();
+        in.mousePosition = engine::Vec2(x, 0.6f * static_cast<float>(in.screenHeight));
+        in.setMouseButton(0, held);
+        in.touchCount = held ? 1 : 0;
+        in.touches.clear();
+        if (held) in.touches.push_back(in.mousePosition);
+    }
+    void holdLeft() { pointer(0.25f * static_cast<float>(e.input().screenWidth), true); }
+    void holdRight() { pointer(0.75f * static_cast<float>(e.input().screenWidth), true); }
+    void lift() { pointer(0.5f * static_cast<float>(e.input().screenWidth), false); }
+    // The first tap: a finger in the middle for one step.
+    void tap() {
+        pointer(0.5f * static_cast<float>(e.input().screenWidth), true);
+        frames(1);
+        lift();
+    }
+
+    GameManager& gm() { return *GameManager::instance(e); }
+    BallController& ball() { return *gm().ballController; }
+    ZagruzkaScript* zagruzka() { return ZagruzkaScript::find(e); }
+
+    engine::GameObject* visible(const std::string& name) {
+        for (auto& o : e.objects())
+            if (o->name == name && engine::Ui::visible(*o)) return o.get();
+        return nullptr;
+    }
+    bool click(const std::string& name) {
+        engine::GameObject* g = visible(name);
+        return g && e.ui().click(*g);
+    }
+    // Lets a shown advert run to its end and closes it, as a player who watched it would.
+    void watchAdvert() {
+        for (int i = 0; i < 10 && ads.showing(); ++i) frames(1);
+        ads.closeAdvert();
+        frames(2);
+    }
+    // Empties the battery and waits for the energy panel.
+    void runOutOfBattery() {
+        for (int i = 0; i < 5000 && !gm().isEndGame; ++i) frames(1);
+    }
+
+    platform::MemorySettingsStore store;
+    platform::ManualClock clock;
+    platform::MemoryAnalytics analytics;
+    platform::FixedSystemServices system;
+    platform::SimulatedAdService ads;
+    engine::Engine e;
+};
+
+}  // namespace game::test
