@@ -10,6 +10,7 @@
 #include "engine/StateDump.h"
 #include "engine/Ui.h"
 #include "game/core/PrefsKeys.h"
+#include "game/menu/AdvertView.h"
 #include "game/menu/LanguageScript.h"
 #include "game/menu/MenuLinks.h"
 #include "game/menu/ZagruzkaScript.h"
@@ -159,8 +160,8 @@ void StartManager::update() {
         std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", left / 3600, left / 60 % 60, left % 60);
         textPriceFree->text = buf;
     }
-    // The platform's back key (Escape on the desktop).
-    if (engine().input().getKeyUp(engine::Key::Back)) onCancelBut();
+    // The platform's back key (Escape on the desktop); an advert on screen keeps it for itself.
+    if (engine().input().getKeyUp(engine::Key::Back) && !engine().find(AdvertView::kCanvasName)) onCancelBut();
 }
 
 void StartManager::dumpState(engine::StateDump& out) const {
@@ -242,9 +243,8 @@ void StartManager::hideGarage() {
 
 void StartManager::setModeButton(engine::UIButton* b, bool on) {
     if (!b) return;
+    // The front end shades a button that cannot be pressed; the scene adds a lock to a missing mode.
     b->interactable = on;
-    // The scene dresses a mode that is not there yet as switched off; see menuScene.
-    if (auto* img = b->gameObject().getComponent<engine::UIImage>()) img->color.w = on ? 1.0f : 0.45f;
 }
 
 void StartManager::loadScene(const char* name) {
@@ -526,9 +526,10 @@ void StartManager::viborSputnikGarage() {
         setShown(sputnik[static_cast<std::size_t>(m)], false);
         setShown(secret, true);
         setShown(secret2, true);
-        // The button names the model it buys (it would otherwise keep the last model's texts).
+        // The button names the model it buys (it would otherwise keep the last model's texts), and goes
+        // once the model is bought: a second press would charge the price again for nothing.
         setBuyTexts(m);
-        setShown(butBuySputnik, true);
+        setShown(butBuySputnik, !buySputnik);
     }
     const bool upgrades = openSputnik && buySputnik;
     for (engine::GameObject* b : {butRull, butSpeed, butSheet, butBat}) setShown(b, upgrades);

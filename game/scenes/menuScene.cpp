@@ -37,7 +37,7 @@ constexpr Vec4 kSpace{0.01f, 0.015f, 0.04f, 1.0f};
 constexpr Vec4 kCard{0.09f, 0.12f, 0.22f, 0.97f};
 constexpr Vec4 kCardEdge{0.33f, 0.52f, 0.95f, 0.85f};
 constexpr Vec4 kRow{0.05f, 0.07f, 0.15f, 0.92f};
-constexpr Vec4 kPill{0.0f, 0.0f, 0.0f, 0.5f};
+constexpr Vec4 kPill{0.08f, 0.1f, 0.2f, 0.85f};
 constexpr Vec4 kBlue{0.16f, 0.52f, 0.95f, 1.0f};
 constexpr Vec4 kGold{1.0f, 0.76f, 0.18f, 1.0f};
 constexpr Vec4 kOrange{0.98f, 0.52f, 0.12f, 1.0f};
@@ -56,7 +56,7 @@ constexpr Vec4 kGlow{1.0f, 0.85f, 0.4f, 0.55f};
 // The 3D set: camera, Earth, and the garage stage to the left of the screen's centre.
 constexpr Vec3 kCameraPos{0.0f, 0.0f, -62.0f};
 constexpr Vec3 kEarthPos{0.0f, -3.0f, 0.0f};
-constexpr Vec3 kStagePos{-8.2f, -2.4f, -47.0f};
+constexpr Vec3 kStagePos{-8.2f, -0.3f, -47.0f};
 // The stage's centre seen on the reference canvas (x offset from the centre).
 constexpr float kStageX = -340.0f;
 
@@ -246,21 +246,22 @@ void buildWorld(engine::Engine& e, StartManager& sm) {
     // The garage stage: a platform with a lit ring, the three models and the shape of a locked one.
     GameObject& stage = e.createObject("cube");
     stage.transform().localPosition = kStagePos;
-    stage.transform().setLocalEulerAngles(Vec3(-12.0f, 0.0f, 0.0f));
+    stage.transform().setLocalEulerAngles(Vec3(-4.0f, 0.0f, 0.0f));
     GameObject& platform = e.createObject("stagePlatform", "", &stage);
-    platform.transform().localPosition = Vec3(0, -2.9f, 0);
-    platform.transform().localScale = Vec3(7.0f, 0.5f, 7.0f);
-    platform.addComponent<engine::MeshRenderer>().color = Vec4(0.18f, 0.22f, 0.36f, 1);
-    platform.getComponent<engine::MeshRenderer>()->mesh = as::kMeshCube;
+    platform.transform().localPosition = Vec3(0, -2.95f, 0);
+    platform.transform().localScale = Vec3(6.6f, 0.7f, 6.6f);
+    auto& pedestal = platform.addComponent<engine::MeshRenderer>();
+    pedestal.mesh = as::kMeshSphere;  // flattened into a round pedestal
+    pedestal.color = Vec4(0.2f, 0.25f, 0.4f, 1);
     GameObject& ring = e.createObject("stageRing", "", &stage);
-    ring.transform().localPosition = Vec3(0, -2.62f, 0);
+    ring.transform().localPosition = Vec3(0, -2.58f, 0);
     ring.transform().setLocalEulerAngles(Vec3(90.0f, 0, 0));
-    ring.transform().localScale = Vec3(7.4f);
+    ring.transform().localScale = Vec3(5.8f);
     auto& ringMesh = ring.addComponent<engine::MeshRenderer>();
     ringMesh.mesh = as::kMeshRing;
     ringMesh.unlit = true;
-    ringMesh.color = Vec4(0.35f, 0.8f, 1.0f, 1);
-    ringMesh.emission = Vec3(0.35f, 0.8f, 1.0f);
+    ringMesh.color = Vec4(0.2f, 0.55f, 0.9f, 1);
+    ringMesh.emission = Vec3(0.1f, 0.35f, 0.7f);
 
     // Models fly nose along +y and top along -z; on the stage the top is up and the nose points right.
     const engine::Quat onStage = glm::quat_cast(glm::mat3(Vec3(0, 0, -1), Vec3(1, 0, 0), Vec3(0, -1, 0)));
@@ -351,7 +352,7 @@ void buildStartScreen(Builder& b, StartManager& sm, LanguageScript& lv) {
     };
     for (Mode& m : modes) {
         GameObject& g = b.anchored(m.name, cv, bottom, Vec2(m.x, modeY), modeSize);
-        Builder::image(g, as::kSpriteRounded, m.ready ? m.color : kGrey, 24, true);
+        Builder::image(g, as::kSpriteRounded, m.ready ? m.color : Vec4(0.45f, 0.5f, 0.62f, 1.0f), 24, true);
         Builder::onClick(g, m.fn);
         b.picture(std::string(m.name) + "Icon", g, Vec2(-114, 0), Vec2(68), m.icon);
         *m.caption = &b.text(std::string(m.name) + "Text", g, Vec2(36, 0), Vec2(232, 112), 26, kText, true);
@@ -377,16 +378,17 @@ void buildStartScreen(Builder& b, StartManager& sm, LanguageScript& lv) {
 
     // Settings: no backdrop, so pressing any other button closes it (the menu's guard).
     {
-        const Vec2 size(560, 470);
+        const Vec2 size(560, 430);
         GameObject* c = nullptr;
         sm.panelNastr = &b.panel("panelNastr", cv, size, &c, false);
-        lv.t_setings = &b.text("t_setings", *c, Vec2(0, -180), Vec2(400, 64), 42, kText, true);
+        c->getComponent<UIRect>()->anchoredPosition = Vec2(0, -20);
+        lv.t_setings = &b.text("t_setings", *c, Vec2(0, -165), Vec2(400, 64), 42, kText, true);
         b.closeButton("butNastrClose", *c, size, [&sm] { sm.onCancelBut(); });
-        const float rows[] = {-80, 30, 140};
+        const float rows[] = {-68, 32, 132};
         UIText** labels[] = {&lv.t_sound, &lv.t_langv, &lv.t_ads};
         const char* rowNames[] = {"rowSound", "rowLangv", "rowAds"};
         for (int i = 0; i < 3; ++i) {
-            GameObject& row = b.box(rowNames[i], *c, Vec2(0, rows[i]), Vec2(480, 92));
+            GameObject& row = b.box(rowNames[i], *c, Vec2(0, rows[i]), Vec2(480, 88));
             Builder::image(row, as::kSpriteRounded, kRow, 18);
             *labels[i] = &b.text(std::string(rowNames[i]) + "Text", row, Vec2(-80, 0), Vec2(290, 80), 32, kText,
                                  false, "", UIText::Align::Left);
@@ -459,22 +461,23 @@ void buildStartScreen(Builder& b, StartManager& sm, LanguageScript& lv) {
         sm.tPodsk = &lv.t_podsk5->gameObject();
         sm.tPodsk->setActive(false);
 
-        // Tips in order: solo, race, online (arrows pointing down at their cards), garage, shop.
+        // Tips in order: solo, race, online (a ring around the card, the text above it), garage, shop
+        // (an arrow pointing at the button, the text beside it).
         const Vec2 tipAnchor[] = {bottom, bottom, bottom, Vec2(0, 0.5f), Vec2(1, 0.5f)};
-        const Vec2 arrowPos[] = {Vec2(modeX[0], -212), Vec2(modeX[1], -212), Vec2(modeX[2], -212), Vec2(280, 0),
-                                 Vec2(-280, 0)};
-        const Vec2 textPos[] = {Vec2(modeX[0], -310), Vec2(modeX[1], -310), Vec2(modeX[2], -310), Vec2(540, 0),
+        const Vec2 markPos[] = {Vec2(modeX[0], modeY), Vec2(modeX[1], modeY), Vec2(modeX[2], modeY), Vec2(280, 0),
+                                Vec2(-280, 0)};
+        const Vec2 markSize[] = {Vec2(400, 196), Vec2(400, 196), Vec2(400, 196), Vec2(90, 70), Vec2(90, 70)};
+        const Vec2 textPos[] = {Vec2(modeX[0], -268), Vec2(modeX[1], -268), Vec2(modeX[2], -268), Vec2(540, 0),
                                 Vec2(-540, 0)};
-        const Vec2 textSize[] = {Vec2(320, 110), Vec2(320, 110), Vec2(320, 110), Vec2(420, 160), Vec2(420, 160)};
+        const Vec2 textSize[] = {Vec2(330, 110), Vec2(330, 110), Vec2(330, 110), Vec2(420, 160), Vec2(420, 160)};
+        const char* markSprite[] = {as::kSpriteRing, as::kSpriteRing, as::kSpriteRing, as::kSpriteArrowLeft,
+                                    as::kSpriteArrowRight};
         UIText** tips[] = {&lv.t_podsk1, &lv.t_podsk6, &lv.t_podsk2, &lv.t_podsk3, &lv.t_podsk4};
         const char* tipNames[] = {"t_podsk1", "t_podsk6", "t_podsk2", "t_podsk3", "t_podsk4"};
         for (int i = 0; i < StartManager::kTipSteps; ++i) {
-            GameObject& arrow = b.anchored("imStrelka" + std::to_string(i), shade, tipAnchor[i], arrowPos[i],
-                                           i < 3 ? Vec2(64, 80) : Vec2(90, 70));
-            const char* sprite = i < 3 ? as::kSpritePointer : (i == 3 ? as::kSpriteArrowLeft : as::kSpriteArrowRight);
-            Builder::image(arrow, sprite, kGold);
-            // The pointer points up; the mode cards are below their tips.
-            if (i < 3) arrow.transform().setLocalEulerAngles(Vec3(0, 0, 180));
+            GameObject& arrow =
+                b.anchored("imStrelka" + std::to_string(i), shade, tipAnchor[i], markPos[i], markSize[i]);
+            Builder::image(arrow, markSprite[i], kGold);
             arrow.setActive(false);
             sm.imStrelka[static_cast<std::size_t>(i)] = &arrow;
             GameObject& t = b.anchored(tipNames[i], shade, tipAnchor[i], textPos[i], textSize[i]);

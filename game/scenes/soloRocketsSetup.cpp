@@ -112,8 +112,8 @@ dopScriptRacket& setupRockets(engine::Engine& e, engine::GameObject* tarelka, Ba
 
 void setupHitMarkers(engine::Engine& e, BallController& ball) {
     engine::GameObject& sputnik = ball.gameObject();
-    const std::array<std::array<engine::GameObject*, BallController::kHitMarkers>*, 3> markers{&ball.cvw, &ball.cvY,
-                                                                                              &ball.cvR};
+    const std::array<std::array<engine::GameObject*, BallController::kHitMarkers>*, 3> markers{
+        &ball.cvw, &ball.cvY, &ball.cvR};
     for (int tipe = 1; tipe <= 3; ++tipe) {
         auto& slots = *markers[static_cast<std::size_t>(tipe - 1)];
         for (std::size_t i = 0; i < slots.size(); ++i) {

@@ -12,11 +12,14 @@
 #include "engine/Ui.h"
 #include "engine/Visual.h"
 #include "game/scenes/Assets.h"
+#include "game/scenes/soloRocketsSetup.h"
 #include "game/scenes/soloWorldSetup.h"
 #include "game/solo/BallController.h"
 #include "game/solo/BataryScript.h"
 #include "game/solo/GameManager.h"
 #include "game/solo/LanguageScript2.h"
+#include "game/solo/SoloPhysics.h"
+#include "game/solo/TarelkaController.h"
 #include "game/solo/detectorCursor.h"
 
 namespace game {
@@ -190,7 +193,7 @@ BallController& buildSputnik(engine::Engine& e) {
         a.addComponent<engine::MeshRenderer>().mesh = meshes[m];
         auto& col = a.addComponent<engine::Collider>();
         col.shape = engine::Collider::Shape::Sphere;
-        col.radius = 0.5f;
+        col.radius = physics::kSputnikHullRadius;
         ball.apparat[static_cast<std::size_t>(m)] = &a;
         ball.apparatCollider[static_cast<std::size_t>(m)] = &col;
     }
@@ -574,8 +577,10 @@ void buildSoloScene(engine::Engine& e) {
     // The world after the satellite: contacts are told in creation order, so the satellite hears
     // of a crash before the piece it hit can hide itself.
     setupStations(e, &ball);
-    setupSaucer(e, &ball.gameObject(), &gm);
+    TarelkaController& saucer = setupSaucer(e, &ball.gameObject(), &gm);
     setupDebris(e, &gm);
+    setupRockets(e, &saucer.gameObject(), &ball);
+    setupHitMarkers(e, ball);
 
     gm.audioSpace = &sound(e, "audioSpace", nullptr, assets::kClipSpaceAmbience, true, 0.45f);
     gm.audio = &sound(e, "audio", nullptr, "", false, 1.0f);

@@ -11,6 +11,9 @@
 #include "engine/Visual.h"
 #include "game/core/PrefsKeys.h"
 #include "game/solo/GameManager.h"
+#include "game/solo/RocketController.h"
+#include "game/solo/dopCircleVzriv.h"
+#include "game/solo/dopScriptRacket.h"
 #include "platform/SettingsStore.h"
 
 namespace game {
@@ -412,8 +415,11 @@ void BallController::placeHitMarker(engine::Transform& rocket, int tipe) {
         if (!m || m->activeSelf()) continue;
         m->transform().setLocalEulerAngles(engine::Vec3(0, 0, c));
         m->setActive(true);
-        // Its explosion ring.
-        if (auto* ring = m->getComponentInChildren<engine::ParticleEffect>(true)) ring->play();
+        // Its explosion ring, which hides the marker again when it has burnt out.
+        if (auto* ring = m->getComponent<dopCircleVzriv>())
+            ring->startVzriv();
+        else if (auto* fx = m->getComponentInChildren<engine::ParticleEffect>(true))
+            fx->play();
         break;
     }
 }
@@ -523,15 +529,19 @@ float BallController::tuningTime(int tipe) const {
 
 // --- links to the rest of the scene
 
-void BallController::stopRacketLauncher() {}
+void BallController::stopRacketLauncher() {
+    if (scriptRackets) scriptRackets->stopRackets();
+}
 
-void BallController::resumeRacketLauncher() {}
+void BallController::resumeRacketLauncher() {
+    if (scriptRackets) scriptRackets->continueRackets();
+}
 
 bool BallController::racketOf(engine::GameObject& g, bool& rocketStop, int& rocketTipe) const {
-    (void)g;
-    rocketStop = true;
-    rocketTipe = 0;
-    return false;
+    const RocketController* rc = g.getComponentInParent<RocketController>();
+    rocketStop = rc ? rc->stop : true;
+    rocketTipe = rc ? rc->tipe : 0;
+    return rc != nullptr;
 }
 
 int BallController::tuningKindOf(engine::GameObject& g) const {

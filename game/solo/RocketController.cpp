@@ -25,9 +25,13 @@ void RocketController::start() {
     if (!trSputnik && sputnikController) trSputnik = &sputnikController->transform();
 }
 
-void RocketController::fixedUpdate() { guidance(engine().time().deltaTime); }
+void RocketController::fixedUpdate() {
+    guidance(engine().time().deltaTime);
+}
 
-int RocketController::turnCommand(float y) { return y > 90 ? -1 : (y < 90 ? 1 : 0); }
+int RocketController::turnCommand(float y) {
+    return y > 90 ? -1 : (y < 90 ? 1 : 0);
+}
 
 float RocketController::pushFactor(float z) {
     return z > kPushHaltDepth ? (z - kPushHaltDepth) / (kPushDepth - kPushHaltDepth) : z / -kPushHaltDepth;

@@ -36,8 +36,8 @@ public:
     // Striking the satellite: the rocket is gone after this.
     static constexpr float kSputnikDelay = 0.1f;
 
-    int tipe = 1;    // colour: 1 white, 2 yellow, 3 red
-    int index = 0;   // slot 0..5 within its colour
+    int tipe = 1;                // colour: 1 white, 2 yellow, 3 red
+    int index = 0;               // slot 0..5 within its colour
     float rotateSpeed = 150.0f;  // degrees per second
     float speed = 5.0f;          // units per second
     float timer = 0.0f;          // age since launch

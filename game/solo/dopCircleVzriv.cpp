@@ -13,6 +13,8 @@ void dopCircleVzriv::startVzriv() {
     invoke("stopVzriv", lifeTime, [this] { stopVzriv(); });
 }
 
-void dopCircleVzriv::stopVzriv() { gameObject().setActive(false); }
+void dopCircleVzriv::stopVzriv() {
+    gameObject().setActive(false);
+}
 
 }  // namespace game

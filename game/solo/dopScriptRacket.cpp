@@ -112,23 +112,33 @@ void dopScriptRacket::stopRackets() {
     }
 }
 
-void dopScriptRacket::continueRackets() { stopRacket = false; }
+void dopScriptRacket::continueRackets() {
+    stopRacket = false;
+}
 
 std::array<int, dopScriptRacket::kSlots>* dopScriptRacket::sost(int tipe) {
     switch (tipe) {
-        case 1: return &sostW;
-        case 2: return &sostY;
-        case 3: return &sostR;
-        default: return nullptr;
+        case 1:
+            return &sostW;
+        case 2:
+            return &sostY;
+        case 3:
+            return &sostR;
+        default:
+            return nullptr;
     }
 }
 
 std::array<float, dopScriptRacket::kSlots>* dopScriptRacket::timeStart(int tipe) {
     switch (tipe) {
-        case 1: return &timeStartW;
-        case 2: return &timeStartY;
-        case 3: return &timeStartR;
-        default: return nullptr;
+        case 1:
+            return &timeStartW;
+        case 2:
+            return &timeStartY;
+        case 3:
+            return &timeStartR;
+        default:
+            return nullptr;
     }
 }
 

@@ -20,8 +20,8 @@ class RocketController;
 
 class dopScriptRacket : public engine::Component {
 public:
-    static constexpr int kSlots = 6;     // per colour
-    static constexpr int kColours = 3;   // 1 white, 2 yellow, 3 red
+    static constexpr int kSlots = 6;    // per colour
+    static constexpr int kColours = 3;  // 1 white, 2 yellow, 3 red
     static constexpr int kRockets = kSlots * kColours;
     // Launch attempts are at least this far apart (seconds).
     static constexpr float kCheckInterval = 1.0f;

@@ -305,6 +305,7 @@ TEST_F(GarageTest, ALockedModelBoughtEarlyIsFlownOnceUnlockedWithoutPayingAgain)
     EXPECT_FALSE(sm.openSputnik);
     EXPECT_TRUE(shown("secret2"));  // still locked
     EXPECT_EQ(store.getInt("tipeSputnik"), 0);
+    EXPECT_FALSE(shown("butBuySputnik"));  // nothing left to pay for
 
     // Model 2 costs 2000: not enough.
     ASSERT_TRUE(click("butRight"));

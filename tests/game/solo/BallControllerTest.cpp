@@ -446,6 +446,7 @@ TEST(SoloTuning, SecondPickUpOfARunningKindRefreshesWithoutANewSlot) {
 TEST(SoloTuning, AccelerationDoublesSpeedAndManoeuvreTheTurnUntilTheyRunOut) {
     SoloWorld w([](platform::MemorySettingsStore& s) { s.setInt("tipeSputnik", 1); });  // no drain
     w.tap();
+    w.calm();
     BallController& b = w.ball();
     for (int k : {1, 3}) {
         ASSERT_TRUE(b.addTuning(k));

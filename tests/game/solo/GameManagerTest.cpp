@@ -470,6 +470,7 @@ TEST(SoloResults, StoredCoinsAreTheBalanceBeforePlusTheRunsTotal) {
 TEST(SoloResults, LevelEndEventCarriesItsFiveParametersInOrder) {
     SoloWorld w;
     w.tap();
+    w.calm();
     GameManager& gm = w.gm();
     gm.addCoinsVishka();
     gm.addBonus(2, 6);

@@ -23,11 +23,12 @@ TEST(RocketPursuit, RoundedDotProductMakesTheDeadBand) {
         int naprP;
     };
     const Row rows[] = {
-        {100, 0.0f, 0},   // on the great circle
-        {100, 0.4f, 0},   // rounds to 0: no turn although off the circle
-        {100, 0.6f, 1},   // rounds to 1: acos(0.01) is 89.47 degrees, rounded 89
+        {100, 0.0f, 0},  // on the great circle
+        {100, 0.4f, 0},  // rounds to 0: no turn although off the circle
+        {100, 0.6f, 1},  // rounds to 1: acos(0.01) is 89.47 degrees, rounded 89
         {100, -0.6f, -1},
-        // 3.14 for pi makes the band lopsided: acos(1/115) reads 89.55 (90, no turn), acos(-1/115) 90.54 (91).
+        // 3.14 for pi makes the band lopsided: acos(1/115) reads 89.55 (90, no turn), acos(-1/115) 90.54
+        // (91).
         {115, 1.0f, 0},
         {115, -1.0f, -1},
         {100, 60.0f, 1},  // far off the circle: full turn
@@ -65,7 +66,9 @@ void aim(RocketScene& s, engine::GameObject& sputnik) {
     for (RocketController* rc : s.launcher->gRC) rc->trSputnik = &sputnik.transform();
 }
 
-float contactDistance() { return physics::kSputnikHullRadius + physics::kRocketRadius; }
+float contactDistance() {
+    return physics::kSputnikHullRadius + physics::kRocketRadius;
+}
 
 class RocketControllerTest : public ::testing::Test {
 protected:
@@ -78,7 +81,11 @@ TEST(RocketGuidance, InterceptsASatelliteFlyingStraight) {
         bool reaches;
     };
     // The satellite flies along +y from the -z pole; the rocket waits 12 units ahead on its path.
-    const Row rows[] = {{0, true}, {90, true}, {-90, true}, {135, true}, {-150, true},
+    const Row rows[] = {{0, true},
+                        {90, true},
+                        {-90, true},
+                        {135, true},
+                        {-150, true},
                         // Heading exactly away on the same great circle is straight-on too, and held: at
                         // equal speed it never closes in.
                         {180, false}};
@@ -162,9 +169,13 @@ TEST_F(RocketControllerTest, PushBrakesAndThrowsBack) {
         float tolchok, depth, forward;  // speed along the nose, units per second
     };
     const Row rows[] = {
-        {30, 0.15f, 2.5f}, {30, 0.05f, -2.5f}, {30, 0.25f, 5},
+        {30, 0.15f, 2.5f},
+        {30, 0.05f, -2.5f},
+        {30, 0.25f, 5},
         // Braked almost to a halt just outside depth 0.1, thrown back hardest just inside it.
-        {30, 0.11f, 0.5f}, {30, 0.09f, -4.5f}, {30, 0.01f, -0.5f},
+        {30, 0.11f, 0.5f},
+        {30, 0.09f, -4.5f},
+        {30, 0.01f, -0.5f},
         {0, 0.05f, 5},  // no push running
         {0.5f, 0.19f, 4.5f},
     };
@@ -247,14 +258,10 @@ TEST_F(RocketControllerTest, RocketAgainstRocketByColourAndAge) {
     };
     const Row rows[] = {
         {3, 1, 1, 1, 0, 1},  // red meets white: the white goes
-        {1, 3, 1, 1, 1, 0},
-        {2, 3, 1, 1, 1, 0},
-        {2, 1, 1, 1, 0, 1},
-        {1, 1, 1, 1, -1, -1},  // two whites: exactly one
-        {3, 3, 1, 1, -1, -1},
-        {3, 1, 0.3f, 1, 0, 0},  // a fresh rocket passes through
-        {1, 1, 1, 0.3f, 0, 0},
-        {2, 2, 0.3f, 0.3f, 0, 0},
+        {1, 3, 1, 1, 1, 0},    {2, 3, 1, 1, 1, 0},
+        {2, 1, 1, 1, 0, 1},    {1, 1, 1, 1, -1, -1},   // two whites: exactly one
+        {3, 3, 1, 1, -1, -1},  {3, 1, 0.3f, 1, 0, 0},  // a fresh rocket passes through
+        {1, 1, 1, 0.3f, 0, 0}, {2, 2, 0.3f, 0.3f, 0, 0},
     };
     int slot = 0;
     for (const Row& r : rows) {
@@ -263,7 +270,8 @@ TEST_F(RocketControllerTest, RocketAgainstRocketByColourAndAge) {
         // Side by side, 0.9 apart, flying the same way.
         const float th = 0.9f / kR;
         RocketController& a = s.fire(r.tipeA, slotA, Vec3(0, 0, -1), Vec3(0, 1, 0), r.ageA);
-        RocketController& b = s.fire(r.tipeB, slotB, Vec3(std::sin(th), 0, -std::cos(th)), Vec3(0, 1, 0), r.ageB);
+        RocketController& b =
+            s.fire(r.tipeB, slotB, Vec3(std::sin(th), 0, -std::cos(th)), Vec3(0, 1, 0), r.ageB);
         s.frames(1);
         const std::string what = std::to_string(r.tipeA) + " vs " + std::to_string(r.tipeB);
         if (r.explodedA < 0) {
@@ -313,10 +321,8 @@ TEST_F(RocketControllerTest, LoopsPanelsAndOtherTags) {
     };
     const Row rows[] = {
         {"petlya", false, true, true, 3},  // caught by the noose, whatever its age
-        {"petlya", true, false, false, 0},
-        {"panel", false, true, false, 0},
-        {"panel", true, false, false, 0},
-        {"vishka", false, false, false, 0},
+        {"petlya", true, false, false, 0},  {"panel", false, true, false, 0},
+        {"panel", true, false, false, 0},   {"vishka", false, false, false, 0},
         {"tuning", false, false, false, 0},
     };
     for (const Row& r : rows) {

@@ -85,7 +85,8 @@ public:
     }
 
     // A body with a trigger sphere on the flight sphere (debris, loops, panels and the like).
-    engine::GameObject& body(const std::string& name, const std::string& tag, engine::Vec3 dir, float radius) {
+    engine::GameObject& body(const std::string& name, const std::string& tag, engine::Vec3 dir,
+                             float radius) {
         engine::GameObject& g = e.createObject(name, tag);
         placeOnSphere(g.transform(), dir, engine::Vec3(0, 1, 0));
         g.addComponent<engine::Rigidbody>().isKinematic = true;

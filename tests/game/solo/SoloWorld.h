@@ -12,6 +12,7 @@
 #include "game/scenes/soloScene.h"
 #include "game/solo/BallController.h"
 #include "game/solo/GameManager.h"
+#include "game/solo/dopScriptRacket.h"
 #include "platform/Clock.h"
 #include "platform/MemoryAnalytics.h"
 #include "platform/MemorySettingsStore.h"
@@ -84,6 +85,11 @@ public:
         pointer(0.5f * static_cast<float>(e.input().screenWidth), true);
         frames(1);
         lift();
+    }
+
+    // No rockets for the rest of the run: for tests of the satellite and the run alone.
+    void calm() {
+        if (auto* launcher = e.findObjectOfType<dopScriptRacket>()) launcher->stopRackets();
     }
 
     GameManager& gm() { return *GameManager::instance(e); }

@@ -16,10 +16,11 @@ TEST(dopScriptRacketFactor, StepsDownByLauncherTime) {
         float t;
         float a;
     };
-    const Row rows[] = {{0, 5},         {29.99f, 5},   {30, 4.5f},  {59.99f, 4.5f}, {60, 4},   {90, 3},
-                        {120, 2.5f},    {150, 2.2f},   {180, 2},    {210, 1.8f},    {240, 1.5f}, {270, 1.25f},
-                        {299.99f, 1.25f}, {300, 1},    {5000, 1}};
-    for (const Row& r : rows) EXPECT_FLOAT_EQ(dopScriptRacket::intervalFactor(r.t), r.a) << "at " << r.t << " s";
+    const Row rows[] = {{0, 5},      {29.99f, 5},  {30, 4.5f},       {59.99f, 4.5f}, {60, 4},
+                        {90, 3},     {120, 2.5f},  {150, 2.2f},      {180, 2},       {210, 1.8f},
+                        {240, 1.5f}, {270, 1.25f}, {299.99f, 1.25f}, {300, 1},       {5000, 1}};
+    for (const Row& r : rows)
+        EXPECT_FLOAT_EQ(dopScriptRacket::intervalFactor(r.t), r.a) << "at " << r.t << " s";
 }
 
 class dopScriptRacketTest : public ::testing::Test {
@@ -97,7 +98,8 @@ TEST_F(dopScriptRacketTest, LaunchTakesLowestFreeSlotOrNothing) {
         std::array<int, 6> sost;
         int slot;  // -1: none free
     };
-    const Row rows[] = {{{0, 0, 0, 0, 0, 0}, 0}, {{1, 1, 0, 1, 0, 0}, 2}, {{1, 1, 1, 1, 1, 0}, 5}, {{1, 1, 1, 1, 1, 1}, -1}};
+    const Row rows[] = {
+        {{0, 0, 0, 0, 0, 0}, 0}, {{1, 1, 0, 1, 0, 0}, 2}, {{1, 1, 1, 1, 1, 0}, 5}, {{1, 1, 1, 1, 1, 1}, -1}};
     for (const Row& r : rows) {
         l->sostW = r.sost;
         for (auto* g : l->g) g->setActive(false);
@@ -136,7 +138,8 @@ TEST_F(dopScriptRacketTest, RocketLeavesSaucerInOneOfTwelveHeadings) {
         EXPECT_NEAR(glm::distance(rt.position(), saucer.position()), 0, 1e-4f);
         EXPECT_NEAR(glm::dot(rt.forward(), saucer.forward()), 1, 1e-5f);  // still toward the centre
         // Turned about its own z by 30 k degrees from the saucer's heading.
-        const engine::Vec3 expected = saucer.rotation() * engine::angleAxisDeg(30.0f * k, engine::Vec3(0, 0, 1)) *
+        const engine::Vec3 expected = saucer.rotation() *
+                                      engine::angleAxisDeg(30.0f * k, engine::Vec3(0, 0, 1)) *
                                       engine::Vec3(0, 1, 0);
         EXPECT_NEAR(glm::distance(rt.up(), expected), 0, 1e-4f) << "seed " << seed;
         EXPECT_FALSE(s.rocket(2, 0).stop);
@@ -173,8 +176,8 @@ TEST_F(dopScriptRacketTest, ClockStandsStillOutsideTheRunButRocketsFlyOn) {
         bool start, end, stopped;
         bool runs;
     };
-    for (const Row& r : {Row{false, false, false, false}, Row{true, true, false, false}, Row{true, false, true, false},
-                         Row{true, false, false, true}}) {
+    for (const Row& r : {Row{false, false, false, false}, Row{true, true, false, false},
+                         Row{true, false, true, false}, Row{true, false, false, true}}) {
         s.gm->isStartGame = r.start;
         s.gm->isEndGame = r.end;
         l->stopRacket = r.stopped;
@@ -203,7 +206,8 @@ TEST_F(dopScriptRacketTest, StopExplodesEveryRocketInFlightUntilContinue) {
     l->stopRackets();
     EXPECT_TRUE(l->stopRacket);
     EXPECT_EQ(l->inFlight(), 0);
-    for (auto [tipe, slot] : {std::pair{1, 0}, {1, 1}, {2, 0}, {3, 0}}) EXPECT_TRUE(s.rocket(tipe, slot).stop);
+    for (auto [tipe, slot] : {std::pair{1, 0}, {1, 1}, {2, 0}, {3, 0}})
+        EXPECT_TRUE(s.rocket(tipe, slot).stop);
     EXPECT_FALSE(s.rocket(1, 2).gameObject().activeSelf());
 
     // Long enough for every colour to fall due: nothing leaves the saucer.
