@@ -31,6 +31,13 @@ void BM_SoloRunHeadless(benchmark::State& state) {
         e.random().initState(7);
         game::registerScenes(e);
         e.loadSceneNow(game::kSoloScene);
+        if (state.range(0) == 1) {
+            // Flight and run flow alone: the world around the satellite switched off.
+            for (const char* tag : {"vishka", "racket", "musor"})
+                for (auto* g : e.findGameObjectsWithTag(tag)) g->setActive(false);
+            for (const char* name : {"tarelka", "vishkaManager"})
+                if (auto* g = e.find(name)) g->setActive(false);
+        }
         auto& pilot = e.createObject("autopilot");
         pilot.addComponent<game::Autopilot>();
         e.dontDestroyOnLoad(pilot);
@@ -49,7 +56,8 @@ void BM_SoloRunHeadless(benchmark::State& state) {
     state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
     state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
 }
-BENCHMARK(BM_SoloRunHeadless)->Unit(benchmark::kMillisecond)->Iterations(5);
+// 0: the full world; 1: the satellite and the run manager alone.
+BENCHMARK(BM_SoloRunHeadless)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
