@@ -306,7 +306,9 @@ void buildRig(engine::Engine& e, GameObject& sp) {
     const engine::Quat local = glm::normalize(glm::quat_cast(glm::mat3(glm::cross(y, z), y, z)));
     cam.transform().localRotation = st.rotation() * local;
     auto& camera = cam.addComponent<engine::Camera>();
-    camera.fieldOfView = 60;
+    // A narrow lens from the rig's 33 units: about nine units of ground either side of the satellite,
+    // so it, the rockets closing in and the nearby stations read clearly; the pointers cover the rest.
+    camera.fieldOfView = 34;
     camera.clearColor = Vec4(0.01f, 0.01f, 0.03f, 1);
     auto& cj = cam.addComponent<engine::FixedJoint>();
     cj.connectedBody = &sp;
