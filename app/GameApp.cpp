@@ -9,6 +9,7 @@
 #include "game/automation/ScriptRunner.h"
 #include "game/menu/LevelEndAnalytics.h"
 #include "game/scenes/Scenes.h"
+#include "game/solo/Autopilot.h"
 #include "platform/Clock.h"
 #include "platform/DataDirectory.h"
 #include "platform/AdSettings.h"
@@ -21,10 +22,6 @@
 
 #ifdef ZORVEX_HAS_FRONTEND
 #include "render/FrontEnd.h"
-#endif
-#if __has_include("game/solo/Autopilot.h")
-#include "game/solo/Autopilot.h"
-#define ZX_HAS_AUTOPILOT 1
 #endif
 
 namespace app {
@@ -77,7 +74,6 @@ struct GameApp::Impl {
     }
 
     void setBot(bool on) {
-#ifdef ZX_HAS_AUTOPILOT
         engine::GameObject* g = engine.findIncludingInactive("autopilot");
         if (!g) {
             g = &engine.createObject("autopilot");
@@ -87,10 +83,6 @@ struct GameApp::Impl {
         if (!on)
             if (auto* pilot = g->getComponent<game::Autopilot>()) pilot->release();
         g->setActive(on);
-#else
-        (void)on;
-        engine.log().warning("this build has no autopilot");
-#endif
     }
 };
 

@@ -1,27 +1,17 @@
 #include "game/scenes/Scenes.h"
 
 #include "engine/Engine.h"
-#include "game/scenes/menuScene.h"
-#if __has_include("game/scenes/soloScene.h")
-#include "game/scenes/soloScene.h"
-#define ZX_HAS_SOLO 1
-#endif
-#if __has_include("game/scenes/galleryScene.h")
 #include "game/scenes/galleryScene.h"
-#define ZX_HAS_GALLERY 1
-#endif
+#include "game/scenes/menuScene.h"
+#include "game/scenes/soloScene.h"
 
 namespace game {
 
 void registerScenes(engine::Engine& engine) {
-    (void)engine;
     engine.registerScene(kStartScene, buildMenuScene);
-#ifdef ZX_HAS_SOLO
     engine.registerScene(kSoloScene, buildSoloScene);
-#endif
-#ifdef ZX_HAS_GALLERY
+    // Every model, effect and UI element on one page, to check how things look.
     engine.registerScene("gallery", buildGalleryScene);
-#endif
 }
 
 }  // namespace game

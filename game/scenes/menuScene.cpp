@@ -266,9 +266,12 @@ void buildWorld(engine::Engine& e, StartManager& sm) {
     // Models fly nose along +y and top along -z; on the stage the top is up and the nose points right.
     const engine::Quat onStage = glm::quat_cast(glm::mat3(Vec3(0, 0, -1), Vec3(1, 0, 0), Vec3(0, -1, 0)));
     const char* meshes[] = {as::kMeshSputnik0, as::kMeshSputnik1, as::kMeshSputnik2};
-    const float scales[] = {4.5f, 3.6f, 4.5f};
+    const float scales[] = {4.5f, 3.0f, 4.0f};
+    // The turntable leans toward the camera, so the models show their tops (and Sputnik 2 its wings).
+    GameObject& pivot = e.createObject("modelPivot", "", &stage);
+    pivot.transform().setLocalEulerAngles(Vec3(-24.0f, 0.0f, 0.0f));
     for (int m = 0; m < SputnikModels::kModelCount; ++m) {
-        GameObject& model = e.createObject("sputnik" + std::to_string(m), "", &stage);
+        GameObject& model = e.createObject("sputnik" + std::to_string(m), "", &pivot);
         model.transform().localPosition = Vec3(0, 0.3f, 0);
         model.transform().localRotation = onStage;
         model.transform().localScale = Vec3(scales[m]);

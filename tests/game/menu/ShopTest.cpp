@@ -122,6 +122,19 @@ TEST_F(ShopTest, AVideoThatFailsToShowClosesThePanelAndStampsNothing) {
     EXPECT_TRUE(sm.uslFreeMagaz);  // due again on the next frame
 }
 
+TEST_F(ShopTest, TheBackKeyBelongsToTheAdvertWhileOneIsOnScreen) {
+    StartManager& sm = openAt("2026-05-01T10:00:00Z");
+    click("butMagaz");
+    click("butMagazFree");
+    click("butMagazMovies");
+    ASSERT_TRUE(net.showing());
+    back();
+    EXPECT_EQ(sm.tipePanel, 1);
+    EXPECT_TRUE(obj("panelMagFree")->activeSelf());
+    watchVideo();
+    EXPECT_EQ(sm.coins, 200);
+}
+
 TEST_F(ShopTest, TheBackKeyClosesTheGiftPanelThenTheShop) {
     StartManager& sm = openAt("2026-05-01T10:00:00Z");
     click("butMagaz");

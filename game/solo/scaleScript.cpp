@@ -1,0 +1,37 @@
+// A loop's fade and its marking.
+#include "game/solo/scaleScript.h"
+
+#include "engine/Engine.h"
+#include "engine/StateDump.h"
+
+namespace game {
+
+void scaleScript::start() { restart(); }
+
+void scaleScript::restart() {
+    s = scale;
+    transform().localScale = engine::Vec3(s);
+}
+
+void scaleScript::update() {
+    s -= s * scaleSpeed * engine().time().deltaTime;
+    transform().localScale = engine::Vec3(s);
+    if (s <= kGone) {
+        activate = false;
+        s = scale;
+        gameObject().setActive(false);
+    }
+}
+
+void scaleScript::onTriggerEnter(engine::Collider& other) {
+    if (activate || other.gameObject().tag != "sputnik") return;
+    id = other.gameObject().instanceId();
+    activate = true;
+}
+
+void scaleScript::dumpState(engine::StateDump& out) const {
+    out.add("s", s);
+    out.add("activate", activate);
+}
+
+}  // namespace game
