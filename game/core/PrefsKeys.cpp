@@ -67,4 +67,25 @@ int PrefsKeys::readLevel(const platform::SettingsStore& store, int respect, int 
     return clampLogged(store.getInt(key), 0, SputnikModels::kMaxLevel, key, log);
 }
 
+std::vector<std::string> PrefsKeys::allKeys() {
+    std::vector<std::string> keys = {
+        kBonusDay,     kCoins,         kIsAdsConsent, kIsObuchen,    kIsVolum,           kLang,
+        kLastFree,     kYearFree,      kLastFreeBonus, kYearFreeBonus, kLastFreeDetal,   kYearFreeDetal,
+        kLikeGame,     kTipeSputnik,   kLastAds,      kYearAds,      kAdsBilet,          kCountGonkiForOchki,
+        kCountBileti,  kLastBilet,     kYearBilet,    kLastPrize,    kNextTrassa,        kNickname,
+        kOchkiGonki,
+    };
+    for (int m = 0; m < SputnikModels::kModelCount; ++m) {
+        keys.push_back(buySputnik(m));
+        keys.push_back(openSputnik(m));
+        for (int k = 0; k < SputnikModels::kRespectCount; ++k) keys.push_back(upgradeLevel(k, m));
+        for (int r = 0; r < kRouteCount; ++r) {
+            keys.push_back(deadTrassa(r, m));
+            keys.push_back(pointTrassa(r, m));
+            keys.push_back(timeTrassa(r, m));
+        }
+    }
+    return keys;
+}
+
 }  // namespace game

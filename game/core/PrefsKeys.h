@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/core/SputnikModels.h"
 #include "platform/SettingsStore.h"
@@ -84,6 +85,9 @@ public:
         return withRouteModel(kPointTrassa, route, model);
     }
     static std::string timeTrassa(int route, int model) { return withRouteModel(kTimeTrassa, route, model); }
+
+    // Every key of the progress table, the numbered families expanded for every model and route.
+    static std::vector<std::string> allKeys();
 
     // Reads without writing: the stored value when the key exists, else the default.
     static std::int32_t readIntOr(const platform::SettingsStore& store, const std::string& key,

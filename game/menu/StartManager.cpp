@@ -9,6 +9,7 @@
 #include "engine/Audio.h"
 #include "engine/StateDump.h"
 #include "engine/Ui.h"
+#include "game/core/Coins.h"
 #include "game/core/PrefsKeys.h"
 #include "game/menu/AdvertView.h"
 #include "game/menu/LanguageScript.h"
@@ -197,8 +198,7 @@ void StartManager::setShown(engine::GameObject* g, bool shown) {
 }
 
 void StartManager::setCoins(std::int64_t value) {
-    // Saturate: a balance near the limit must not wrap round to a debt.
-    coins = static_cast<int>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::int32_t>::max()));
+    coins = addCoins(value, 0);
 }
 
 void StartManager::showCoins() {

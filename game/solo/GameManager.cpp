@@ -8,6 +8,7 @@
 #include "engine/StateDump.h"
 #include "engine/Ui.h"
 #include "engine/Visual.h"
+#include "game/core/Coins.h"
 #include "game/core/DayStamp.h"
 #include "game/core/PrefsKeys.h"
 #include "game/menu/LevelEndAnalytics.h"
@@ -263,8 +264,8 @@ void GameManager::addCoinsVishka() {
             break;
     }
     setText(tBonus, mnojLabel());
-    coins += pay;
-    coinsP += pay;
+    coins = addCoins(coins, pay);
+    coinsP = addCoins(coinsP, pay);
     invoke("refreshCoins", 0.2f, [this] { refreshCoins(); });
     showMnojBar();
     storeCoins();
@@ -298,8 +299,8 @@ void GameManager::disableBonus() {
 }
 
 void GameManager::addCoinsBonus(int c) {
-    coins += c;
-    coinsB += c;
+    coins = addCoins(coins, c);
+    coinsB = addCoins(coinsB, c);
     playClip(kClipReward, 1.0f);
     invoke("refreshCoins", 0.2f, [this] { refreshCoins(); });
     storeCoins();
@@ -448,7 +449,7 @@ void GameManager::showPanelPause(bool uslZv) {
     if (uslZv) playClip(kClipClick);
     tipePanel = kPanelPause;
     pauseGame();
-    total = coinsB + coinsP;
+    total = addCoins(coinsB, coinsP);
     setText(pauseTime, getTime(timer));
     setText(pauseCoins, std::to_string(coinsP));
     setText(pauseRockets, std::to_string(rocketsLaunched()));
@@ -503,7 +504,7 @@ void GameManager::showPanelResults() {
     playClip(kClipReward);
     tipePanel = kPanelResults;
     show(panelGameOver, false);
-    total = coinsP + coinsB;
+    total = addCoins(coinsP, coinsB);
     setText(resTime, getTime(timer));
     setText(resCoins, std::to_string(coinsP));
     setText(resRockets, std::to_string(rocketsLaunched()));
@@ -554,8 +555,8 @@ void GameManager::doubleAds() {
     playClip(kClipReward);
     show(textDouble, true);
     show(doubleButton, false);
-    setText(resTotal, std::to_string(2 * total));
-    coins += total;
+    setText(resTotal, std::to_string(addCoins(total, total)));
+    coins = addCoins(coins, total);
     storeCoins();
     refreshCoins();
 }

@@ -16,27 +16,7 @@ namespace {
 
 using testing::MenuTest;
 
-std::vector<std::string> everyKey() {
-    using K = PrefsKeys;
-    std::vector<std::string> keys = {
-        K::kBonusDay,    K::kCoins,      K::kIsAdsConsent,  K::kIsObuchen,     K::kIsVolum,
-        K::kLang,        K::kLastFree,   K::kYearFree,      K::kLastFreeBonus, K::kYearFreeBonus,
-        K::kLastFreeDetal, K::kYearFreeDetal, K::kLikeGame, K::kTipeSputnik,   K::kLastAds,
-        K::kYearAds,     K::kAdsBilet,   K::kCountGonkiForOchki, K::kCountBileti, K::kLastBilet,
-        K::kYearBilet,   K::kLastPrize,  K::kNextTrassa,    K::kNickname,      K::kOchkiGonki,
-    };
-    for (int m = 0; m < 3; ++m) {
-        keys.push_back(K::buySputnik(m));
-        keys.push_back(K::openSputnik(m));
-        for (int k = 0; k < 4; ++k) keys.push_back(K::upgradeLevel(k, m));
-        for (int r = 0; r < K::kRouteCount; ++r) {
-            keys.push_back(K::deadTrassa(r, m));
-            keys.push_back(K::pointTrassa(r, m));
-            keys.push_back(K::timeTrassa(r, m));
-        }
-    }
-    return keys;
-}
+std::vector<std::string> everyKey() { return PrefsKeys::allKeys(); }
 
 class HostileStoreTest : public MenuTest {
 protected:
