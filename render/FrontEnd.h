@@ -13,19 +13,26 @@ class Engine;
 
 namespace render {
 
+class FrameStats;
+
 struct FrontEndOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
     bool vsync = true;
     std::string title = "Zorvex";
-    // Render this many frames, save the last one as a PNG and stop (0: run until quit).
+    // Render this many frames, save the last one as a PNG and stop (0: run until quit; with a
+    // screenshot path, 0 means one second, 60 frames).
     std::string screenshotPath;
     int frames = 0;
     // Print median and 99th percentile CPU time per frame on exit.
     bool stats = false;
     // Fixed frame time fed to the engine (0: measured real time). Screenshots use 1/60.
     float fixedFrameTime = 0;
+    // Ask for OpenGL ES 3.0 instead of desktop OpenGL 3.3 core (also with ZORVEX_GLES=1 in the environment).
+    bool gles = false;
+    // Multisampling of the window (0: off); dropped when the display cannot do it.
+    int msaa = 4;
 };
 
 class FrontEnd {
@@ -40,6 +47,16 @@ public:
     // The main loop until quit (or until the screenshot is taken). `beforeFrame` runs before each
     // engine frame (the script runner and the autopilot hook in there). Returns the exit code.
     int run(const std::function<void(float dt)>& beforeFrame = {});
+    // One pass of the main loop: events, the hook, the engine's frame, sound, drawing, swap.
+    // False once the game should stop (quit, or the screenshot's frames are done).
+    bool step(const std::function<void(float dt)>& beforeFrame = {});
+    // CPU time per frame in ms (the drawing thread, swap excluded), for --stats and the benchmark.
+    const FrameStats& cpuStats() const;
+    void clearStats();
+    // Draw calls of the last frame drawn.
+    int drawCalls() const;
+    // Whether a sound device is open (false: the game runs silently).
+    bool hasSound() const;
 
     // Saves what the window shows after the current frame as a PNG (the script's `screenshot FILE`).
     // Call between frames; the image is written once the next frame has been drawn.

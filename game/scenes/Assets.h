@@ -54,28 +54,28 @@ inline engine::Vec2 latLonToUv(float latDeg, float lonDeg) {
 // to the centre), right along +x. Surface models (station, beacon, pick-up, city marker) stand up
 // along +y, as the station table's upright orientations do. Sizes are in world units: a satellite
 // is about one unit across.
-inline constexpr char kMeshGlobe[] = "globe";              // radius 20, textured with the Earth
-inline constexpr char kMeshSputnik0[] = "sputnik0";        // Sputnik 1: polished sphere, four swept antennas
-inline constexpr char kMeshSputnik1[] = "sputnik1";        // Sputnik 2: the body without its wings
+inline constexpr char kMeshGlobe[] = "globe";        // radius 20, textured with the Earth
+inline constexpr char kMeshSputnik0[] = "sputnik0";  // Sputnik 1: polished sphere, four swept antennas
+inline constexpr char kMeshSputnik1[] = "sputnik1";  // Sputnik 2: the body without its wings
 inline constexpr char kMeshSputnik1Panel[] = "sputnik1_panel";  // one of the 4 pieces of a solar wing
-inline constexpr char kMeshSputnik2[] = "sputnik2";        // Sputnik 3: instrumented cone
-inline constexpr char kMeshSaucer[] = "saucer";            // disc with dome, 2 units across; spin about z
-inline constexpr char kMeshRocket[] = "rocket";            // 1 unit long; the body takes the material colour
-inline constexpr char kMeshDebris0[] = "debris0";          // a rock
-inline constexpr char kMeshDebris1[] = "debris1";          // a torn panel
-inline constexpr char kMeshDebris2[] = "debris2";          // a burst tank
-inline constexpr char kMeshStation[] = "station";          // lattice tower, 1 unit tall, base at the origin
-inline constexpr char kMeshBeacon[] = "beacon";            // the lamp; place it at kStationBeaconHeight
-inline constexpr char kMeshPickup[] = "pickup";            // a crystal cage; hang the kind icon over it
-inline constexpr char kMeshPetlya[] = "petlya";            // a noose loop: torus in the xy plane, radius 0.5
-inline constexpr char kMeshCity[] = "city";                // map pin, 0.8 tall, tip at the origin
-inline constexpr char kMeshGateStart[] = "gate_start";     // ring in the xz plane, radius 0.9: fly along y;
-                                                           // lights and banner on −z (the top)
-inline constexpr char kMeshGateFinish[] = "gate_finish";   // the same ring with a chequered banner
-inline constexpr char kMeshCube[] = "cube";                // 1 × 1 × 1, centred
-inline constexpr char kMeshSphere[] = "sphere";            // radius 0.5
-inline constexpr char kMeshQuad[] = "quad";                // 1 × 1 in the xy plane, both sides
-inline constexpr char kMeshRing[] = "ring";                // flat annulus in the xy plane, radii 0.4..0.5
+inline constexpr char kMeshSputnik2[] = "sputnik2";             // Sputnik 3: instrumented cone
+inline constexpr char kMeshSaucer[] = "saucer";           // disc with dome, 2 units across; spin about z
+inline constexpr char kMeshRocket[] = "rocket";           // 1 unit long; the body takes the material colour
+inline constexpr char kMeshDebris0[] = "debris0";         // a rock
+inline constexpr char kMeshDebris1[] = "debris1";         // a torn panel
+inline constexpr char kMeshDebris2[] = "debris2";         // a burst tank
+inline constexpr char kMeshStation[] = "station";         // lattice tower, 1 unit tall, base at the origin
+inline constexpr char kMeshBeacon[] = "beacon";           // the lamp; place it at kStationBeaconHeight
+inline constexpr char kMeshPickup[] = "pickup";           // a crystal cage; hang the kind icon over it
+inline constexpr char kMeshPetlya[] = "petlya";           // a noose loop: torus in the xy plane, radius 0.5
+inline constexpr char kMeshCity[] = "city";               // map pin, 0.8 tall, tip at the origin
+inline constexpr char kMeshGateStart[] = "gate_start";    // ring in the xz plane, radius 0.9: fly along y;
+                                                          // lights and banner on −z (the top)
+inline constexpr char kMeshGateFinish[] = "gate_finish";  // the same ring with a chequered banner
+inline constexpr char kMeshCube[] = "cube";               // 1 × 1 × 1, centred
+inline constexpr char kMeshSphere[] = "sphere";           // radius 0.5
+inline constexpr char kMeshQuad[] = "quad";               // 1 × 1 in the xy plane, both sides
+inline constexpr char kMeshRing[] = "ring";               // flat annulus in the xy plane, radii 0.4..0.5
 
 // Where the beacon sits on a station (local y).
 inline constexpr float kStationBeaconHeight = 1.0f;
@@ -98,8 +98,9 @@ inline engine::Vec4 rocketColor(int tipe) {
 }
 // Matching trail colours (the exhaust a rocket leaves).
 inline engine::Vec4 rocketTrailColor(int tipe) {
-    return tipe >= 3 ? engine::Vec4(1.0f, 0.35f, 0.2f, 0.8f)
-                     : (tipe == 2 ? engine::Vec4(1.0f, 0.85f, 0.3f, 0.8f) : engine::Vec4(0.85f, 0.9f, 1.0f, 0.7f));
+    return tipe >= 3
+               ? engine::Vec4(1.0f, 0.35f, 0.2f, 0.8f)
+               : (tipe == 2 ? engine::Vec4(1.0f, 0.85f, 0.3f, 0.8f) : engine::Vec4(0.85f, 0.9f, 1.0f, 0.7f));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -115,19 +116,20 @@ inline constexpr char kTextureEarth[] = "earth";
 // ---------------------------------------------------------------------------------------------
 // Sprites (UIImage::sprite, SpriteRenderer::sprite). All are white-or-coloured art that the element's
 // colour multiplies; the top of a picture is the sprite's +y.
-inline constexpr char kSpritePlain[] = "";            // plain rectangle (rounded when cornerRadius > 0)
-inline constexpr char kSpriteRounded[] = "rounded";   // rounded panel, corners keep their size (radius 16 by default)
+inline constexpr char kSpritePlain[] = "";  // plain rectangle (rounded when cornerRadius > 0)
+inline constexpr char kSpriteRounded[] =
+    "rounded";  // rounded panel, corners keep their size (radius 16 by default)
 inline constexpr char kSpriteCircle[] = "circle";
 inline constexpr char kSpriteRing[] = "ring";
 inline constexpr char kSpriteCoin[] = "coin";
-inline constexpr char kSpriteBattery[] = "battery";   // the gauge frame (five segments stack inside)
-inline constexpr char kSpritePointer[] = "pointer";   // edge arrow pointing to +y; tint red, yellow or green
+inline constexpr char kSpriteBattery[] = "battery";  // the gauge frame (five segments stack inside)
+inline constexpr char kSpritePointer[] = "pointer";  // edge arrow pointing to +y; tint red, yellow or green
 inline constexpr char kSpriteMarkerHit[] = "marker_hit";  // hit marker: a burst arc opening toward +y
 inline constexpr char kSpriteHeart[] = "heart";
 inline constexpr char kSpriteStar[] = "star";
-inline constexpr char kSpriteGlow[] = "glow";         // soft round light (particles, halos)
-inline constexpr char kSpriteSpark[] = "spark";       // a streak along x
-inline constexpr char kSpriteSmoke[] = "smoke";       // a soft puff
+inline constexpr char kSpriteGlow[] = "glow";    // soft round light (particles, halos)
+inline constexpr char kSpriteSpark[] = "spark";  // a streak along x
+inline constexpr char kSpriteSmoke[] = "smoke";  // a soft puff
 inline constexpr char kSpritePause[] = "pause";
 inline constexpr char kSpritePlay[] = "play";
 inline constexpr char kSpriteClose[] = "close";
@@ -152,17 +154,19 @@ inline constexpr char kSpriteSatelliteIcon[] = "satellite_icon";
 // The nine power-up icons by kind: 0 armour, 1 acceleration, 2 double battery, 3 manoeuvre, 4 repair,
 // 5 magnet, 6 push, 7 double multiplier, 8 noose.
 inline constexpr int kTuningKinds = 9;
-inline std::string tuningSprite(int kind) { return "tuning" + std::to_string(std::clamp(kind, 0, kTuningKinds - 1)); }
+inline std::string tuningSprite(int kind) {
+    return "tuning" + std::to_string(std::clamp(kind, 0, kTuningKinds - 1));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Sound clips (AudioSource::clip, playOneShot). All are made at start-up; their lengths are registered
 // with the engine's audio model.
 inline constexpr char kClipCollect[] = "collect";
-inline constexpr char kClipSignal0[] = "signal0";     // station signal of Sputnik 1 (loop)
-inline constexpr char kClipSignal1[] = "signal1";     // of Sputnik 2 (loop)
-inline constexpr char kClipSignal2[] = "signal2";     // of Sputnik 3 (loop)
-inline constexpr char kClipRocketAlarm[] = "rocket_alarm";  // loop
-inline constexpr char kClipSaucerHum[] = "saucer_hum";      // loop
+inline constexpr char kClipSignal0[] = "signal0";                 // station signal of Sputnik 1 (loop)
+inline constexpr char kClipSignal1[] = "signal1";                 // of Sputnik 2 (loop)
+inline constexpr char kClipSignal2[] = "signal2";                 // of Sputnik 3 (loop)
+inline constexpr char kClipRocketAlarm[] = "rocket_alarm";        // loop
+inline constexpr char kClipSaucerHum[] = "saucer_hum";            // loop
 inline constexpr char kClipBatteryWarning[] = "battery_warning";  // loop
 inline constexpr char kClipBatteryEmpty[] = "battery_empty";
 inline constexpr char kClipClick[] = "click";
@@ -175,6 +179,8 @@ inline constexpr char kClipPanelHit[] = "panel_hit";
 inline constexpr char kClipCountdownTick[] = "countdown_tick";
 inline constexpr char kClipCountdownGo[] = "countdown_go";
 inline constexpr char kClipExplosion[] = "explosion";
-inline std::string signalClip(int model) { return "signal" + std::to_string(std::clamp(model, 0, 2)); }
+inline std::string signalClip(int model) {
+    return "signal" + std::to_string(std::clamp(model, 0, 2));
+}
 
 }  // namespace game::assets

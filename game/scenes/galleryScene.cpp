@@ -76,8 +76,8 @@ private:
 
 // --- world helpers
 
-GameObject& model(engine::Engine& e, const std::string& name, const char* mesh, Vec3 pos, Vec3 euler = Vec3(0),
-                  float scale = 1.0f, GameObject* parent = nullptr) {
+GameObject& model(engine::Engine& e, const std::string& name, const char* mesh, Vec3 pos,
+                  Vec3 euler = Vec3(0), float scale = 1.0f, GameObject* parent = nullptr) {
     GameObject& g = e.createObject(name, "", parent);
     g.transform().localPosition = pos;
     g.transform().setLocalEulerAngles(euler);
@@ -88,8 +88,8 @@ GameObject& model(engine::Engine& e, const std::string& name, const char* mesh, 
 }
 
 // A pivot that spins about the vertical, holding a model at a presenting tilt.
-GameObject& showcase(engine::Engine& e, const std::string& name, const char* mesh, Vec3 pos, Vec3 tilt, float scale,
-                     float spin = 22.0f) {
+GameObject& showcase(engine::Engine& e, const std::string& name, const char* mesh, Vec3 pos, Vec3 tilt,
+                     float scale, float spin = 22.0f) {
     GameObject& pivot = e.createObject(name + " stand");
     pivot.transform().localPosition = pos;
     auto& s = pivot.addComponent<GallerySpin>();
@@ -107,8 +107,8 @@ void label(engine::Engine& e, const std::string& text, Vec3 pos) {
     ft.color = Vec4(0.82f, 0.9f, 1.0f, 0.95f);
 }
 
-void effect(engine::Engine& e, const std::string& name, engine::ParticleEffect::Kind kind, Vec3 pos, float size,
-            float duration, Vec4 colour = Vec4(1)) {
+void effect(engine::Engine& e, const std::string& name, engine::ParticleEffect::Kind kind, Vec3 pos,
+            float size, float duration, Vec4 colour = Vec4(1)) {
     GameObject& g = e.createObject(name);
     g.transform().localPosition = pos;
     auto& fx = g.addComponent<engine::ParticleEffect>();
@@ -119,8 +119,8 @@ void effect(engine::Engine& e, const std::string& name, engine::ParticleEffect::
     fx.loop = true;
 }
 
-GameObject& sprite(engine::Engine& e, const std::string& name, const std::string& id, Vec3 pos, Vec2 size, Vec4 colour,
-                   bool billboard, GameObject* parent = nullptr, float rollDeg = 0) {
+GameObject& sprite(engine::Engine& e, const std::string& name, const std::string& id, Vec3 pos, Vec2 size,
+                   Vec4 colour, bool billboard, GameObject* parent = nullptr, float rollDeg = 0) {
     GameObject& g = e.createObject(name, "", parent);
     g.transform().localPosition = pos;
     g.transform().setLocalEulerAngles(Vec3(0, 0, rollDeg));
@@ -168,13 +168,18 @@ engine::UIText& uiText(engine::Engine& e, GameObject& parent, const std::string&
     return t;
 }
 
+// A rounded button with a caption; a click plays `clip` through `sound`.
 GameObject& uiButton(engine::Engine& e, GameObject& parent, const std::string& name, Vec2 pos, Vec2 size,
-                     const std::string& caption, Vec4 colour, bool interactable = true) {
+                     const std::string& caption, Vec4 colour, engine::AudioSource* sound,
+                     bool interactable = true, const char* clip = a::kClipClick) {
     auto& img = uiImage(e, parent, name, pos, size, a::kSpriteRounded, colour, 14);
     img.raycastTarget = true;
     GameObject& g = img.gameObject();
     auto& b = g.addComponent<engine::UIButton>();
     b.interactable = interactable;
+    b.onClick = [sound, clip] {
+        if (sound) sound->playOneShot(clip);
+    };
     auto& t = g.addComponent<engine::UIText>();
     t.text = caption;
     t.fontSize = 19;
@@ -199,7 +204,8 @@ void buildWorld(engine::Engine& e) {
     c.clearColor = Vec4(0.008f, 0.012f, 0.035f, 1);
 
     GameObject& sun = e.createObject("Directional Light");
-    sun.transform().setRotation(engine::rotationBetween(Vec3(0, 0, 1), glm::normalize(Vec3(0.6f, -0.42f, 0.68f))));
+    sun.transform().setRotation(
+        engine::rotationBetween(Vec3(0, 0, 1), glm::normalize(Vec3(0.6f, -0.42f, 0.68f))));
     auto& l = sun.addComponent<engine::Light>();
     l.color = Vec3(1.0f, 0.97f, 0.92f);
     l.intensity = 1.1f;
@@ -244,7 +250,8 @@ void buildWorld(engine::Engine& e) {
         trail.time = 0.9f;
         trail.width = 0.22f;
         trail.color = a::rocketTrailColor(tipe);
-        label(e, tipe == 1 ? "White rocket" : (tipe == 2 ? "Yellow rocket" : "Red rocket"), Vec3(col(3 + tipe), rowA - 0.8f, z));
+        label(e, tipe == 1 ? "White rocket" : (tipe == 2 ? "Yellow rocket" : "Red rocket"),
+              Vec3(col(3 + tipe), rowA - 0.8f, z));
     }
     showcase(e, "Noose", a::kMeshPetlya, Vec3(col(7), rowA, z), Vec3(-25, 0, 0), 0.9f, 30.0f);
     label(e, "Noose loop", Vec3(col(7), rowA - 0.8f, z));
@@ -252,18 +259,22 @@ void buildWorld(engine::Engine& e) {
     // Row B: debris, a lit station, a pick-up, the city marker and the race gates.
     const char* debris[] = {a::kMeshDebris0, a::kMeshDebris1, a::kMeshDebris2};
     for (int i = 0; i < 3; ++i) {
-        showcase(e, "Debris " + std::to_string(i), debris[i], Vec3(col(i), rowB, z), Vec3(20, 30 * i, 10), 1.2f, 35.0f);
+        showcase(e, "Debris " + std::to_string(i), debris[i], Vec3(col(i), rowB, z), Vec3(20, 30 * i, 10),
+                 1.2f, 35.0f);
         label(e, "Debris " + std::to_string(i + 1), Vec3(col(i), rowB - 0.8f, z));
     }
-    GameObject& tower = showcase(e, "Station", a::kMeshStation, Vec3(col(3), rowB - 0.5f, z), standTilt, 0.95f, 15.0f);
+    GameObject& tower =
+        showcase(e, "Station", a::kMeshStation, Vec3(col(3), rowB - 0.5f, z), standTilt, 0.95f, 15.0f);
     GameObject& towerModel = tower.transform().children().front()->gameObject();
-    GameObject& beacon = model(e, "Beacon", a::kMeshBeacon, Vec3(0, a::kStationBeaconHeight, 0), Vec3(0), 1.0f, &towerModel);
+    GameObject& beacon =
+        model(e, "Beacon", a::kMeshBeacon, Vec3(0, a::kStationBeaconHeight, 0), Vec3(0), 1.0f, &towerModel);
     beacon.getComponent<engine::MeshRenderer>()->color = Vec4(1.0f, 0.82f, 0.2f, 1);
     beacon.getComponent<engine::MeshRenderer>()->emission = Vec3(0.5f, 0.35f, 0.05f);
-    sprite(e, "Beacon halo", a::kSpriteGlow, Vec3(0, a::kStationBeaconHeight + 0.05f, 0), Vec2(0.9f), Vec4(1.0f, 0.75f, 0.2f, 0.8f),
-           true, &towerModel);
+    sprite(e, "Beacon halo", a::kSpriteGlow, Vec3(0, a::kStationBeaconHeight + 0.05f, 0), Vec2(0.9f),
+           Vec4(1.0f, 0.75f, 0.2f, 0.8f), true, &towerModel);
     label(e, "Lit station", Vec3(col(3), rowB - 0.8f, z));
-    GameObject& pick = showcase(e, "Pick-up", a::kMeshPickup, Vec3(col(4), rowB - 0.1f, z), standTilt, 1.0f, 45.0f);
+    GameObject& pick =
+        showcase(e, "Pick-up", a::kMeshPickup, Vec3(col(4), rowB - 0.1f, z), standTilt, 1.0f, 45.0f);
     (void)pick;
     sprite(e, "Pick-up icon", a::tuningSprite(5), Vec3(col(4), rowB + 0.55f, z), Vec2(0.5f), Vec4(1), true);
     label(e, "Pick-up", Vec3(col(4), rowB - 0.8f, z));
@@ -292,13 +303,14 @@ void buildWorld(engine::Engine& e) {
     label(e, "Ring", Vec3(ecol(5), rowC - 0.8f, z));
 
     const char* shapes[] = {a::kMeshCube, a::kMeshSphere, a::kMeshQuad, a::kMeshRing};
-    const Vec4 shapeColours[] = {Vec4(0.9f, 0.5f, 0.2f, 1), Vec4(0.3f, 0.7f, 1.0f, 1), Vec4(0.7f, 0.9f, 0.4f, 1),
-                                 Vec4(0.95f, 0.85f, 0.3f, 1)};
+    const Vec4 shapeColours[] = {Vec4(0.9f, 0.5f, 0.2f, 1), Vec4(0.3f, 0.7f, 1.0f, 1),
+                                 Vec4(0.7f, 0.9f, 0.4f, 1), Vec4(0.95f, 0.85f, 0.3f, 1)};
     for (int i = 0; i < 4; ++i) {
         float x = ecol(6) + 0.6f * static_cast<float>(i % 2) - 0.25f;
         float y = rowC + 0.32f - 0.62f * static_cast<float>(i / 2);
         GameObject& st = showcase(e, shapes[i], shapes[i], Vec3(x, y, z), Vec3(25, 0, 15), 0.42f, 30.0f);
-        st.transform().children().front()->gameObject().getComponent<engine::MeshRenderer>()->color = shapeColours[i];
+        st.transform().children().front()->gameObject().getComponent<engine::MeshRenderer>()->color =
+            shapeColours[i];
     }
     label(e, "Shapes", Vec3(ecol(6) + 0.05f, rowC - 0.8f, z));
 
@@ -318,11 +330,21 @@ void buildWorld(engine::Engine& e) {
     }
     GameObject& hitArm = e.createObject("hit arm", "", &hub);
     hitArm.transform().setLocalEulerAngles(Vec3(0, 0, -40));
-    sprite(e, "hit marker", a::kSpriteMarkerHit, Vec3(0, 0.42f, 0), Vec2(0.5f), Vec4(1, 0.2f, 0.15f, 0.95f), false, &hitArm);
+    sprite(e, "hit marker", a::kSpriteMarkerHit, Vec3(0, 0.42f, 0), Vec2(0.5f), Vec4(1, 0.2f, 0.15f, 0.95f),
+           false, &hitArm);
     label(e, "Pointers", Vec3(ecol(8) + 0.3f, rowC - 0.8f, z));
 }
 
 void buildUi(engine::Engine& e) {
+    // Space hum under everything, and a source for the buttons' sounds.
+    GameObject& sound = e.createObject("Gallery sound");
+    auto& ambience = sound.addComponent<engine::AudioSource>();
+    ambience.clip = a::kClipSpaceAmbience;
+    ambience.loop = true;
+    ambience.volume = 0.35f;
+    ambience.playOnAwake = true;
+    engine::AudioSource* ui = &sound.addComponent<engine::AudioSource>();
+
     GameObject& canvasObj = e.createObject("Canvas");
     canvasObj.addComponent<engine::UICanvas>();
     GameObject& root = canvasObj;
@@ -331,21 +353,29 @@ void buildUi(engine::Engine& e) {
     auto& panel = uiImage(e, root, "Side panel", Vec2(16, 16), Vec2(360, 688), a::kSpriteRounded, kPanel, 22);
     GameObject& side = panel.gameObject();
     uiImage(e, side, "Accent", Vec2(20, 84), Vec2(96, 4), a::kSpriteRounded, kPanelEdge, 2);
-    uiText(e, side, "Title", Vec2(20, 14), Vec2(320, 48), "ZORVEX", 42, kInk, engine::UIText::Align::Left, true);
-    uiText(e, side, "Subtitle", Vec2(150, 22), Vec2(190, 40), "gallery", 22, kMuted, engine::UIText::Align::Right);
+    uiText(e, side, "Title", Vec2(20, 14), Vec2(320, 48), "ZORVEX", 42, kInk, engine::UIText::Align::Left,
+           true);
+    uiText(e, side, "Subtitle", Vec2(150, 22), Vec2(190, 40), "gallery", 22, kMuted,
+           engine::UIText::Align::Right);
     uiText(e, side, "englishLine", Vec2(16, 94), Vec2(328, 40), kGalleryEnglishText, 21, kInk);
     // The Russian line sits on the canvas itself, so its rectangle is the documented one.
     uiText(e, root, "russianLine", Vec2(kGalleryRussianLine.x, kGalleryRussianLine.y),
-           Vec2(kGalleryRussianLine.w, kGalleryRussianLine.h), kGalleryRussianText, 22, Vec4(1.0f, 0.9f, 0.55f, 1));
+           Vec2(kGalleryRussianLine.w, kGalleryRussianLine.h), kGalleryRussianText, 22,
+           Vec4(1.0f, 0.9f, 0.55f, 1));
 
-    uiText(e, side, "Buttons caption", Vec2(16, 212), Vec2(328, 24), "BUTTONS", 15, kMuted, engine::UIText::Align::Left, true);
-    uiButton(e, side, "Play button", Vec2(16, 240), Vec2(104, 48), "PLAY", kBlue);
-    GameObject& pressed = uiButton(e, side, "Pressed button", Vec2(128, 240), Vec2(104, 48), "PRESSED", kBlue);
-    uiButton(e, side, "Locked button", Vec2(240, 240), Vec2(104, 48), "LOCKED", kBlue, false);
-    uiButton(e, side, "Start button", Vec2(16, 298), Vec2(160, 52), "START", Vec4(0.12f, 0.68f, 0.32f, 1));
-    uiButton(e, side, "Shop button", Vec2(184, 298), Vec2(160, 52), "SHOP", Vec4(0.95f, 0.55f, 0.12f, 1));
+    uiText(e, side, "Buttons caption", Vec2(16, 212), Vec2(328, 24), "BUTTONS", 15, kMuted,
+           engine::UIText::Align::Left, true);
+    uiButton(e, side, "Play button", Vec2(16, 240), Vec2(104, 48), "PLAY", kBlue, ui, true, a::kClipReward);
+    GameObject& pressed =
+        uiButton(e, side, "Pressed button", Vec2(128, 240), Vec2(104, 48), "PRESSED", kBlue, ui);
+    uiButton(e, side, "Locked button", Vec2(240, 240), Vec2(104, 48), "LOCKED", kBlue, ui, false);
+    uiButton(e, side, "Start button", Vec2(16, 298), Vec2(160, 52), "START", Vec4(0.12f, 0.68f, 0.32f, 1), ui,
+             true, a::kClipCountdownGo);
+    uiButton(e, side, "Shop button", Vec2(184, 298), Vec2(160, 52), "SHOP", Vec4(0.95f, 0.55f, 0.12f, 1), ui,
+             true, a::kClipCollect);
 
-    uiText(e, side, "Field caption", Vec2(16, 362), Vec2(328, 24), "NICKNAME", 15, kMuted, engine::UIText::Align::Left, true);
+    uiText(e, side, "Field caption", Vec2(16, 362), Vec2(328, 24), "NICKNAME", 15, kMuted,
+           engine::UIText::Align::Left, true);
     auto& fieldBg = uiImage(e, side, "Nickname field", Vec2(16, 390), Vec2(328, 50), a::kSpriteRounded,
                             Vec4(0.93f, 0.95f, 1.0f, 1), 12);
     fieldBg.raycastTarget = true;
@@ -366,17 +396,21 @@ void buildUi(engine::Engine& e) {
     emptyStyle.color = Vec4(0.85f, 0.9f, 1.0f, 1);
 
     // Icon buttons.
-    uiText(e, side, "Icons caption", Vec2(16, 504), Vec2(328, 24), "ICONS", 15, kMuted, engine::UIText::Align::Left, true);
-    const char* icons[] = {a::kSpritePause, a::kSpritePlay, a::kSpriteSoundOn, a::kSpriteSoundOff, a::kSpriteSettings,
-                           a::kSpriteClose, a::kSpriteBack, a::kSpriteVideo, a::kSpriteCheck, a::kSpriteLock,
-                           a::kSpriteArrowLeft, a::kSpriteArrowRight, a::kSpriteGift, a::kSpriteTicket,
-                           a::kSpriteTrophy, a::kSpriteFinishFlag, a::kSpriteRocketIcon, a::kSpriteSatelliteIcon,
-                           a::kSpriteHeart, a::kSpriteStar, a::kSpriteCoin};
+    uiText(e, side, "Icons caption", Vec2(16, 504), Vec2(328, 24), "ICONS", 15, kMuted,
+           engine::UIText::Align::Left, true);
+    const char* icons[] = {a::kSpritePause,      a::kSpritePlay,       a::kSpriteSoundOn,
+                           a::kSpriteSoundOff,   a::kSpriteSettings,   a::kSpriteClose,
+                           a::kSpriteBack,       a::kSpriteVideo,      a::kSpriteCheck,
+                           a::kSpriteLock,       a::kSpriteArrowLeft,  a::kSpriteArrowRight,
+                           a::kSpriteGift,       a::kSpriteTicket,     a::kSpriteTrophy,
+                           a::kSpriteFinishFlag, a::kSpriteRocketIcon, a::kSpriteSatelliteIcon,
+                           a::kSpriteHeart,      a::kSpriteStar,       a::kSpriteCoin};
     for (int i = 0; i < 21; ++i) {
         float x = 16.0f + 47.0f * static_cast<float>(i % 7), y = 532.0f + 48.0f * static_cast<float>(i / 7);
         uiImage(e, side, std::string("icon bg ") + icons[i], Vec2(x, y), Vec2(42, 42), a::kSpriteCircle,
                 Vec4(0.14f, 0.2f, 0.36f, 1));
-        uiImage(e, side, std::string("icon ") + icons[i], Vec2(x + 7, y + 7), Vec2(28, 28), icons[i], Vec4(1));
+        uiImage(e, side, std::string("icon ") + icons[i], Vec2(x + 7, y + 7), Vec2(28, 28), icons[i],
+                Vec4(1));
     }
     uiImage(e, root, "Flag en", Vec2(300, 34), Vec2(30, 15), a::kSpriteFlagEn, Vec4(1));
     uiImage(e, root, "Flag ru", Vec2(336, 34), Vec2(30, 15), a::kSpriteFlagRu, Vec4(1));
@@ -385,57 +419,72 @@ void buildUi(engine::Engine& e) {
     auto& bar = uiImage(e, root, "HUD bar", Vec2(392, 12), Vec2(872, 64), a::kSpriteRounded, kPanel, 18);
     GameObject& hud = bar.gameObject();
     uiImage(e, hud, "Coin", Vec2(14, 12), Vec2(40, 40), a::kSpriteCoin, Vec4(1));
-    uiText(e, hud, "Coins", Vec2(60, 8), Vec2(120, 48), "1 250", 30, Vec4(1.0f, 0.88f, 0.4f, 1), engine::UIText::Align::Left, true);
-    uiText(e, hud, "Multiplier", Vec2(178, 6), Vec2(60, 34), "×3", 26, kInk, engine::UIText::Align::Left, true);
-    uiImage(e, hud, "Multiplier track", Vec2(178, 42), Vec2(110, 10), a::kSpriteRounded, Vec4(1, 1, 1, 0.15f), 5);
-    auto& mult = uiImage(e, hud, "Multiplier time", Vec2(178, 42), Vec2(110, 10), a::kSpriteRounded, Vec4(0.3f, 0.85f, 1.0f, 1), 5);
+    uiText(e, hud, "Coins", Vec2(60, 8), Vec2(120, 48), "1 250", 30, Vec4(1.0f, 0.88f, 0.4f, 1),
+           engine::UIText::Align::Left, true);
+    uiText(e, hud, "Multiplier", Vec2(178, 6), Vec2(60, 34), "×3", 26, kInk, engine::UIText::Align::Left,
+           true);
+    uiImage(e, hud, "Multiplier track", Vec2(178, 42), Vec2(110, 10), a::kSpriteRounded, Vec4(1, 1, 1, 0.15f),
+            5);
+    auto& mult = uiImage(e, hud, "Multiplier time", Vec2(178, 42), Vec2(110, 10), a::kSpriteRounded,
+                         Vec4(0.3f, 0.85f, 1.0f, 1), 5);
     mult.fillMethod = engine::UIImage::Fill::Horizontal;
     mult.fillAmount = 0.65f;
-    uiText(e, hud, "Damage caption", Vec2(306, 6), Vec2(120, 30), "DAMAGE", 14, kMuted, engine::UIText::Align::Left, true);
+    uiText(e, hud, "Damage caption", Vec2(306, 6), Vec2(120, 30), "DAMAGE", 14, kMuted,
+           engine::UIText::Align::Left, true);
     uiImage(e, hud, "Damage track", Vec2(306, 34), Vec2(150, 14), a::kSpriteRounded, Vec4(1, 1, 1, 0.15f), 7);
-    auto& dmg = uiImage(e, hud, "Damage", Vec2(306, 34), Vec2(150, 14), a::kSpriteRounded, Vec4(1, 1, 0, 1), 7);
+    auto& dmg =
+        uiImage(e, hud, "Damage", Vec2(306, 34), Vec2(150, 14), a::kSpriteRounded, Vec4(1, 1, 0, 1), 7);
     dmg.fillMethod = engine::UIImage::Fill::Horizontal;
     dmg.fillAmount = 0.55f;
     // Three power-up slots with their time as a clock wipe.
     const float fills[] = {0.9f, 0.6f, 0.25f};
     for (int i = 0; i < 3; ++i) {
         float x = 478.0f + 56.0f * static_cast<float>(i);
-        uiImage(e, hud, "Slot bg " + std::to_string(i), Vec2(x, 6), Vec2(52, 52), a::kSpriteCircle, Vec4(0, 0, 0, 0.45f));
-        auto& wipe = uiImage(e, hud, "Slot time " + std::to_string(i), Vec2(x, 6), Vec2(52, 52), a::kSpriteRing,
-                             Vec4(0.45f, 0.95f, 1.0f, 1));
+        uiImage(e, hud, "Slot bg " + std::to_string(i), Vec2(x, 6), Vec2(52, 52), a::kSpriteCircle,
+                Vec4(0, 0, 0, 0.45f));
+        auto& wipe = uiImage(e, hud, "Slot time " + std::to_string(i), Vec2(x, 6), Vec2(52, 52),
+                             a::kSpriteRing, Vec4(0.45f, 0.95f, 1.0f, 1));
         wipe.fillMethod = engine::UIImage::Fill::Radial360;
         wipe.fillAmount = fills[i];
-        uiImage(e, hud, "Slot icon " + std::to_string(i), Vec2(x + 8, 14), Vec2(36, 36), a::tuningSprite(i * 3 + 1), Vec4(1));
+        uiImage(e, hud, "Slot icon " + std::to_string(i), Vec2(x + 8, 14), Vec2(36, 36),
+                a::tuningSprite(i * 3 + 1), Vec4(1));
     }
     // Battery gauge: frame and five segments, the top two empty (the band's colour at alpha 0).
     uiImage(e, hud, "Battery", Vec2(662, 5), Vec2(27, 54), a::kSpriteBattery, kGreen);
     for (int s = 0; s < 5; ++s) {
         Vec4 c = s < 3 ? kGreen : Vec4(kGreen.x, kGreen.y, kGreen.z, 0);
-        uiImage(e, hud, "Battery " + std::to_string(s + 1), Vec2(667, 49 - 8.4f * static_cast<float>(s)), Vec2(17, 6.2f),
-                a::kSpriteRounded, c, 2);
+        uiImage(e, hud, "Battery " + std::to_string(s + 1), Vec2(667, 49 - 8.4f * static_cast<float>(s)),
+                Vec2(17, 6.2f), a::kSpriteRounded, c, 2);
     }
-    uiText(e, hud, "Timer", Vec2(700, 8), Vec2(100, 48), "01:42", 26, kInk, engine::UIText::Align::Center, true);
-    auto& pauseBtn = uiImage(e, hud, "Pause button", Vec2(814, 8), Vec2(48, 48), a::kSpriteCircle, Vec4(1, 1, 1, 0.12f));
+    uiText(e, hud, "Timer", Vec2(700, 8), Vec2(100, 48), "01:42", 26, kInk, engine::UIText::Align::Center,
+           true);
+    auto& pauseBtn =
+        uiImage(e, hud, "Pause button", Vec2(814, 8), Vec2(48, 48), a::kSpriteCircle, Vec4(1, 1, 1, 0.12f));
     pauseBtn.raycastTarget = true;
     pauseBtn.gameObject().addComponent<engine::UIButton>();
     uiImage(e, pauseBtn.gameObject(), "Pause icon", Vec2(12, 12), Vec2(24, 24), a::kSpritePause, Vec4(1));
 
     // Bottom strip: the nine power-ups, pointers and markers.
-    auto& strip = uiImage(e, root, "Power-up strip", Vec2(392, 612), Vec2(872, 96), a::kSpriteRounded, kPanel, 18);
+    auto& strip =
+        uiImage(e, root, "Power-up strip", Vec2(392, 612), Vec2(872, 96), a::kSpriteRounded, kPanel, 18);
     GameObject& pu = strip.gameObject();
-    const char* names[] = {"Armour", "Speed", "Battery ×2", "Turns", "Repair", "Magnet", "Push", "Coins ×2", "Noose"};
+    const char* names[] = {"Armour", "Speed", "Battery ×2", "Turns", "Repair",
+                           "Magnet", "Push",  "Coins ×2",   "Noose"};
     for (int k = 0; k < a::kTuningKinds; ++k) {
         float x = 12.0f + 78.0f * static_cast<float>(k);
-        uiImage(e, pu, "Tuning " + std::to_string(k), Vec2(x + 11, 8), Vec2(56, 56), a::tuningSprite(k), Vec4(1));
-        uiText(e, pu, std::string("Tuning name ") + names[k], Vec2(x - 4, 66), Vec2(86, 22), names[k], 14, kMuted,
-               engine::UIText::Align::Center);
+        uiImage(e, pu, "Tuning " + std::to_string(k), Vec2(x + 11, 8), Vec2(56, 56), a::tuningSprite(k),
+                Vec4(1));
+        uiText(e, pu, std::string("Tuning name ") + names[k], Vec2(x - 4, 66), Vec2(86, 22), names[k], 14,
+               kMuted, engine::UIText::Align::Center);
     }
     const Vec4 pointerColours[] = {Vec4(1, 0, 0, 1), Vec4(1, 1, 0, 1), Vec4(0, 1, 0, 1)};
     for (int i = 0; i < 3; ++i)
-        uiImage(e, pu, "UI pointer " + std::to_string(i), Vec2(718.0f + 34.0f * static_cast<float>(i), 14), Vec2(30, 30),
-                a::kSpritePointer, pointerColours[i]);
-    uiImage(e, pu, "UI hit marker", Vec2(822, 10), Vec2(40, 40), a::kSpriteMarkerHit, Vec4(1, 0.25f, 0.2f, 1));
-    uiText(e, pu, "Pointer names", Vec2(712, 66), Vec2(150, 22), "pointers · hit", 14, kMuted, engine::UIText::Align::Center);
+        uiImage(e, pu, "UI pointer " + std::to_string(i), Vec2(718.0f + 34.0f * static_cast<float>(i), 14),
+                Vec2(30, 30), a::kSpritePointer, pointerColours[i]);
+    uiImage(e, pu, "UI hit marker", Vec2(822, 10), Vec2(40, 40), a::kSpriteMarkerHit,
+            Vec4(1, 0.25f, 0.2f, 1));
+    uiText(e, pu, "Pointer names", Vec2(712, 66), Vec2(150, 22), "pointers · hit", 14, kMuted,
+           engine::UIText::Align::Center);
 
     GameObject& poserObj = e.createObject("Gallery poser");
     auto& poser = poserObj.addComponent<GalleryPoser>();

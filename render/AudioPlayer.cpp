@@ -1,0 +1,172 @@
+#include "render/AudioPlayer.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "render/SoundSynth.h"
+
+namespace render {
+
+struct AudioPlayer::Impl {
+    bool device = false;
+    bool subsystem = false;
+    bool paused = false;
+    struct Clip {
+        std::vector<std::int16_t> pcm;  // interleaved stereo
+        Mix_Chunk* chunk = nullptr;
+    };
+    std::unordered_map<std::string, Clip> clips;
+    struct Source {
+        std::uint64_t serial = 0;
+        int channel = -1;
+        std::uint64_t token = 0;
+        std::uint64_t seenFrame = 0;
+        std::uint64_t owner = 0;  // the object's instance id: a reused address is a new source
+    };
+    std::unordered_map<const engine::AudioSource*, Source> sources;
+    std::vector<std::uint64_t> channelOwner = std::vector<std::uint64_t>(kChannels, 0);
+    std::uint64_t nextToken = 1;
+    std::uint64_t frame = 0;
+    std::unordered_set<std::string> reported;
+
+    ~Impl() {
+        if (device) {
+            Mix_HaltChannel(-1);
+            for (auto& [id, c] : clips)
+                if (c.chunk) Mix_FreeChunk(c.chunk);
+            Mix_CloseAudio();
+        }
+        if (subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    bool owns(const Source& s) const {
+        return s.channel >= 0 && s.channel < kChannels &&
+               channelOwner[static_cast<std::size_t>(s.channel)] == s.token && Mix_Playing(s.channel);
+    }
+    void halt(Source& s) {
+        if (owns(s)) Mix_HaltChannel(s.channel);
+        s.channel = -1;
+    }
+    int play(engine::Engine& e, const std::string& clip, bool loop, std::uint64_t& token) {
+        auto it = clips.find(clip);
+        if (it == clips.end() || !it->second.chunk) {
+            if (!clip.empty() && reported.insert(clip).second)
+                e.log().warning("sound: no clip named \"" + clip + "\"");
+            return -1;
+        }
+        int ch = Mix_PlayChannel(-1, it->second.chunk, loop ? -1 : 0);
+        if (ch < 0 || ch >= kChannels) return -1;
+        token = nextToken++;
+        channelOwner[static_cast<std::size_t>(ch)] = token;
+        if (paused) Mix_Pause(ch);
+        return ch;
+    }
+    static int mixVolume(float v) {
+        return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    }
+};
+
+AudioPlayer::AudioPlayer() : impl_(std::make_unique<Impl>()) {}
+AudioPlayer::~AudioPlayer() = default;
+
+bool AudioPlayer::hasDevice() const {
+    return impl_->device;
+}
+
+void AudioPlayer::init(engine::Engine& e) {
+    Impl& m = *impl_;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        m.subsystem = true;
+        // Exactly this format: SDL converts for the device, so the clips need no resampling.
+        if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) == 0) {
+            m.device = true;
+            Mix_AllocateChannels(kChannels);
+        } else {
+            e.log().info(std::string("sound: no audio device (") + Mix_GetError() + "), playing silently");
+        }
+    } else {
+        e.log().info(std::string("sound: no audio (") + SDL_GetError() + "), playing silently");
+    }
+    for (SynthClip& c : SoundSynth::makeAll(kRate)) {
+        e.audio().setClipLength(c.id, c.seconds(kRate));
+        if (!m.device) continue;
+        Impl::Clip clip;
+        clip.pcm.resize(c.samples.size() * 2);
+        for (std::size_t i = 0; i < c.samples.size(); ++i) {
+            auto v = static_cast<std::int16_t>(std::lround(std::clamp(c.samples[i], -1.0f, 1.0f) * 32767.0f));
+            clip.pcm[2 * i] = v;
+            clip.pcm[2 * i + 1] = v;
+        }
+        clip.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip.pcm.data()),
+                                       static_cast<Uint32>(clip.pcm.size() * sizeof(std::int16_t)));
+        m.clips.emplace(c.id, std::move(clip));
+    }
+}
+
+void AudioPlayer::update(engine::Engine& e) {
+    Impl& m = *impl_;
+    ++m.frame;
+    engine::Audio& audio = e.audio();
+    std::vector<engine::Audio::OneShot> shots = audio.takeOneShots();
+    if (!m.device) return;
+    if (audio.paused != m.paused) {
+        m.paused = audio.paused;
+        if (m.paused)
+            Mix_Pause(-1);
+        else
+            Mix_Resume(-1);
+    }
+    const float listener = audio.listenerEnabled ? std::clamp(audio.listenerVolume, 0.0f, 1.0f) : 0.0f;
+    for (engine::Component* c : e.liveComponents()) {
+        auto* src = dynamic_cast<engine::AudioSource*>(c);
+        if (!src) continue;
+        Impl::Source& s = m.sources[src];
+        if (s.owner != src->gameObject().instanceId()) {
+            m.halt(s);
+            s = Impl::Source{};
+            s.owner = src->gameObject().instanceId();
+        }
+        s.seenFrame = m.frame;
+        if (!src->isActiveAndEnabled()) {
+            // A hidden source falls silent and does not resume by itself.
+            m.halt(s);
+            s.serial = src->playSerial();
+            continue;
+        }
+        const bool playing = src->isPlaying();
+        if (src->playSerial() != s.serial) {
+            s.serial = src->playSerial();
+            m.halt(s);
+            if (playing) s.channel = m.play(e, src->clip, src->loop, s.token);
+        } else if (!playing && s.channel >= 0) {
+            m.halt(s);
+        }
+        if (m.owns(s)) Mix_Volume(s.channel, Impl::mixVolume(src->mute ? 0.0f : src->volume * listener));
+    }
+    // Forget sources that are gone, silencing what they still play.
+    for (auto it = m.sources.begin(); it != m.sources.end();) {
+        if (it->second.seenFrame != m.frame) {
+            m.halt(it->second);
+            it = m.sources.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto& shot : shots) {
+        std::uint64_t token = 0;
+        int ch = m.play(e, shot.clip, false, token);
+        if (ch >= 0) Mix_Volume(ch, Impl::mixVolume(shot.volume * listener));
+    }
+}
+
+}  // namespace render

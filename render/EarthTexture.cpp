@@ -1,0 +1,133 @@
+#include "render/EarthTexture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "game/scenes/Assets.h"
+
+namespace render {
+
+namespace {
+
+float hash3(int x, int y, int z, std::uint32_t seed) {
+    std::uint32_t h = seed * 0x9E3779B9u;
+    h ^= static_cast<std::uint32_t>(x) * 0x85EBCA6Bu;
+    h = (h << 13) | (h >> 19);
+    h ^= static_cast<std::uint32_t>(y) * 0xC2B2AE35u;
+    h = (h << 11) | (h >> 21);
+    h ^= static_cast<std::uint32_t>(z) * 0x27D4EB2Fu;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
+}
+
+float valueNoise(glm::vec3 p, std::uint32_t seed) {
+    glm::vec3 f = glm::floor(p);
+    glm::vec3 t = p - f;
+    t = t * t * (3.0f - 2.0f * t);
+    int x = static_cast<int>(f.x), y = static_cast<int>(f.y), z = static_cast<int>(f.z);
+    float v[8];
+    for (int i = 0; i < 8; ++i) v[i] = hash3(x + (i & 1), y + ((i >> 1) & 1), z + ((i >> 2) & 1), seed);
+    float a = glm::mix(glm::mix(v[0], v[1], t.x), glm::mix(v[2], v[3], t.x), t.y);
+    float b = glm::mix(glm::mix(v[4], v[5], t.x), glm::mix(v[6], v[7], t.x), t.y);
+    return glm::mix(a, b, t.z);
+}
+
+float fbm(glm::vec3 p, std::uint32_t seed, int octaves) {
+    float sum = 0, amp = 0.5f, norm = 0;
+    for (int i = 0; i < octaves; ++i) {
+        sum += amp * valueNoise(p, seed + static_cast<std::uint32_t>(i) * 131u);
+        norm += amp;
+        amp *= 0.5f;
+        p *= 2.03f;
+    }
+    return sum / norm;
+}
+
+}  // namespace
+
+bool EarthTexture::load(const std::string& path, Image& out, std::string& error) {
+    SDL_Surface* s = IMG_Load(path.c_str());
+    if (!s) {
+        error = IMG_GetError();
+        return false;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    if (!rgba) {
+        error = SDL_GetError();
+        return false;
+    }
+    out = Image(rgba->w, rgba->h);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(
+            out.at(0, y),
+            static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch,
+            static_cast<std::size_t>(rgba->w) * 4);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return true;
+}
+
+Image EarthTexture::procedural(int width, int height, std::uint32_t seed) {
+    Image img(width, height);
+    for (int y = 0; y < height; ++y) {
+        float lat = 90.0f - 180.0f * (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
+        for (int x = 0; x < width; ++x) {
+            float lon = -180.0f + 360.0f * (static_cast<float>(x) + 0.5f) / static_cast<float>(width);
+            glm::vec3 d = game::assets::latLonToDirection(lat, lon);
+            float land = fbm(d * 2.2f + glm::vec3(11.0f), seed, 6);
+            float detail = fbm(d * 9.0f, seed + 99u, 4);
+            float moist = fbm(d * 3.5f + glm::vec3(-5.0f), seed + 7u, 4);
+            glm::vec3 c;
+            const float sea = 0.53f;
+            if (land < sea) {
+                float depth = std::clamp((sea - land) / 0.18f, 0.0f, 1.0f);
+                c = glm::mix(glm::vec3(0.12f, 0.36f, 0.6f), glm::vec3(0.02f, 0.09f, 0.3f), depth);
+            } else {
+                float h = std::clamp((land - sea) / 0.25f, 0.0f, 1.0f);
+                glm::vec3 green =
+                    glm::mix(glm::vec3(0.18f, 0.42f, 0.14f), glm::vec3(0.3f, 0.5f, 0.2f), detail);
+                glm::vec3 desert = glm::vec3(0.72f, 0.6f, 0.4f);
+                glm::vec3 rock = glm::vec3(0.45f, 0.38f, 0.3f);
+                float dry =
+                    std::clamp((0.5f - moist) * 3.0f + (1.0f - std::abs(lat) / 35.0f) * 0.3f, 0.0f, 1.0f);
+                c = glm::mix(glm::mix(green, desert, dry), rock, h * 0.6f);
+            }
+            // Ice toward the poles, ragged by the noise.
+            float ice = std::clamp((std::abs(lat) - 66.0f + (detail - 0.5f) * 12.0f) / 6.0f, 0.0f, 1.0f);
+            c = glm::mix(c, glm::vec3(0.93f, 0.95f, 0.98f), ice);
+            std::uint8_t* px = img.at(x, y);
+            px[0] = static_cast<std::uint8_t>(std::lround(c.x * 255));
+            px[1] = static_cast<std::uint8_t>(std::lround(c.y * 255));
+            px[2] = static_cast<std::uint8_t>(std::lround(c.z * 255));
+            px[3] = 255;
+        }
+    }
+    return img;
+}
+
+Image EarthTexture::day(bool& fromFile) {
+    Image img;
+    std::string error;
+    fromFile = load(kDayPath, img, error);
+    if (!fromFile) img = procedural(1024, 512);
+    return img;
+}
+
+glm::vec3 EarthTexture::sample(const Image& img, float latDeg, float lonDeg) {
+    if (img.empty()) return glm::vec3(0);
+    glm::vec2 uv = game::assets::latLonToUv(latDeg, lonDeg);
+    int x = std::clamp(static_cast<int>(uv.x * static_cast<float>(img.width)), 0, img.width - 1);
+    int y = std::clamp(static_cast<int>(uv.y * static_cast<float>(img.height)), 0, img.height - 1);
+    const std::uint8_t* p = img.at(x, y);
+    return glm::vec3(p[0], p[1], p[2]) / 255.0f;
+}
+
+}  // namespace render

@@ -1,0 +1,492 @@
+#include "render/FrontEnd.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+
+#include "engine/Engine.h"
+#include "render/AudioPlayer.h"
+#include "render/FrameStats.h"
+#include "render/Renderer.h"
+
+namespace render {
+
+namespace {
+
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+double wallMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool keyFor(SDL_Keycode k, engine::Key& out) {
+    switch (k) {
+        case SDLK_LEFT:
+            out = engine::Key::Left;
+            return true;
+        case SDLK_RIGHT:
+            out = engine::Key::Right;
+            return true;
+        case SDLK_UP:
+            out = engine::Key::Up;
+            return true;
+        case SDLK_DOWN:
+            out = engine::Key::Down;
+            return true;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            out = engine::Key::Back;
+            return true;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            out = engine::Key::Enter;
+            return true;
+        case SDLK_BACKSPACE:
+            out = engine::Key::Backspace;
+            return true;
+        case SDLK_SPACE:
+            out = engine::Key::Space;
+            return true;
+        default:
+            return false;
+    }
+}
+
+struct GlConfig {
+    bool es;
+    int msaa;
+};
+
+}  // namespace
+
+struct FrontEnd::Impl {
+    engine::Engine& engine;
+    FrontEndOptions opt;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool videoStarted = false;
+    bool imageStarted = false;
+    bool es = false;
+    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<AudioPlayer> audio = std::make_unique<AudioPlayer>();
+    FrameStats cpu, wall;
+    int framesDone = 0;
+    int exitCode = 0;
+    bool stop = false;
+    std::string pendingShot;
+    double lastWall = 0;
+    // Touches in the order they went down; the first drives the pointer like a phone.
+    std::vector<std::pair<SDL_FingerID, engine::Vec2>> fingers;
+    bool focusLost = false, minimized = false, background = false, paused = false;
+    bool textInput = false;
+
+    Impl(engine::Engine& e, FrontEndOptions o) : engine(e), opt(std::move(o)) {}
+    ~Impl() {
+        // GL objects before their context, the mixer before SDL goes.
+        renderer.reset();
+        audio.reset();
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        if (imageStarted) IMG_Quit();
+        if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        SDL_Quit();
+    }
+
+    // Deterministic runs (screenshots, scripts) are not paused by the window manager.
+    bool followsFocus() const { return opt.fixedFrameTime <= 0 && opt.screenshotPath.empty(); }
+
+    void updatePause() {
+        bool p = followsFocus() && (focusLost || minimized || background);
+        if (background) p = true;
+        if (p != paused) {
+            paused = p;
+            engine.setApplicationPause(p);
+        }
+    }
+
+    void drawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window, &w, &h); }
+
+    engine::Vec2 toPixels(int x, int y) const {
+        int ww = 1, wh = 1, dw = 1, dh = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        drawableSize(dw, dh);
+        return {static_cast<float>(x) * static_cast<float>(dw) / static_cast<float>(std::max(ww, 1)),
+                static_cast<float>(y) * static_cast<float>(dh) / static_cast<float>(std::max(wh, 1))};
+    }
+
+    void syncTouches() {
+        engine::Input& in = engine.input();
+        in.touches.clear();
+        for (auto& f : fingers) in.touches.push_back(f.second);
+        in.touchCount = static_cast<int>(fingers.size());
+        if (!fingers.empty()) in.mousePosition = fingers.front().second;
+    }
+
+    void handle(const SDL_Event& ev) {
+        engine::Input& in = engine.input();
+        switch (ev.type) {
+            case SDL_QUIT:
+                stop = true;
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND:
+                background = true;
+                updatePause();
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                background = false;
+                updatePause();
+                break;
+            case SDL_WINDOWEVENT:
+                switch (ev.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        focusLost = true;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        focusLost = false;
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        minimized = true;
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        minimized = false;
+                        break;
+                    default:
+                        break;
+                }
+                updatePause();
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                const bool down = ev.type == SDL_KEYDOWN;
+                if (down && ev.key.keysym.sym == SDLK_F11 && !ev.key.repeat) {
+                    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+                    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                    break;
+                }
+                engine::Key k;
+                if (!keyFor(ev.key.keysym.sym, k)) break;
+                if (down && ev.key.repeat) {
+                    // Held backspace keeps deleting: each repeat is a fresh press.
+                    if (k == engine::Key::Backspace) {
+                        in.setKey(k, false);
+                        in.setKey(k, true);
+                    }
+                    break;
+                }
+                in.setKey(k, down);
+                break;
+            }
+            case SDL_TEXTINPUT:
+                in.addText(ev.text.text);
+                break;
+            case SDL_MOUSEMOTION:
+                if (ev.motion.which != SDL_TOUCH_MOUSEID)
+                    in.mousePosition = toPixels(ev.motion.x, ev.motion.y);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                if (ev.button.which == SDL_TOUCH_MOUSEID) break;
+                int b = ev.button.button == SDL_BUTTON_LEFT
+                            ? 0
+                            : (ev.button.button == SDL_BUTTON_RIGHT
+                                   ? 1
+                                   : (ev.button.button == SDL_BUTTON_MIDDLE ? 2 : -1));
+                in.mousePosition = toPixels(ev.button.x, ev.button.y);
+                if (b >= 0) in.setMouseButton(b, ev.type == SDL_MOUSEBUTTONDOWN);
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                int dw = 1, dh = 1;
+                drawableSize(dw, dh);
+                engine::Vec2 p(ev.tfinger.x * static_cast<float>(dw), ev.tfinger.y * static_cast<float>(dh));
+                auto it = std::find_if(fingers.begin(), fingers.end(),
+                                       [&](auto& f) { return f.first == ev.tfinger.fingerId; });
+                if (ev.type == SDL_FINGERUP) {
+                    if (it != fingers.end()) {
+                        if (it == fingers.begin()) in.mousePosition = p;
+                        fingers.erase(it);
+                    }
+                } else if (it != fingers.end()) {
+                    it->second = p;
+                } else {
+                    fingers.emplace_back(ev.tfinger.fingerId, p);
+                }
+                syncTouches();
+                in.setMouseButton(0, !fingers.empty());
+                break;
+            }
+            default:
+                break;
+        }
+    }
+
+    bool saveScreenshot(const std::string& path) {
+        int w = 0, h = 0;
+        drawableSize(w, h);
+        std::vector<unsigned char> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        GLenum err = glGetError();
+        GLint samples = 0;
+        glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+        // Strict OpenGL ES drivers refuse to read a multisampled window: resolve it into a plain
+        // buffer of the same format first.
+        for (GLenum format : {GL_RGBA8, GL_RGB8}) {
+            if (err == GL_NO_ERROR || samples <= 0) break;
+            GLuint fbo = 0, rb = 0;
+            glGenRenderbuffers(1, &rb);
+            glBindRenderbuffer(GL_RENDERBUFFER, rb);
+            glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
+            glGenFramebuffers(1, &fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+            glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+            glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+            err = glGetError();
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDeleteFramebuffers(1, &fbo);
+            glDeleteRenderbuffers(1, &rb);
+        }
+        if (err != GL_NO_ERROR) {
+            engine.log().error("screenshot: the picture cannot be read back (GL error " +
+                               std::to_string(err) + ")");
+            return false;
+        }
+        // GL's rows start at the bottom; a PNG's at the top. The picture is opaque.
+        std::vector<unsigned char> flipped(px.size());
+        const std::size_t row = static_cast<std::size_t>(w) * 4;
+        for (int y = 0; y < h; ++y)
+            std::copy_n(px.data() + static_cast<std::size_t>(h - 1 - y) * row, row,
+                        flipped.data() + static_cast<std::size_t>(y) * row);
+        for (std::size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+        SDL_Surface* s =
+            SDL_CreateRGBSurfaceWithFormatFrom(flipped.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+        if (!s) {
+            engine.log().error(std::string("screenshot: ") + SDL_GetError());
+            return false;
+        }
+        int rc = IMG_SavePNG(s, path.c_str());
+        SDL_FreeSurface(s);
+        if (rc != 0) {
+            engine.log().error("screenshot: cannot write " + path + ": " + IMG_GetError());
+            return false;
+        }
+        engine.log().info("screenshot: " + path);
+        return true;
+    }
+};
+
+FrontEnd::FrontEnd(engine::Engine& engine, FrontEndOptions options)
+    : impl_(std::make_unique<Impl>(engine, std::move(options))) {}
+
+FrontEnd::~FrontEnd() = default;
+
+const FrameStats& FrontEnd::cpuStats() const {
+    return impl_->cpu;
+}
+void FrontEnd::clearStats() {
+    impl_->cpu.clear();
+    impl_->wall.clear();
+}
+int FrontEnd::drawCalls() const {
+    return impl_->renderer ? impl_->renderer->counters().drawCalls : 0;
+}
+bool FrontEnd::hasSound() const {
+    return impl_->audio->hasDevice();
+}
+void FrontEnd::requestScreenshot(const std::string& path) {
+    impl_->pendingShot = path;
+}
+
+bool FrontEnd::init(std::string& error) {
+    Impl& m = *impl_;
+    // A finger is handled as a finger; SDL must not also turn it into a mouse (and back).
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("no display: ") + SDL_GetError();
+        return false;
+    }
+    m.videoStarted = true;
+    if (!m.opt.screenshotPath.empty() && m.opt.frames <= 0) m.opt.frames = 60;
+    // SDL falls back to drawing nowhere when there is no display; that is no window for a player.
+    // (Asked for by name in SDL_VIDEODRIVER it is allowed: off-screen rendering on a GPU box.)
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && driver == asked)) {
+        error = "no display: SDL found only its " + driver + " video driver";
+        return false;
+    }
+    const char* env = std::getenv("ZORVEX_GLES");
+    const bool wantEs = m.opt.gles || (env && std::string(env) == "1");
+    std::vector<GlConfig> configs;
+    for (bool es : wantEs ? std::vector<bool>{true} : std::vector<bool>{false, true}) {
+        if (m.opt.msaa > 0) configs.push_back({es, m.opt.msaa});
+        configs.push_back({es, 0});
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (m.opt.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    std::string lastError;
+    for (const GlConfig& c : configs) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                            c.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, c.es ? 0 : 3);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, c.msaa > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, c.msaa);
+        m.window = SDL_CreateWindow(m.opt.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    std::max(m.opt.width, 64), std::max(m.opt.height, 64), flags);
+        if (!m.window) {
+            lastError = SDL_GetError();
+            continue;
+        }
+        m.context = SDL_GL_CreateContext(m.window);
+        if (m.context) {
+            m.es = c.es;
+            break;
+        }
+        lastError = SDL_GetError();
+        SDL_DestroyWindow(m.window);
+        m.window = nullptr;
+    }
+    if (!m.window || !m.context) {
+        error = "no OpenGL 3.3 core or OpenGL ES 3.0 window: " + lastError;
+        return false;
+    }
+    SDL_GL_MakeCurrent(m.window, m.context);
+    const int version = epoxy_gl_version();
+    if (version < (m.es ? 30 : 33)) {
+        error = "the OpenGL driver offers version " + std::to_string(version / 10) + "." +
+                std::to_string(version % 10);
+        return false;
+    }
+    // Screenshots and measured runs should not wait for the display.
+    const bool offline = !m.opt.screenshotPath.empty() || m.opt.frames > 0;
+    SDL_GL_SetSwapInterval(m.opt.vsync && !offline ? 1 : 0);
+    m.imageStarted = (IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    m.renderer = std::make_unique<Renderer>();
+    if (!m.renderer->init(m.es, error)) return false;
+    m.audio->init(m.engine);
+    SDL_StopTextInput();
+    int w = 0, h = 0;
+    m.drawableSize(w, h);
+    m.engine.input().screenWidth = w;
+    m.engine.input().screenHeight = h;
+    m.engine.log().info(std::string("render: ") + SDL_GetCurrentVideoDriver() + ", " +
+                        (m.es ? "OpenGL ES " : "OpenGL ") +
+                        reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " +
+                        reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
+                        (m.renderer->earthFromFile() ? ", Earth from xplanet" : ", procedural Earth"));
+    m.lastWall = wallMs();
+    return true;
+}
+
+bool FrontEnd::step(const std::function<void(float dt)>& beforeFrame) {
+    Impl& m = *impl_;
+    if (!m.window || m.stop) return false;
+    const double cpu0 = threadCpuMs(), wall0 = wallMs();
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) m.handle(ev);
+    int w = 0, h = 0;
+    m.drawableSize(w, h);
+    engine::Input& in = m.engine.input();
+    in.screenWidth = std::max(w, 1);
+    in.screenHeight = std::max(h, 1);
+
+    float dt = m.opt.fixedFrameTime > 0 ? m.opt.fixedFrameTime
+                                        : (!m.opt.screenshotPath.empty() ? 1.0f / 60.0f : 0.0f);
+    if (dt <= 0) dt = static_cast<float>(std::clamp((wall0 - m.lastWall) / 1000.0, 0.0, 0.25));
+    m.lastWall = wall0;
+    if (beforeFrame) beforeFrame(dt);
+    m.engine.frame(dt);
+    m.audio->update(m.engine);
+    // The on-screen keyboard (and IME) only while a field takes text.
+    const bool wantText = m.engine.ui().focusedField() != nullptr;
+    if (wantText != m.textInput) {
+        m.textInput = wantText;
+        if (wantText)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
+    m.renderer->draw(m.engine, in.screenWidth, in.screenHeight);
+    ++m.framesDone;
+    if (!m.pendingShot.empty()) {
+        if (!m.saveScreenshot(m.pendingShot)) m.exitCode = 1;
+        m.pendingShot.clear();
+    }
+    const bool last = m.opt.frames > 0 && m.framesDone >= m.opt.frames;
+    if (last && !m.opt.screenshotPath.empty() && !m.saveScreenshot(m.opt.screenshotPath)) m.exitCode = 1;
+    m.cpu.add(threadCpuMs() - cpu0);
+    m.wall.add(wallMs() - wall0);
+    SDL_GL_SwapWindow(m.window);
+    if (m.minimized) SDL_Delay(30);
+    if (last || m.engine.quitRequested()) m.stop = true;
+    return !m.stop;
+}
+
+int FrontEnd::run(const std::function<void(float dt)>& beforeFrame) {
+    Impl& m = *impl_;
+    while (step(beforeFrame)) {
+    }
+    if (m.opt.stats) {
+        const Renderer::Counters& k = m.renderer->counters();
+        std::printf(
+            "%s\n%s\nlast frame: %d draw calls, %d models (%d culled), %d world quads, %d ui quads, %d "
+            "particles\n",
+            m.cpu.summary("cpu time per frame").c_str(),
+            m.wall.summary("wall time per frame (swap excluded)").c_str(), k.drawCalls, k.meshes, k.culled,
+            k.worldQuads, k.uiQuads, k.particles);
+        std::fflush(stdout);
+    }
+    return m.exitCode;
+}
+
+std::vector<std::string> FrontEnd::preferredLocales() {
+    std::vector<std::string> out;
+    SDL_Locale* list = SDL_GetPreferredLocales();
+    if (!list) return out;
+    for (SDL_Locale* l = list; l->language; ++l) {
+        std::string s = l->language;
+        if (l->country) s += std::string("_") + l->country;
+        out.push_back(s);
+    }
+    SDL_free(list);
+    return out;
+}
+
+bool FrontEnd::openUrl(const std::string& url) {
+    // Only web pages and mail: nothing the system would run or open from the disk.
+    auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
+    if (!(starts("https://") || starts("http://") || starts("mailto:"))) return false;
+    for (char c : url)
+        if (static_cast<unsigned char>(c) < 0x20) return false;
+    return SDL_OpenURL(url.c_str()) == 0;
+}
+
+}  // namespace render

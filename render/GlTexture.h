@@ -1,0 +1,32 @@
+// A 2D texture: RGBA pictures (optionally mipmapped) and the single-channel text atlas.
+#pragma once
+
+#include <cstdint>
+
+namespace render {
+
+struct Image;
+
+class GlTexture {
+public:
+    GlTexture() = default;
+    ~GlTexture();
+    GlTexture(const GlTexture&) = delete;
+    GlTexture& operator=(const GlTexture&) = delete;
+
+    // Uploads an RGBA picture. `maxLevel` limits the mipmap chain (0: no mipmaps); `repeatU` wraps
+    // horizontally (the Earth across the date line).
+    void uploadRgba(const Image& img, int maxLevel, bool repeatU = false);
+    // An empty single-channel texture for coverage masks.
+    void createR8(int width, int height);
+    // Replaces rows [y0, y0 + rows) of a single-channel texture from a tightly packed buffer.
+    void updateR8Rows(int y0, int rows, int width, const std::uint8_t* data);
+    void bind(int unit) const;
+    unsigned id() const { return id_; }
+    bool valid() const { return id_ != 0; }
+
+private:
+    unsigned id_ = 0;
+};
+
+}  // namespace render

@@ -1,0 +1,30 @@
+// An RGBA8 picture in memory, rows from the top: procedural sprites, the Earth, text before upload.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace render {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;  // width * height * 4, RGBA
+
+    Image() = default;
+    Image(int w, int h)
+        : width(w), height(h), pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0) {}
+    bool empty() const { return width <= 0 || height <= 0; }
+    std::uint8_t* at(int x, int y) {
+        return pixels.data() +
+               (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *
+                   4;
+    }
+    const std::uint8_t* at(int x, int y) const {
+        return pixels.data() +
+               (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *
+                   4;
+    }
+};
+
+}  // namespace render

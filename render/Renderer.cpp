@@ -1,0 +1,372 @@
+#include "render/Renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <unordered_set>
+
+#include "engine/Engine.h"
+#include "engine/Visual.h"
+#include "game/scenes/Assets.h"
+#include "render/EarthTexture.h"
+#include "render/GlProgram.h"
+#include "render/GlTexture.h"
+#include "render/MeshCache.h"
+#include "render/QuadBatch.h"
+#include "render/SceneItems.h"
+#include "render/ShaderSources.h"
+#include "render/SpriteArt.h"
+#include "render/SpriteAtlas.h"
+#include "render/StarField.h"
+#include "render/TextCache.h"
+#include "render/UiBatcher.h"
+#include "render/ViewMath.h"
+#include "render/WorldBatcher.h"
+
+namespace render {
+
+namespace assets = game::assets;
+
+namespace {
+
+constexpr int kAtlasSize = 1024;
+constexpr int kStars = 3200;
+
+struct Frustum {
+    glm::vec4 planes[6];
+    explicit Frustum(const glm::mat4& m) {
+        glm::mat4 t = glm::transpose(m);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+        for (auto& p : planes) p /= glm::length(glm::vec3(p));
+    }
+    bool sphereVisible(glm::vec3 c, float r) const {
+        for (const auto& p : planes)
+            if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+        return true;
+    }
+};
+
+// True when a sphere lies wholly behind the globe as the camera sees it: inside the globe's
+// silhouette cone and farther than the horizon, so every ray to it meets the globe first.
+bool hiddenByGlobe(glm::vec3 camera, glm::vec3 centre, float radius, glm::vec3 globeCentre,
+                   float globeRadius) {
+    glm::vec3 toGlobe = globeCentre - camera;
+    float dG = glm::length(toGlobe);
+    if (dG <= globeRadius * 1.001f) return false;
+    glm::vec3 toObj = centre - camera;
+    float dS = glm::length(toObj);
+    if (dS <= radius) return false;
+    float horizon = std::sqrt(dG * dG - globeRadius * globeRadius);
+    if (dS - radius <= horizon) return false;
+    float aG = std::asin(globeRadius / dG), aS = std::asin(std::min(1.0f, radius / dS));
+    float theta = std::acos(std::clamp(glm::dot(toGlobe / dG, toObj / dS), -1.0f, 1.0f));
+    return theta + aS < aG;
+}
+
+float maxScale(const glm::mat4& m) {
+    return std::max(
+        {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    bool es = false;
+    GlProgram meshProgram, batchProgram, starProgram, atmoProgram;
+    GlTexture spriteTexture, earth, night, black;
+    bool earthFromFile = false;
+    SpriteAtlas atlas;
+    MeshCache meshes;
+    QuadBatch worldBatch, uiBatch;
+    std::unique_ptr<TextCache> text;
+    StarField stars;
+    std::unique_ptr<WorldBatcher> world;
+    std::unique_ptr<UiBatcher> ui;
+    SceneItems items;
+    Counters counters;
+    std::unordered_set<std::string> reported;
+
+    struct Drawn {
+        engine::MeshRenderer* mr;
+        const GpuMesh* mesh;
+        glm::mat4 model;
+        float depth;
+    };
+    std::vector<Drawn> opaque, transparent;
+
+    void report(engine::Engine& e, const std::string& what) {
+        if (reported.insert(what).second) e.log().warning(what);
+    }
+
+    void drawMesh(const Drawn& d, bool globe) {
+        const engine::MeshRenderer& mr = *d.mr;
+        glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
+        glUniformMatrix4fv(meshProgram.uniform("uModel"), 1, GL_FALSE, glm::value_ptr(d.model));
+        glUniformMatrix3fv(meshProgram.uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normal));
+        glm::vec4 c = glm::clamp(mr.color, glm::vec4(0), glm::vec4(1));
+        glUniform4fv(meshProgram.uniform("uColor"), 1, glm::value_ptr(c));
+        glUniform3fv(meshProgram.uniform("uEmission"), 1, glm::value_ptr(mr.emission));
+        const bool textured = globe ? (mr.texture.empty() || mr.texture == assets::kTextureEarth)
+                                    : mr.texture == assets::kTextureEarth;
+        glUniform1i(meshProgram.uniform("uMode"), mr.unlit ? 1 : (globe ? 2 : 0));
+        glUniform1i(meshProgram.uniform("uUseTexture"), textured ? 1 : 0);
+        glBindVertexArray(d.mesh->vao);
+        glDrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++counters.drawCalls;
+        ++counters.meshes;
+    }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+const Renderer::Counters& Renderer::counters() const {
+    return impl_->counters;
+}
+bool Renderer::earthFromFile() const {
+    return impl_->earthFromFile;
+}
+
+bool Renderer::init(bool es, std::string& error) {
+    Impl& m = *impl_;
+    m.es = es;
+    if (!m.meshProgram.build(ShaderSources::mesh(), es, error) ||
+        !m.batchProgram.build(ShaderSources::batch(), es, error) ||
+        !m.starProgram.build(ShaderSources::stars(), es, error) ||
+        !m.atmoProgram.build(ShaderSources::atmosphere(), es, error))
+        return false;
+    if (!m.atlas.pack(SpriteArt::buildAll(), kAtlasSize)) {
+        error = "the sprites do not fit their atlas";
+        return false;
+    }
+    m.spriteTexture.uploadRgba(m.atlas.image(), 3);
+    Image day = EarthTexture::day(m.earthFromFile);
+    m.earth.uploadRgba(day, 8, true);
+    Image nightImg, blackImg(1, 1);
+    std::string ignored;
+    blackImg.pixels = {0, 0, 0, 255};
+    if (EarthTexture::load(EarthTexture::kNightPath, nightImg, ignored))
+        m.night.uploadRgba(nightImg, 8, true);
+    else
+        m.night.uploadRgba(blackImg, 0);
+    m.black.uploadRgba(blackImg, 0);
+    m.text = std::make_unique<TextCache>();
+    if (!m.text->init(error)) return false;
+    m.worldBatch.init();
+    m.uiBatch.init();
+    m.stars.init(kStars);
+    m.world = std::make_unique<WorldBatcher>(m.atlas, m.text.get());
+    m.ui = std::make_unique<UiBatcher>(m.atlas, m.text.get());
+    // Build every model now rather than in the middle of play.
+    m.meshes.get(assets::kMeshGlobe);
+    m.meshes.get(assets::kMeshSphere);
+    return true;
+}
+
+void Renderer::draw(engine::Engine& e, int width, int height) {
+    Impl& m = *impl_;
+    m.counters = Counters{};
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    m.text->beginFrame();
+    m.items.collect(e);
+    const double now = e.time().time;
+    const std::uint64_t frame = e.time().frameCount;
+
+    // CPU side first: the flat things and the UI, so new text lines reach the GPU before drawing.
+    glm::mat4 view(1), proj(1), viewProj(1);
+    CameraPose pose;
+    ViewInfo vi;
+    m.worldBatch.clear();
+    if (m.items.camera) {
+        engine::Camera& cam = *m.items.camera;
+        pose.position = cam.transform().position();
+        pose.rotation = cam.transform().rotation();
+        pose.fieldOfView = cam.fieldOfView;
+        pose.nearClip = cam.nearClip;
+        pose.farClip = cam.farClip;
+        view = ViewMath::view(pose);
+        proj = ViewMath::projection(pose, static_cast<float>(width) / static_cast<float>(height));
+        viewProj = proj * view;
+        glm::quat q = glm::normalize(pose.rotation);
+        vi.position = pose.position;
+        vi.right = q * glm::vec3(1, 0, 0);
+        vi.up = q * glm::vec3(0, 1, 0);
+        vi.forward = q * glm::vec3(0, 0, 1);
+        m.world->build(m.items, vi, now, frame, m.worldBatch.vertices());
+        m.counters.particles = static_cast<int>(m.world->particleCount());
+    }
+    m.uiBatch.clear();
+    m.ui->build(e, m.uiBatch.vertices());
+    m.counters.uiElements = m.ui->elementCount();
+    m.text->upload();
+
+    glViewport(0, 0, width, height);
+    glm::vec4 clear = m.items.camera ? m.items.camera->clearColor : glm::vec4(0.01f, 0.01f, 0.03f, 1);
+    glClearColor(clear.x, clear.y, clear.z, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // The mirror in the view turns front faces clockwise.
+    glFrontFace(GL_CW);
+
+    if (m.items.camera) {
+        // Sky.
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        if (!m.es) glEnable(GL_PROGRAM_POINT_SIZE);
+        m.starProgram.use();
+        glm::mat4 rotOnly = proj * glm::mat4(glm::mat3(view));
+        glUniformMatrix4fv(m.starProgram.uniform("uViewRotProj"), 1, GL_FALSE, glm::value_ptr(rotOnly));
+        glUniform1f(m.starProgram.uniform("uPointScale"), static_cast<float>(height) / 720.0f);
+        glUniform1f(m.starProgram.uniform("uTime"),
+                    static_cast<float>(std::fmod(e.time().realtimeSinceStartup, 1000.0)));
+        m.stars.draw();
+        ++m.counters.drawCalls;
+
+        // Models.
+        glm::vec3 lightDir = vi.forward + vi.up * -0.3f;
+        glm::vec3 lightColour(1.0f);
+        float ambient = 0.3f;
+        if (m.items.light) {
+            lightDir = m.items.light->transform().forward();
+            lightColour = m.items.light->color * m.items.light->intensity;
+            ambient = m.items.light->ambient;
+        }
+        const Frustum frustum(viewProj);
+        m.opaque.clear();
+        m.transparent.clear();
+        const Impl::Drawn* globe = nullptr;
+        float globeRadius = 0;
+        // The globe hides most of what is on its far side: find it first.
+        bool haveGlobe = false;
+        glm::vec3 globeCentre(0);
+        float occluderRadius = 0;
+        for (engine::MeshRenderer* mr : m.items.meshes)
+            if (mr->mesh == assets::kMeshGlobe && mr->color.w >= 0.999f) {
+                glm::mat4 gm = mr->transform().localToWorldMatrix();
+                haveGlobe = true;
+                globeCentre = glm::vec3(gm[3]);
+                occluderRadius = assets::kGlobeRadius * maxScale(gm) * 0.995f;
+                break;
+            }
+        for (engine::MeshRenderer* mr : m.items.meshes) {
+            bool firstUnknown = false;
+            const GpuMesh* mesh = m.meshes.get(mr->mesh, &firstUnknown);
+            if (firstUnknown) m.report(e, "render: no mesh named \"" + mr->mesh + "\"");
+            if (!mesh || mesh->indexCount == 0 || mr->color.w <= 0) continue;
+            glm::mat4 model = mr->transform().localToWorldMatrix();
+            glm::vec3 centre = glm::vec3(model * glm::vec4((mesh->boundsMin + mesh->boundsMax) * 0.5f, 1));
+            float radius = glm::length(mesh->boundsMax - mesh->boundsMin) * 0.5f * maxScale(model);
+            if (!frustum.sphereVisible(centre, radius) ||
+                (haveGlobe && mr->mesh != assets::kMeshGlobe &&
+                 hiddenByGlobe(vi.position, centre, radius, globeCentre, occluderRadius))) {
+                ++m.counters.culled;
+                continue;
+            }
+            float depth = glm::dot(centre - vi.position, vi.forward);
+            auto& list = mr->color.w < 0.999f ? m.transparent : m.opaque;
+            list.push_back({mr, mesh, model, depth});
+        }
+        for (const auto& d : m.opaque)
+            if (d.mr->mesh == assets::kMeshGlobe) {
+                globe = &d;
+                globeRadius = assets::kGlobeRadius * maxScale(d.model);
+            }
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glDisable(GL_BLEND);
+        m.meshProgram.use();
+        glUniformMatrix4fv(m.meshProgram.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(m.meshProgram.uniform("uLightDir"), 1, glm::value_ptr(lightDir));
+        glUniform3fv(m.meshProgram.uniform("uLightColor"), 1, glm::value_ptr(lightColour));
+        glUniform1f(m.meshProgram.uniform("uAmbient"), ambient);
+        glUniform3fv(m.meshProgram.uniform("uCameraPos"), 1, glm::value_ptr(vi.position));
+        glUniform1i(m.meshProgram.uniform("uTexture"), 0);
+        glUniform1i(m.meshProgram.uniform("uNight"), 1);
+        m.earth.bind(0);
+        m.night.bind(1);
+        for (const auto& d : m.opaque) m.drawMesh(d, &d == globe);
+
+        // The air round the Earth: the back of a shell, lit where the ray grazes the globe.
+        glEnable(GL_BLEND);
+        if (globe) {
+            const GpuMesh* shell = m.meshes.get(assets::kMeshSphere);
+            const float shellRadius = globeRadius * 1.09f;
+            glm::vec3 c(globe->model[3]);
+            glm::mat4 model =
+                glm::translate(glm::mat4(1), c) * glm::scale(glm::mat4(1), glm::vec3(shellRadius * 2.0f));
+            glDepthMask(GL_FALSE);
+            glCullFace(GL_FRONT);
+            m.atmoProgram.use();
+            glUniformMatrix4fv(m.atmoProgram.uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
+            glUniformMatrix4fv(m.atmoProgram.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+            glUniform3fv(m.atmoProgram.uniform("uCameraPos"), 1, glm::value_ptr(vi.position));
+            glUniform3fv(m.atmoProgram.uniform("uCentre"), 1, glm::value_ptr(c));
+            glUniform1f(m.atmoProgram.uniform("uRadius"), globeRadius);
+            glUniform1f(m.atmoProgram.uniform("uShell"), shellRadius);
+            glUniform3fv(m.atmoProgram.uniform("uLightDir"), 1, glm::value_ptr(lightDir));
+            glBindVertexArray(shell->vao);
+            glDrawElements(GL_TRIANGLES, shell->indexCount, GL_UNSIGNED_INT, nullptr);
+            ++m.counters.drawCalls;
+            glCullFace(GL_BACK);
+        }
+
+        // See-through models, far to near (ghosts, glass).
+        if (!m.transparent.empty()) {
+            std::sort(m.transparent.begin(), m.transparent.end(),
+                      [](const Impl::Drawn& a, const Impl::Drawn& b) { return a.depth > b.depth; });
+            glDepthMask(GL_FALSE);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            m.meshProgram.use();
+            for (const auto& d : m.transparent) m.drawMesh(d, false);
+            glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        }
+
+        // Trails, sprites, effects and floating texts.
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        m.batchProgram.use();
+        glUniformMatrix4fv(m.batchProgram.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform1i(m.batchProgram.uniform("uSprites"), 0);
+        glUniform1i(m.batchProgram.uniform("uText"), 1);
+        m.spriteTexture.bind(0);
+        m.text->texture().bind(1);
+        m.counters.drawCalls += m.worldBatch.draw();
+        m.counters.worldQuads = static_cast<int>(m.worldBatch.quadCount());
+    }
+
+    // The UI on top, in window pixels with y down.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    m.batchProgram.use();
+    glm::mat4 ortho =
+        glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f);
+    glUniformMatrix4fv(m.batchProgram.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(ortho));
+    glUniform1i(m.batchProgram.uniform("uSprites"), 0);
+    glUniform1i(m.batchProgram.uniform("uText"), 1);
+    m.spriteTexture.bind(0);
+    m.text->texture().bind(1);
+    m.counters.drawCalls += m.uiBatch.draw();
+    m.counters.uiQuads = static_cast<int>(m.uiBatch.quadCount());
+    glDepthMask(GL_TRUE);
+}
+
+}  // namespace render

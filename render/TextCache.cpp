@@ -1,0 +1,264 @@
+#include "render/TextCache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "render/TextLayout.h"
+#include "render/Utf8.h"
+
+namespace render {
+
+namespace {
+
+constexpr int kPad = 2;
+
+std::string key(std::string_view text, int pixels, bool bold) {
+    std::string k;
+    k.reserve(text.size() + 8);
+    k += std::to_string(pixels);
+    k += bold ? 'b' : 'r';
+    k += '|';
+    k += text;
+    return k;
+}
+
+}  // namespace
+
+TextCache::TextCache() = default;
+
+TextCache::~TextCache() {
+    for (auto& [k, f] : fonts_) TTF_CloseFont(static_cast<TTF_Font*>(f));
+    if (ttfStarted_) TTF_Quit();
+}
+
+std::string TextCache::findFont(bool bold) {
+    std::string path;
+    if (FcInit()) {
+        FcPattern* pat = FcNameParse(
+            reinterpret_cast<const FcChar8*>(bold ? "DejaVu Sans:style=Bold" : "DejaVu Sans:style=Book"));
+        if (pat) {
+            FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+            FcDefaultSubstitute(pat);
+            FcResult result = FcResultNoMatch;
+            FcPattern* match = FcFontMatch(nullptr, pat, &result);
+            if (match) {
+                FcChar8* file = nullptr;
+                FcChar8* family = nullptr;
+                if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+                    FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+                    std::strcmp(reinterpret_cast<const char*>(family), "DejaVu Sans") == 0)
+                    path = reinterpret_cast<const char*>(file);
+                FcPatternDestroy(match);
+            }
+            FcPatternDestroy(pat);
+        }
+    }
+    if (path.empty()) {
+        // Debian's fonts-dejavu-core, should fontconfig not know it.
+        const char* fallback = bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+                                    : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        std::error_code ec;
+        if (std::filesystem::exists(fallback, ec)) path = fallback;
+    }
+    return path;
+}
+
+bool TextCache::init(std::string& error) {
+    regularPath_ = findFont(false);
+    boldPath_ = findFont(true);
+    if (regularPath_.empty()) {
+        error = "DejaVu Sans not found (install fonts-dejavu-core)";
+        return false;
+    }
+    if (boldPath_.empty()) boldPath_ = regularPath_;
+    if (!TTF_WasInit()) {
+        if (TTF_Init() != 0) {
+            error = std::string("SDL_ttf: ") + TTF_GetError();
+            return false;
+        }
+        ttfStarted_ = true;
+    }
+    if (!font(24, false)) {
+        error = "cannot open " + regularPath_ + ": " + TTF_GetError();
+        return false;
+    }
+    pixels_.assign(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
+    texture_.createR8(kAtlasSize, kAtlasSize);
+    texture_.updateR8Rows(0, kAtlasSize, kAtlasSize, pixels_.data());
+    return true;
+}
+
+void* TextCache::font(int pixels, bool bold) {
+    pixels = std::clamp(pixels, kMinPixels, kMaxPixels);
+    int k = pixels * 2 + (bold ? 1 : 0);
+    auto it = fonts_.find(k);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont((bold ? boldPath_ : regularPath_).c_str(), pixels);
+    if (f) {
+        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+        if (bold && boldPath_ == regularPath_) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+    }
+    fonts_[k] = f;
+    return f;
+}
+
+float TextCache::measure(std::string_view text, int pixels, bool bold) {
+    auto* f = static_cast<TTF_Font*>(font(pixels, bold));
+    if (!f || text.empty()) return 0;
+    int w = 0, h = 0;
+    std::string s(text);
+    if (TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
+    return static_cast<float>(w);
+}
+
+int TextCache::lineSkip(int pixels, bool bold) {
+    auto* f = static_cast<TTF_Font*>(font(pixels, bold));
+    return f ? TTF_FontLineSkip(f) : pixels;
+}
+
+const TextCache::Layout& TextCache::layout(const std::string& text, int pixels, bool bold, float maxWidth) {
+    std::string k = key(text, pixels, bold);
+    k += '|';
+    k += std::to_string(static_cast<int>(maxWidth));
+    auto it = layouts_.find(k);
+    if (it != layouts_.end()) return it->second;
+    if (layouts_.size() > 4000) {
+        layouts_.clear();
+        ++generation_;
+    }
+    Layout l;
+    l.lines = TextLayout::wrap(text, maxWidth, [&](std::string_view s) { return measure(s, pixels, bold); });
+    for (auto& line : l.lines) l.widths.push_back(measure(line, pixels, bold));
+    l.lineSkip = lineSkip(pixels, bold);
+    return layouts_.emplace(std::move(k), std::move(l)).first->second;
+}
+
+void TextCache::reset() {
+    ++generation_;
+    lines_.clear();
+    shelves_.clear();
+    nextShelfY_ = 0;
+    std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+    dirtyMin_ = 0;
+    dirtyMax_ = kAtlasSize - 1;
+    full_ = false;
+}
+
+void TextCache::beginFrame() {
+    if (full_) reset();
+    // Forget owners not drawn for a while (texts that went away).
+    if (++frame_ % 600 == 0)
+        for (auto it = memos_.begin(); it != memos_.end();)
+            it = frame_ - it->second.usedFrame > 600 ? memos_.erase(it) : std::next(it);
+}
+
+const TextCache::Prepared& TextCache::prepare(const void* owner, const std::string& text, int pixels,
+                                              bool bold, float maxWidth) {
+    pixels = std::clamp(pixels, kMinPixels, kMaxPixels);
+    Memo& m = memos_[owner];
+    m.usedFrame = frame_;
+    if (m.complete && m.generation == generation_ && m.pixels == pixels && m.bold == bold &&
+        m.maxWidth == maxWidth && m.text == text)
+        return m.prepared;
+    m.text = text;
+    m.pixels = pixels;
+    m.bold = bold;
+    m.maxWidth = maxWidth;
+    const std::string clean = Utf8::sanitize(text);
+    const Layout& l = layout(clean, pixels, bold, maxWidth);
+    m.generation = generation_;
+    m.prepared.lines = l.lines;
+    m.prepared.widths = l.widths;
+    m.prepared.lineSkip = l.lineSkip;
+    m.prepared.rasters.clear();
+    m.complete = true;
+    for (const std::string& line : l.lines) {
+        const Line* r = line.empty() ? nullptr : this->line(line, pixels, bold);
+        if (!r && !line.empty()) m.complete = false;  // try again once the atlas has room
+        m.prepared.rasters.push_back(r);
+    }
+    // A reset during this preparation invalidates what was just looked up.
+    if (m.generation != generation_) m.complete = false;
+    return m.prepared;
+}
+
+bool TextCache::allocate(int w, int h, int& x, int& y) {
+    if (w > kAtlasSize || h > kAtlasSize) return false;
+    for (Shelf& s : shelves_)
+        if (h <= s.height && h * 4 >= s.height * 3 && s.x + w <= kAtlasSize) {
+            x = s.x;
+            y = s.y;
+            s.x += w;
+            return true;
+        }
+    if (nextShelfY_ + h > kAtlasSize) return false;
+    shelves_.push_back({nextShelfY_, h, w});
+    x = 0;
+    y = nextShelfY_;
+    nextShelfY_ += h;
+    return true;
+}
+
+const TextCache::Line* TextCache::line(const std::string& text, int pixels, bool bold) {
+    if (text.empty() || pixels_.empty()) return nullptr;
+    pixels = std::clamp(pixels, kMinPixels, kMaxPixels);
+    std::string k = key(text, pixels, bold);
+    auto it = lines_.find(k);
+    if (it != lines_.end()) return &it->second;
+    if (full_) return nullptr;
+    auto* f = static_cast<TTF_Font*>(font(pixels, bold));
+    if (!f) return nullptr;
+    SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) return nullptr;
+    SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? s
+                            : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    const int w = std::min(argb->w, kAtlasSize - 2 * kPad), h = std::min(argb->h, kAtlasSize - 2 * kPad);
+    int x = 0, y = 0;
+    if (!allocate(w + 2 * kPad, h + 2 * kPad, x, y)) {
+        // Full: keep drawing what is cached this frame, start the atlas over on the next.
+        full_ = true;
+        if (argb != s) SDL_FreeSurface(argb);
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    SDL_LockSurface(argb);
+    for (int row = 0; row < h; ++row) {
+        const auto* src = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(argb->pixels) + static_cast<std::ptrdiff_t>(row) * argb->pitch);
+        std::uint8_t* dst = pixels_.data() + static_cast<std::size_t>(y + kPad + row) * kAtlasSize +
+                            static_cast<std::size_t>(x + kPad);
+        for (int col = 0; col < w; ++col) dst[col] = static_cast<std::uint8_t>(src[col] >> 24);
+    }
+    SDL_UnlockSurface(argb);
+    if (argb != s) SDL_FreeSurface(argb);
+    SDL_FreeSurface(s);
+    dirtyMin_ = dirtyMin_ < 0 ? y : std::min(dirtyMin_, y);
+    dirtyMax_ = std::max(dirtyMax_, y + h + 2 * kPad - 1);
+    const float inv = 1.0f / kAtlasSize;
+    Line l{static_cast<float>(x + kPad) * inv,
+           static_cast<float>(y + kPad) * inv,
+           static_cast<float>(x + kPad + w) * inv,
+           static_cast<float>(y + kPad + h) * inv,
+           w,
+           h};
+    return &lines_.emplace(std::move(k), l).first->second;
+}
+
+void TextCache::upload() {
+    if (dirtyMin_ < 0) return;
+    texture_.updateR8Rows(dirtyMin_, dirtyMax_ - dirtyMin_ + 1, kAtlasSize,
+                          pixels_.data() + static_cast<std::size_t>(dirtyMin_) * kAtlasSize);
+    dirtyMin_ = dirtyMax_ = -1;
+}
+
+}  // namespace render

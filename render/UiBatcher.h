@@ -1,0 +1,62 @@
+// Builds the UI tree into screen-space quads in drawing order: images (plain, nine-slice rounded,
+// horizontal and radial fills), button press and disabled looks, texts and input fields with a caret.
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+#include "render/QuadBatch.h"
+
+namespace engine {
+class Engine;
+class GameObject;
+class UIImage;
+class UIText;
+class UIInputField;
+}  // namespace engine
+
+namespace render {
+
+class SpriteAtlas;
+class TextCache;
+struct SpriteRegion;
+
+class UiBatcher {
+public:
+    // How much a pressed button darkens, and how a disabled one fades.
+    static constexpr float kPressedShade = 0.72f;
+    static constexpr float kDisabledShade = 0.7f;
+    static constexpr float kDisabledAlpha = 0.55f;
+    static constexpr float kCaretPeriod = 1.06f;  // seconds per blink cycle
+
+    UiBatcher(const SpriteAtlas& atlas, TextCache* text) : atlas_(atlas), text_(text) {}
+
+    void build(engine::Engine& e, std::vector<BatchVertex>& out);
+    int elementCount() const { return elements_; }
+
+private:
+    struct Rect {
+        float x, y, w, h;
+    };
+    void walk(engine::GameObject& g, float scale, double realTime);
+    void image(const engine::UIImage& img, Rect r, glm::vec4 colour, float scale);
+    // `owner` keys the text's memo in the text cache (the component it belongs to).
+    void text(const void* owner, const std::string& s, Rect r, float fontSize, glm::vec4 colour, int align,
+              bool bold, bool wrap, float scale, bool shadow, float* endX = nullptr, float* lineH = nullptr);
+    void inputField(const engine::UIInputField& f, const engine::UIText* style, Rect r, float scale,
+                    double realTime);
+    void rect(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, glm::vec4 c,
+              float tex, float clipX = 1e30f);
+    void nineSlice(Rect r, const SpriteRegion& reg, float cornerPx, glm::vec4 c, float clipX);
+    void radial(Rect r, const SpriteRegion& reg, float amount, glm::vec4 c);
+
+    const SpriteAtlas& atlas_;
+    TextCache* text_;
+    std::vector<BatchVertex>* out_ = nullptr;
+    int elements_ = 0;
+    double gameTime_ = 0;
+};
+
+}  // namespace render

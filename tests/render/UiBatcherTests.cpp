@@ -1,0 +1,173 @@
+// The UI tree as quads, without a window or fonts: placement and scaling, horizontal and radial
+// fills, nine-slice corners, the pressed and disabled looks, and drawing order.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "game/scenes/Assets.h"
+#include "render/SpriteArt.h"
+#include "render/SpriteAtlas.h"
+#include "render/UiBatcher.h"
+
+namespace a = game::assets;
+using render::BatchVertex;
+
+namespace {
+
+float quadArea(const BatchVertex* v) {
+    float s = 0;
+    for (int i = 0; i < 4; ++i) {
+        const BatchVertex &p = v[i], &q = v[(i + 1) % 4];
+        s += p.x * q.y - q.x * p.y;
+    }
+    return std::abs(s) * 0.5f;
+}
+
+class UiQuads : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        atlas_ = new render::SpriteAtlas();
+        ASSERT_TRUE(atlas_->pack(render::SpriteArt::buildAll(), 1024));
+    }
+    static void TearDownTestSuite() {
+        delete atlas_;
+        atlas_ = nullptr;
+    }
+    void SetUp() override {
+        e_.input().screenWidth = 1280;
+        e_.input().screenHeight = 720;
+        canvas_ = &e_.createObject("Canvas");
+        canvas_->addComponent<engine::UICanvas>();
+    }
+    engine::UIImage& image(const std::string& sprite, float x, float y, float w, float h,
+                           engine::GameObject* parent = nullptr) {
+        auto& g = e_.createObject("img", "", parent ? parent : canvas_);
+        auto& r = g.addComponent<engine::UIRect>();
+        r.anchorMin = r.anchorMax = r.pivot = engine::Vec2(0, 0);
+        r.anchoredPosition = {x, y};
+        r.sizeDelta = {w, h};
+        auto& img = g.addComponent<engine::UIImage>();
+        img.sprite = sprite;
+        return img;
+    }
+    std::vector<BatchVertex> build() {
+        std::vector<BatchVertex> out;
+        render::UiBatcher b(*atlas_, nullptr);
+        b.build(e_, out);
+        EXPECT_EQ(out.size() % 4, 0u);
+        return out;
+    }
+    float totalArea(const std::vector<BatchVertex>& v) {
+        float s = 0;
+        for (std::size_t i = 0; i + 3 < v.size(); i += 4) s += quadArea(&v[i]);
+        return s;
+    }
+    static render::SpriteAtlas* atlas_;
+    engine::Engine e_;
+    engine::GameObject* canvas_ = nullptr;
+};
+render::SpriteAtlas* UiQuads::atlas_ = nullptr;
+
+}  // namespace
+
+TEST_F(UiQuads, PlainImageCoversItsRectAndScalesWithTheWindow) {
+    auto& img = image(a::kSpritePlain, 100, 50, 200, 40);
+    img.color = {1, 0.5f, 0, 0.5f};
+    auto v = build();
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_FLOAT_EQ(v[0].x, 100);
+    EXPECT_FLOAT_EQ(v[0].y, 50);
+    EXPECT_FLOAT_EQ(v[2].x, 300);
+    EXPECT_FLOAT_EQ(v[2].y, 90);
+    // Premultiplied: half-transparent orange.
+    EXPECT_EQ(v[0].r, 128);
+    EXPECT_EQ(v[0].g, 64);
+    EXPECT_EQ(v[0].b, 0);
+    EXPECT_EQ(v[0].a, 128);
+    e_.input().screenWidth = 2560;
+    e_.input().screenHeight = 1440;
+    auto big = build();
+    EXPECT_FLOAT_EQ(big[2].x, 600);
+    EXPECT_FLOAT_EQ(big[2].y, 180);
+}
+
+TEST_F(UiQuads, FillsCoverTheirShareOfTheRect) {
+    auto areaOf = [&](engine::UIImage::Fill method, float fill) {
+        auto& img = image(a::kSpriteCircle, 10, 10, 100, 60);
+        img.fillMethod = method;
+        img.fillAmount = fill;
+        float share = totalArea(build()) / 6000.0f;
+        e_.destroy(img.gameObject());
+        e_.frame(0);
+        return share;
+    };
+    // Horizontal: a share of the width. Radial: a share of the turn, which at every eighth (the
+    // corners and edge middles of the rect) is the same share of the area.
+    for (float fill : {0.0f, 0.1f, 0.25f, 0.5f, 0.8f, 1.0f, 1.5f})
+        EXPECT_NEAR(areaOf(engine::UIImage::Fill::Horizontal, fill), std::min(fill, 1.0f), 1e-4f) << fill;
+    for (float fill : {0.0f, 0.125f, 0.25f, 0.375f, 0.5f, 0.875f, 1.0f})
+        EXPECT_NEAR(areaOf(engine::UIImage::Fill::Radial360, fill), fill, 1e-4f) << fill;
+    float previous = 0;
+    for (float fill = 0.05f; fill <= 1.0f; fill += 0.05f) {
+        float share = areaOf(engine::UIImage::Fill::Radial360, fill);
+        EXPECT_GT(share, previous) << fill;
+        previous = share;
+    }
+}
+
+TEST_F(UiQuads, RadialFillStartsAtTwelveAndTurnsClockwise) {
+    auto& img = image(a::kSpriteCircle, 0, 0, 100, 100);
+    img.fillMethod = engine::UIImage::Fill::Radial360;
+    img.fillAmount = 0.25f;
+    auto v = build();
+    // A quarter: the top-right quadrant of the rect only.
+    for (const auto& p : v) {
+        EXPECT_GE(p.x, 50.0f - 1e-3f);
+        EXPECT_LE(p.y, 50.0f + 1e-3f);
+    }
+}
+
+TEST_F(UiQuads, RoundedPanelsKeepTheirCornersAndCoverTheRect) {
+    auto& img = image(a::kSpriteRounded, 0, 0, 300, 100);
+    img.cornerRadius = 20;
+    auto v = build();
+    ASSERT_EQ(v.size(), 9u * 4u);
+    EXPECT_NEAR(totalArea(v), 30000.0f, 1.0f);
+    EXPECT_FLOAT_EQ(v[2].x - v[0].x, 20.0f);  // the first corner is 20 × 20
+    EXPECT_FLOAT_EQ(v[2].y - v[0].y, 20.0f);
+}
+
+TEST_F(UiQuads, PressedButtonsDarkenDisabledOnesFadeHiddenOnesVanish) {
+    auto& img = image(a::kSpritePlain, 0, 0, 50, 50);
+    img.raycastTarget = true;
+    auto& button = img.gameObject().addComponent<engine::UIButton>();
+    auto colourOf = [&]() { return build().at(0); };
+    EXPECT_EQ(colourOf().r, 255);
+    // Press it through the engine's pointer handling.
+    e_.input().mousePosition = {25, 25};
+    e_.input().setMouseButton(0, true);
+    e_.ui().processInput();
+    ASSERT_TRUE(button.pressed());
+    EXPECT_NEAR(colourOf().r, 255 * render::UiBatcher::kPressedShade, 1.0);
+    e_.input().setMouseButton(0, false);
+    e_.input().endFrame();
+    e_.ui().processInput();
+    button.interactable = false;
+    auto faded = colourOf();
+    EXPECT_NEAR(faded.a, 255 * render::UiBatcher::kDisabledAlpha, 1.0);
+    img.gameObject().setActive(false);
+    EXPECT_TRUE(build().empty());
+}
+
+TEST_F(UiQuads, ChildrenDrawAfterTheirParents) {
+    auto& parent = image(a::kSpritePlain, 0, 0, 400, 400);
+    parent.color = {0, 0, 1, 1};
+    auto& child = image(a::kSpritePlain, 10, 10, 20, 20, &parent.gameObject());
+    child.color = {1, 0, 0, 1};
+    auto v = build();
+    ASSERT_EQ(v.size(), 8u);
+    EXPECT_EQ(v[0].b, 255);
+    EXPECT_EQ(v[4].r, 255);
+    EXPECT_FLOAT_EQ(v[4].x, 10);  // placed inside the parent
+}
