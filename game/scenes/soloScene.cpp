@@ -13,6 +13,7 @@
 #include "engine/Visual.h"
 #include "game/scenes/Assets.h"
 #include "game/scenes/soloRocketsSetup.h"
+#include "game/scenes/soloTuningSetup.h"
 #include "game/scenes/soloWorldSetup.h"
 #include "game/solo/BallController.h"
 #include "game/solo/BataryScript.h"
@@ -583,6 +584,7 @@ void buildSoloScene(engine::Engine& e) {
     setupDebris(e, &gm);
     setupRockets(e, &saucer.gameObject(), &ball);
     setupHitMarkers(e, ball);
+    setupTuning(e, ball);
 
     gm.audioSpace = &sound(e, "audioSpace", nullptr, assets::kClipSpaceAmbience, true, 0.45f);
     gm.audio = &sound(e, "audio", nullptr, "", false, 1.0f);

@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "game/solo/BallController.h"
 #include "game/solo/GameManager.h"
+#include "game/solo/tuningOnlineScript.h"
 
 namespace game {
 
@@ -38,18 +39,26 @@ void Autopilot::release() {
     hold(0);
 }
 
-engine::GameObject* Autopilot::nearestStation() const {
+engine::GameObject* Autopilot::nearestTarget() const {
     GameManager* gm = GameManager::instance(engine());
     if (!gm || !gm->ball) return nullptr;
     const engine::Vec3 p = gm->ball->transform().position();
+    const BallController* sat = gm->ballController;
     engine::GameObject* best = nullptr;
     float bestD = std::numeric_limits<float>::max();
-    for (engine::GameObject* g : engine().findGameObjectsWithTag("vishka")) {
+    auto consider = [&](engine::GameObject* g) {
         const float d = glm::distance(p, g->transform().position());
         if (d < bestD) {
             bestD = d;
             best = g;
         }
+    };
+    for (engine::GameObject* g : engine().findGameObjectsWithTag("vishka")) consider(g);
+    for (engine::GameObject* g : engine().findGameObjectsWithTag("tuning")) {
+        const tuningOnlineScript* kind = g->getComponent<tuningOnlineScript>();
+        if (!kind) continue;
+        if (sat && kind->tipe != 4 && sat->countTuning >= 3) continue;
+        consider(g);
     }
     return best;
 }
@@ -80,7 +89,7 @@ void Autopilot::update() {
     }
     tapped_ = false;
     int side = 0;
-    if (engine::GameObject* target = nearestStation()) {
+    if (engine::GameObject* target = nearestTarget()) {
         const engine::Vec3 local =
             gm->ball->transform().inverseTransformPoint(target->transform().position());
         side = turnToward(local.x, local.y, deadBand);

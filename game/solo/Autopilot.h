@@ -1,6 +1,6 @@
 // Autopilot: flies the solo run by itself (`--bot`, script `bot on`) through the engine's input, as a
 // player's finger would: a tap to start, then holding the left or right half of the screen to turn
-// toward the nearest lit station.
+// toward the nearest lit station or power-up pick-up it can take.
 #pragma once
 
 #include "engine/Component.h"
@@ -25,7 +25,9 @@ public:
 
 private:
     void hold(int side);
-    engine::GameObject* nearestStation() const;
+    // The nearest lit station or pick-up; a pick-up the satellite would refuse (three power-ups
+    // running and not a repair) is left alone, or the autopilot would circle it for ever.
+    engine::GameObject* nearestTarget() const;
     bool holding_ = false;
     bool tapped_ = false;
 };

@@ -1,6 +1,7 @@
 // The satellite's flight step, damage model, power-up timers and contacts.
 #include "game/solo/BallController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -13,7 +14,11 @@
 #include "game/solo/GameManager.h"
 #include "game/solo/RocketController.h"
 #include "game/solo/dopCircleVzriv.h"
+#include "game/solo/dopScript.h"
 #include "game/solo/dopScriptRacket.h"
+#include "game/solo/tunScript.h"
+#include "game/solo/tuningOnlineScript.h"
+#include "game/solo/udavkaScript.h"
 #include "platform/SettingsStore.h"
 
 namespace game {
@@ -302,26 +307,141 @@ void BallController::updateDamageState() {
 // --- proximity
 
 void BallController::scanProximity() {
-    // Rockets: each slot of the launcher through detectRacets (no launcher, no rockets to scan).
+    scanRackets();
+    soundAlarm();
+    scanVishki();
+    scanTuning();
+}
+
+void BallController::scanRackets() {
     volumR = 6;
-    if (audioRacket) {
-        if (volumR < 5) {
-            if (!audioRacket->isPlaying()) audioRacket->play();
-            audioRacket->volume = (5 - volumR) / 15;
-        } else if (audioRacket->isPlaying()) {
-            audioRacket->stop();
+    if (!scriptRackets) return;
+    auto scan = [this](int i, int tipe, std::array<bool, kRocketSlots>& uslZ,
+                       std::array<float, kRocketSlots>& lastZ) {
+        const int p = i + (tipe - 1) * kRocketSlots;
+        const std::array<int, kRocketSlots>* states = scriptRackets->sost(tipe);
+        RocketController* rc = scriptRackets->rocket(tipe, i);
+        // A slot without its rocket object scans as empty.
+        const int sost = states && rc ? (*states)[static_cast<std::size_t>(i)] : 0;
+        engine::Transform& tr = rc ? rc->transform() : transform();
+        detectRacets(i, p, sost, tr, uslZ, lastZ, tipe, volumR);
+        // The alarm follows the nearest rocket still hunting; one that is exploding or vanishing
+        // is no longer a threat.
+        if (sost == 1 && !rc->stop) {
+            const float z = transform().inverseTransformPoint(tr.position()).z;
+            if (z < volumR) volumR = z;
+        }
+    };
+    for (int i = 0; i < kRocketSlots; ++i) {
+        scan(i, 1, uslZWite, lastZWite);
+        scan(i, 2, usltZYel, lastZYel);
+        scan(i, 3, usltZRed, lastZRed);
+    }
+}
+
+void BallController::soundAlarm() {
+    if (!audioRacket) return;
+    if (volumR < 5) {
+        if (!audioRacket->isPlaying()) audioRacket->play();
+        audioRacket->volume = (5 - volumR) / 15;
+    } else if (audioRacket->isPlaying()) {
+        audioRacket->stop();
+    }
+}
+
+void BallController::scanVishki() {
+    r = 12;
+    const int n = scriptVishka ? std::min(scriptVishka->totalCount, kStationPointers) : 0;
+    if (n < 1) {
+        if (audioSignal && audioSignal->isPlaying()) audioSignal->stop();
+        return;
+    }
+    for (int j = 0; j < n; ++j) {
+        const auto s = static_cast<std::size_t>(j);
+        engine::GameObject* pointer = v[s];
+        engine::GameObject* station = scriptVishka->g[s];
+        // A station taken this step keeps its slot lit until the pool's own step; it is no longer there.
+        if (scriptVishka->sost[s] != 1 || !station || !station->activeSelf()) {
+            show(pointer, false);
+            continue;
+        }
+        const engine::Vec3 local = transform().inverseTransformPoint(station->transform().position());
+        const float z = local.z;
+        if (z < r) r = z;
+        if (z >= 11) continue;  // too far: the pointer keeps its last state
+        const float angle = engine::pointerAngle(local.x, local.y) - 90;
+        pointAt(pointer, vSprite[s], angle, z, engine::Vec4(255, 255, 0, 0));
+        if (tunMagnit && glm::length(local) < kMagnitRange) {
+            collectVishka(*station);
+            for (engine::GameObject* fx : forCoins) {
+                if (!fx || fx->activeSelf()) continue;
+                showEffect(fx, angle);
+                break;
+            }
         }
     }
-    // Stations: without a station pool there is nothing lit to signal.
-    r = 12;
-    if (!scriptVishka && audioSignal && audioSignal->isPlaying()) audioSignal->stop();
-    // Pick-ups: scanned with the pick-up pool.
+    if (!audioSignal) return;
+    if (r < 5) {
+        if (!audioSignal->isPlaying()) audioSignal->play();
+        audioSignal->volume = (5 - r) * audioMnoj;
+    } else if (audioSignal->isPlaying()) {
+        audioSignal->stop();
+    }
+}
+
+void BallController::scanTuning() {
+    if (!scriptTuning) return;
+    for (int k = 0; k < kTuningPointers; ++k) {
+        const auto s = static_cast<std::size_t>(k);
+        engine::GameObject* pointer = tunUkazat[s];
+        engine::GameObject* pickUp = scriptTuning->g[s];
+        if (scriptTuning->sost[s] != 1 || !pickUp || !pickUp->activeSelf()) {
+            show(pointer, false);
+            continue;
+        }
+        const engine::Vec3 local = transform().inverseTransformPoint(pickUp->transform().position());
+        const float z = local.z;
+        if (z >= 11) continue;
+        const float angle = engine::pointerAngle(local.x, local.y) - 90;
+        pointAt(pointer, tunUkazatSpr[s], angle, z, engine::Vec4(0, 255, 0, 0));
+        if (tunMagnit && glm::length(local) < kMagnitRange) {
+            const int kind = tuningKindOf(*pickUp);
+            if (kind == 4 || countTuning < 3) grantTuning(kind);
+            // Drawn in with three running, it is lost: unlike a touched one it does not stay.
+            pickUp->setActive(false);
+            if (forTun[s] && !forTun[s]->activeSelf()) showEffect(forTun[s], angle);
+        }
+    }
+}
+
+void BallController::pointAt(engine::GameObject* pointer, engine::SpriteRenderer* sprite, float angle,
+                             float z, engine::Vec4 colour) {
+    if (!pointer) return;
+    pointer->transform().setLocalEulerAngles(engine::Vec3(0, 0, angle));
+    if (z <= 1.2f) {
+        show(pointer, false);
+        return;
+    }
+    show(pointer, true);
+    colour.w = z < 2 ? (z - 1.2f) / 0.8f : (11 - z) / 10;
+    if (sprite) sprite->color = colour;
+}
+
+void BallController::showEffect(engine::GameObject* fx, float angle) {
+    fx->transform().setLocalEulerAngles(engine::Vec3(0, 0, angle));
+    fx->setActive(true);
+}
+
+void BallController::grantTuning(int kind) {
+    if (!addTuning(kind)) return;
+    ++countTuning;
+    if (GameManager* gm = GameManager::instance(engine())) gm->addTuning(kind);
 }
 
 void BallController::detectRacets(int i, int p, int sost, engine::Transform& gTr,
                                   std::array<bool, kRocketSlots>& uslZ, std::array<float, kRocketSlots>& lastZ,
                                   int tipe, float volum) {
-    (void)volum;  // the alarm distance is not driven by any rocket
+    (void)volum;  // the scan takes the alarm distance from the rockets that still hunt
     const auto slot = static_cast<std::size_t>(i);
     engine::GameObject* marker = p >= 0 && p < kRocketMarkers ? cube[static_cast<std::size_t>(p)] : nullptr;
     if (sost != 1) {
@@ -366,7 +486,9 @@ void BallController::onTriggerEnter(engine::Collider& other) {
     if (g.tag == "racket") {
         bool rocketStop = true;
         int rocketTipe = 0;
-        if (racketOf(g, rocketStop, rocketTipe) && !rocketStop) {
+        // A wing of Sputnik 2 reports its contacts to the satellite too; a rocket on a wing is the
+        // wing's business (it breaks off) unless the rocket also reaches the hull.
+        if (racketOf(g, rocketStop, rocketTipe) && !rocketStop && touchesHull(other)) {
             if (tunBronya) {
                 // The armour takes the hit and ends through its own expiry on the next step.
                 bronya = 0;
@@ -400,11 +522,23 @@ void BallController::takeTuning(engine::GameObject& pickUp) {
     if (audioCoins) audioCoins->play();
     // A full HUD refuses everything but the repair; the pick-up stays where it is.
     if (kind != 4 && countTuning >= 3) return;
-    if (addTuning(kind)) {
-        ++countTuning;
-        if (GameManager* gm = GameManager::instance(engine())) gm->addTuning(kind);
-    }
+    grantTuning(kind);
     pickUp.setActive(false);
+    // Its collect effect, at the side it was taken from.
+    const int k = scriptTuning ? scriptTuning->indexOf(pickUp) : -1;
+    if (k < 0) return;
+    engine::GameObject* fx = forTun[static_cast<std::size_t>(k)];
+    if (!fx || fx->activeSelf()) return;
+    const engine::Vec3 local = transform().inverseTransformPoint(pickUp.transform().position());
+    showEffect(fx, engine::pointerAngle(local.x, local.y) - 90);
+}
+
+bool BallController::touchesHull(const engine::Collider& other) const {
+    const bool model = tipeApparat >= 0 && tipeApparat < kModelCount;
+    const engine::Collider* hull = model ? apparatCollider[static_cast<std::size_t>(tipeApparat)] : nullptr;
+    // Without a model collider to tell by, every contact is the hull's.
+    if (!hull) return true;
+    return hull->isActiveAndEnabled() && engine::overlaps(hull->world(), other.world());
 }
 
 void BallController::placeHitMarker(engine::Transform& rocket, int tipe) {
@@ -545,13 +679,18 @@ bool BallController::racketOf(engine::GameObject& g, bool& rocketStop, int& rock
 }
 
 int BallController::tuningKindOf(engine::GameObject& g) const {
-    (void)g;
-    return -1;
+    const tuningOnlineScript* d = g.getComponentInParent<tuningOnlineScript>();
+    if (!d) d = g.getComponentInChildren<tuningOnlineScript>(true);
+    return d ? d->tipe : -1;
 }
 
-void BallController::startUdavka() {}
+void BallController::startUdavka() {
+    if (udavkaEffect) udavkaEffect->activate();
+}
 
-void BallController::stopUdavka() {}
+void BallController::stopUdavka() {
+    if (udavkaEffect) udavkaEffect->stop();
+}
 
 void BallController::dumpState(engine::StateDump& out) const {
     out.add("tipeApparat", tipeApparat);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/MathUtil.h"
 #include "game/core/SputnikModels.h"
 
 namespace engine {
@@ -104,6 +105,8 @@ public:
     float opasnZotpusk = 0.5f;   // depth beyond which an armed rocket counts as dodged
     float volumR = 6.0f;         // rocket alarm distance
     float r = 12.0f;             // nearest lit station's depth this step
+    // The magnet takes lit stations and pick-ups nearer than this (units, straight line).
+    static constexpr float kMagnitRange = 2.0f;
     std::array<bool, kRocketSlots> uslZWite{}, usltZYel{}, usltZRed{};
     std::array<float, kRocketSlots> lastZWite{}, lastZYel{}, lastZRed{};
 
@@ -177,6 +180,21 @@ private:
     // Counts a power-up time down; true when it ran out this step.
     bool countDown(bool& flag, float& time, int tipe);
     void placeHitMarker(engine::Transform& rocket, int tipe);
+    // The scans of step 12, in their order, and the alarm after the rockets.
+    void scanRackets();
+    void soundAlarm();
+    void scanVishki();
+    void scanTuning();
+    // An edge pointer turned to `angle`, hidden at depth 1.2 or less, else shown in `colour` with the
+    // alpha of its depth.
+    void pointAt(engine::GameObject* pointer, engine::SpriteRenderer* sprite, float angle, float z,
+                 engine::Vec4 colour);
+    // A collect effect turned to `angle` and shown.
+    void showEffect(engine::GameObject* fx, float angle);
+    // addTuning, and when the kind is new, one more running and its HUD slot.
+    void grantTuning(int kind);
+    // Whether a contact reaches the current model's hull (and not only a wing).
+    bool touchesHull(const engine::Collider& other) const;
     void collectVishka(engine::GameObject& station);
     void takeTuning(engine::GameObject& pickUp);
 

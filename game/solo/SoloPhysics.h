@@ -37,4 +37,17 @@ inline constexpr float kStationTriggerHeight = 2.6f;
 // piece itself, so a satellite whose course crosses it is hit, one that passes beside it is not.
 inline constexpr float kMusorRadius = 0.45f;
 
+// --- power-ups
+
+// A pick-up stands at a station place and is taken by flying over it, as a station is: the same
+// trigger, a capsule up the pick-up's axis from its base that reaches past the flight sphere.
+inline constexpr float kTuningTriggerRadius = kStationTriggerRadius;
+inline constexpr float kTuningTriggerHeight = kStationTriggerHeight;
+
+// A noose loop: the ring is 0.5 in radius, and so is the sphere that catches. Loops are laid every
+// 0.1 s, a few tenths of a unit apart at the satellite's speeds, so they overlap into a solid trail: a
+// rocket that follows the satellite's path meets the newest loop before it reaches the hull, and one
+// crossing the path is caught when its centre comes within a unit of it.
+inline constexpr float kPetlyaRadius = 0.5f;
+
 }  // namespace game::physics

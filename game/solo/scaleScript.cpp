@@ -6,7 +6,9 @@
 
 namespace game {
 
-void scaleScript::start() { restart(); }
+void scaleScript::start() {
+    restart();
+}
 
 void scaleScript::restart() {
     s = scale;

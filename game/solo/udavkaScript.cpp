@@ -19,7 +19,9 @@ void udavkaScript::activate() {
     sputnikTr_ = sputnik ? &sputnik->transform() : nullptr;
 }
 
-void udavkaScript::stop() { isStart = false; }
+void udavkaScript::stop() {
+    isStart = false;
+}
 
 void udavkaScript::update() {
     if (!isStart || !sputnikTr_) return;

@@ -121,6 +121,7 @@ TEST(SoloCoins, DoubleMultiplierPaysTwiceAndRelabels) {
 TEST(SoloCoins, FlightTimeBonusesPaySixToTenThenTen) {
     SoloWorld w(sputnik2());
     w.tap();
+    w.calm();
     GameManager& gm = w.gm();
     const int expected[] = {6, 7, 8, 9, 10, 10};
     int last = 0;

@@ -1,0 +1,21 @@
+// The solo run's power-ups: the pick-up pool with its two pick-ups and their kind displays, the noose
+// with its ring of loops, Sputnik 2's breakaway wings, and the motion of the satellite's coin and
+// pick-up collect effects.
+#pragma once
+
+namespace engine {
+class Engine;
+}
+
+namespace game {
+
+class BallController;
+class tunScript;
+
+// The pool "tuningManager" with the pick-ups "tuning0" and "tuning1" (tag "tuning", hidden until put
+// out), the noose "udavka" with its loops "petlya0".."petlya39" (tag "petlya", hidden until laid), a
+// break-off rule on each wing of Sputnik 2, and the flight of the collect effects. Build the
+// satellite first: it takes the pool and the noose, and hears of a contact before the other side.
+tunScript& setupTuning(engine::Engine& e, BallController& ball);
+
+}  // namespace game

@@ -1,0 +1,107 @@
+// The pick-up pool's schedule: spawning at random table rows and kinds, expiry, taken pick-ups.
+#include "game/solo/tunScript.h"
+
+#include "engine/Engine.h"
+#include "engine/StateDump.h"
+#include "game/core/StationTable.h"
+#include "game/solo/GameManager.h"
+#include "game/solo/dopScript.h"
+#include "game/solo/tuningOnlineScript.h"
+
+namespace game {
+
+void tunScript::start() {
+    rnd.initState(dopScript::clockSeed(engine()));
+    for (int k = 0; k < kCount; ++k) {
+        const auto s = static_cast<std::size_t>(k);
+        if (!g[s]) {
+            engine().log().warning(
+                engine::cat("tunScript: pick-up ", k, " has no object; it never comes out"));
+            continue;
+        }
+        if (!t[s]) t[s] = &g[s]->transform();
+        if (!gTuningScript[s]) gTuningScript[s] = g[s]->getComponentInChildren<tuningOnlineScript>(true);
+    }
+}
+
+bool tunScript::isRunning() const {
+    const GameManager* gm = GameManager::instance(engine());
+    return gm && gm->isStartGame && !gm->isEndGame;
+}
+
+void tunScript::fixedUpdate() {
+    if (!isRunning()) return;
+    step(engine().time().deltaTime);
+}
+
+void tunScript::spawn(int k) {
+    const auto s = static_cast<std::size_t>(k);
+    // Row first, then kind, both from the pool's own generator.
+    c = rnd.rangeInt(0, StationTable::kCount - 1);
+    tipe = rnd.rangeInt(kKindMin[s], kKindMax[s]);
+    timeStart[s] = timer;
+    sost[s] = 1;
+    position[s] = c;
+    setPosVishka(k, c, tipe);
+    lastTickTime = timer;
+}
+
+void tunScript::step(float dt) {
+    timer += dt;
+
+    if (lastTickTime + kPause < timer) {
+        for (int k = 0; k < kCount; ++k)
+            if (sost[static_cast<std::size_t>(k)] != 1 && g[static_cast<std::size_t>(k)]) spawn(k);
+    }
+
+    for (int k = 0; k < kCount; ++k) {
+        const auto s = static_cast<std::size_t>(k);
+        if (sost[s] != 1 || timeStart[s] == 0 || !g[s]) continue;
+        if (!g[s]->activeSelf()) {
+            // The satellite took it and hid it.
+            sost[s] = 0;
+        } else if (timer - timeStart[s] >= lifeTime) {
+            sost[s] = 0;
+            g[s]->setActive(false);
+        }
+    }
+}
+
+void tunScript::setPosVishka(int indVishka, int indPos, int kind) {
+    if (indVishka < 0 || indVishka >= kCount || !g[static_cast<std::size_t>(indVishka)]) {
+        engine().log().warning(engine::cat("tunScript: no pick-up ", indVishka, ", ignored"));
+        return;
+    }
+    if (indPos < 0 || indPos >= StationTable::kCount) {
+        engine().log().warning(engine::cat("tunScript: row ", indPos, " is outside the table, clamped"));
+        indPos = StationTable::clampIndex(indPos);
+    }
+    const auto s = static_cast<std::size_t>(indVishka);
+    engine::Transform& tr = t[s] ? *t[s] : g[s]->transform();
+    const StationTable& table = StationTable::instance();
+    tr.setPosition(table.position(indPos));
+    tr.setEulerAngles(table.rotation(indPos));
+    if (gTuningScript[s]) gTuningScript[s]->setTipe(kind);
+    g[s]->setActive(true);
+}
+
+int tunScript::indexOf(const engine::GameObject& obj) const {
+    for (int k = 0; k < kCount; ++k)
+        if (g[static_cast<std::size_t>(k)] == &obj) return k;
+    return -1;
+}
+
+void tunScript::dumpState(engine::StateDump& out) const {
+    out.add("timer", timer);
+    out.add("lastTickTime", lastTickTime);
+    out.add("lifeTime", lifeTime);
+    for (int k = 0; k < kCount; ++k) {
+        const auto s = static_cast<std::size_t>(k);
+        const std::string n = std::to_string(k);
+        out.add("sost" + n, sost[s]);
+        out.add("position" + n, position[s]);
+        out.add("tipe" + n, gTuningScript[s] ? gTuningScript[s]->tipe : -1);
+    }
+}
+
+}  // namespace game
