@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "game/solo/BallController.h"
 #include "game/solo/GameManager.h"
+#include "game/solo/RocketController.h"
 #include "game/solo/tuningOnlineScript.h"
 
 namespace game {
@@ -18,6 +19,33 @@ int Autopilot::turnToward(float localX, float localY, float deadBandDeg) {
     if (std::fabs(bearing) <= deadBandDeg) return 0;
     // A left turn (+1) swings the nose toward -x.
     return bearing < 0 ? 1 : -1;
+}
+
+int Autopilot::turnAway(float localX, float localY) {
+    if (localX == 0 && localY == 0) return 0;
+    const float bearing = glm::degrees(std::atan2(localX, localY));
+    // Nearly in line, ahead or behind: any hard turn will do; pick left.
+    if (std::fabs(bearing) < 10.0f || std::fabs(bearing) > 170.0f) return 1;
+    // On the right (+x): turn left, and the other way round.
+    return bearing > 0 ? 1 : -1;
+}
+
+engine::GameObject* Autopilot::closingRocket() const {
+    GameManager* gm = GameManager::instance(engine());
+    if (!gm || !gm->ball) return nullptr;
+    const engine::Vec3 p = gm->ball->transform().position();
+    engine::GameObject* best = nullptr;
+    float bestD = dodgeRange;
+    for (engine::GameObject* g : engine().findGameObjectsWithTag("racket")) {
+        const RocketController* rocket = g->getComponent<RocketController>();
+        if (!rocket || rocket->stop) continue;
+        const float d = glm::distance(p, g->transform().position());
+        if (d < bestD) {
+            bestD = d;
+            best = g;
+        }
+    }
+    return best;
 }
 
 void Autopilot::hold(int side) {
@@ -89,7 +117,10 @@ void Autopilot::update() {
     }
     tapped_ = false;
     int side = 0;
-    if (engine::GameObject* target = nearestTarget()) {
+    if (engine::GameObject* rocket = closingRocket()) {
+        const engine::Vec3 local = gm->ball->transform().inverseTransformPoint(rocket->transform().position());
+        side = turnAway(local.x, local.y);
+    } else if (engine::GameObject* target = nearestTarget()) {
         const engine::Vec3 local =
             gm->ball->transform().inverseTransformPoint(target->transform().position());
         side = turnToward(local.x, local.y, deadBand);

@@ -1,6 +1,7 @@
 // Autopilot: flies the solo run by itself (`--bot`, script `bot on`) through the engine's input, as a
 // player's finger would: a tap to start, then holding the left or right half of the screen to turn
-// toward the nearest lit station or power-up pick-up it can take.
+// toward the nearest lit station or power-up pick-up it can take, breaking away from rockets that
+// close in.
 #pragma once
 
 #include "engine/Component.h"
@@ -15,6 +16,8 @@ class Autopilot : public engine::Component {
 public:
     // Within this bearing (degrees either side of the nose) the finger is lifted and the satellite flies on.
     float deadBand = 4.0f;
+    // A rocket nearer than this (units) takes over from the target: the autopilot turns away from it.
+    float dodgeRange = 4.5f;
 
     void update() override;
     // Lifts the finger if the autopilot is holding it (call before switching it off).
@@ -22,12 +25,17 @@ public:
 
     // -1 right half, +1 left half, 0 none: the turn the autopilot wants toward a target's bearing.
     static int turnToward(float localX, float localY, float deadBandDeg);
+    // The turn that breaks away from a rocket at a local bearing: away from its side, and a hard
+    // turn one way when it sits right behind or dead ahead (a homing rocket overshoots a tight turn).
+    static int turnAway(float localX, float localY);
 
 private:
     void hold(int side);
     // The nearest lit station or pick-up; a pick-up the satellite would refuse (three power-ups
     // running and not a repair) is left alone, or the autopilot would circle it for ever.
     engine::GameObject* nearestTarget() const;
+    // The nearest rocket still hunting within dodgeRange, or null.
+    engine::GameObject* closingRocket() const;
     bool holding_ = false;
     bool tapped_ = false;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/solo/Autopilot.h"
+#include "game/solo/RocketController.h"
 #include "tests/game/solo/TuningHelpers.h"
 
 namespace game {
@@ -83,6 +84,51 @@ TEST(SoloAutopilotRun, FliesACompleteRunToTheResultsWithTheCoinsStoredAndTheEven
     RecordProperty("runSeconds", std::to_string(gm.timer));
     RecordProperty("coins", std::to_string(gm.total));
     RecordProperty("powerUps", std::to_string(granted));
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST(SoloAutopilotDodge, TurnAwayTable) {
+    struct Case {
+        float x, y;
+        int side;
+    } cases[] = {
+        {2, 2, 1},     // ahead-right: break left
+        {-2, 2, -1},   // ahead-left: break right
+        {2, -2, 1},    // behind-right
+        {-2, -2, -1},  // behind-left
+        {0.1f, -4, 1}, // right behind: a hard turn one way
+        {0, 4, 1},     // dead ahead
+        {0, 0, 0},
+    };
+    for (auto& c : cases) EXPECT_EQ(Autopilot::turnAway(c.x, c.y), c.side) << c.x << ", " << c.y;
+}
+
+TEST(SoloAutopilotDodge, ARocketClosingInTakesOverFromTheStation) {
+    test::SoloWorld w([](platform::MemorySettingsStore& s) { s.setInt("tipeSputnik", 1); });
+    w.e.createObject("autopilot").addComponent<Autopilot>();
+    w.frames(3);
+    ASSERT_TRUE(w.gm().isStartGame);
+    w.calm();
+    engine::Transform& sat = w.ball().transform();
+    // A station ahead on the right would pull the satellite right...
+    test::lightStation(w, 0, glm::normalize(sat.position() + sat.up() * 5.0f + sat.right() * 5.0f) * 20.0f);
+    w.frames(2);
+    EXPECT_EQ(w.ball().naprP, -1);
+    // ...until a rocket hunts in from the right, near: the autopilot breaks left.
+    engine::GameObject& rocket = w.e.createObject("rocket", "racket");
+    rocket.transform().localPosition = sat.position() + sat.up() * 1.5f + sat.right() * 2.0f;
+    rocket.addComponent<RocketController>();
+    w.frames(2);
+    EXPECT_EQ(w.ball().naprP, 1);
+    // A rocket already exploding is no threat.
+    rocket.getComponent<RocketController>()->stop = true;
+    w.frames(2);
+    EXPECT_EQ(w.ball().naprP, -1);
 }
 
 }  // namespace
