@@ -1,5 +1,5 @@
 // How fast a solo run simulates headless: game seconds per wall-clock second, with the autopilot
-// flying the full scene (stations, saucer, rockets, debris) until the run ends or two game minutes pass.
+// flying the full scene (stations, saucer, rockets, debris) until the run ends or three game minutes pass.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,6 +23,8 @@ void BM_SoloRunHeadless(benchmark::State& state) {
         platform::ManualClock clock(*platform::Clock::parseIso("2026-12-23T10:00:00Z"));
         platform::MemoryAnalytics analytics;
         platform::FixedSystemServices system;
+        // Sputnik 2 recharges from its panels, so its runs last into the debris and the fast launches.
+        if (state.range(0) == 2) store.setInt("tipeSputnik", 1);
         e.setService<platform::SettingsStore>(&store);
         e.setService<platform::Clock>(&clock);
         e.setService<platform::Analytics>(&analytics);
@@ -44,7 +46,7 @@ void BM_SoloRunHeadless(benchmark::State& state) {
 
         auto t0 = std::chrono::steady_clock::now();
         const double start = e.time().time;
-        for (int frame = 0; frame < 60 * 120; ++frame) {
+        for (int frame = 0; frame < 60 * 180; ++frame) {
             e.frame(1.0f / 60.0f);
             clock.advance(std::chrono::milliseconds(frame % 3 == 2 ? 17 : 16));
             auto* gm = game::GameManager::instance(e);
@@ -56,8 +58,8 @@ void BM_SoloRunHeadless(benchmark::State& state) {
     state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
     state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
 }
-// 0: the full world; 1: the satellite and the run manager alone.
-BENCHMARK(BM_SoloRunHeadless)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+// 0: the full world; 1: the satellite and the run manager alone; 2: the full world with a long run.
+BENCHMARK(BM_SoloRunHeadless)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
