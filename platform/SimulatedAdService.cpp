@@ -8,13 +8,12 @@ namespace platform {
 namespace {
 
 // The handles the game holds; they only forward to the network, which owns the state.
-class SimInterstitial final : public InterstitialAd {
+template <class Base, SimulatedAdService::Format kFormat>
+class SimHandle final : public Base {
 public:
-    SimInterstitial(SimulatedAdService& net, const std::string& unit)
-        : net_(&net),
-          alive_(net.aliveToken()),
-          id_(net.addSlot(SimulatedAdService::Format::Interstitial, unit, this, nullptr)) {}
-    ~SimInterstitial() override {
+    SimHandle(SimulatedAdService& net, const std::string& unit)
+        : net_(&net), alive_(net.aliveToken()), id_(net.addSlot(kFormat, unit, interstitial(), rewarded())) {}
+    ~SimHandle() override {
         if (!alive_.expired()) net_->removeSlot(id_);
     }
     void loadAd(const AdRequest& request) override {
@@ -30,37 +29,21 @@ public:
     }
 
 private:
+    InterstitialAd* interstitial() {
+        if constexpr (kFormat == SimulatedAdService::Format::Interstitial) return this;
+        return nullptr;
+    }
+    RewardedAd* rewarded() {
+        if constexpr (kFormat == SimulatedAdService::Format::Rewarded) return this;
+        return nullptr;
+    }
     SimulatedAdService* net_;
     std::weak_ptr<bool> alive_;
     std::uint64_t id_;
 };
 
-class SimRewarded final : public RewardedAd {
-public:
-    SimRewarded(SimulatedAdService& net, const std::string& unit)
-        : net_(&net),
-          alive_(net.aliveToken()),
-          id_(net.addSlot(SimulatedAdService::Format::Rewarded, unit, nullptr, this)) {}
-    ~SimRewarded() override {
-        if (!alive_.expired()) net_->removeSlot(id_);
-    }
-    void loadAd(const AdRequest& request) override {
-        if (!alive_.expired()) net_->load(id_, request);
-    }
-    bool isLoaded() const override {
-        if (alive_.expired()) return false;
-        auto* s = net_->slot(id_);
-        return s && s->state == SimulatedAdService::State::Loaded;
-    }
-    void show() override {
-        if (!alive_.expired()) net_->show(id_);
-    }
-
-private:
-    SimulatedAdService* net_;
-    std::weak_ptr<bool> alive_;
-    std::uint64_t id_;
-};
+using SimInterstitial = SimHandle<InterstitialAd, SimulatedAdService::Format::Interstitial>;
+using SimRewarded = SimHandle<RewardedAd, SimulatedAdService::Format::Rewarded>;
 
 const char* formatName(SimulatedAdService::Format f) {
     return f == SimulatedAdService::Format::Rewarded ? "rewarded" : "interstitial";

@@ -444,18 +444,7 @@ int& StartManager::levelField(int tipe) {
     }
 }
 
-int StartManager::levelOf(int tipe) const {
-    switch (SputnikModels::clampRespect(tipe)) {
-        case SputnikModels::kRotateSpeed:
-            return rotateSpeedL;
-        case SputnikModels::kSpeed:
-            return speedL;
-        case SputnikModels::kSheet:
-            return sheetL;
-        default:
-            return timeBattaryL;
-    }
-}
+int StartManager::levelOf(int tipe) const { return const_cast<StartManager*>(this)->levelField(tipe); }
 
 int StartManager::price(int level) const {
     if (level < 0 || level >= kPriceLevels) return 0;
