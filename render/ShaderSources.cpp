@@ -67,7 +67,7 @@ void main() {
     float diffuse = max(ndl, 0.0);
     float shine = vGlowShine.y;
     vec3 h = normalize(l + v);
-    float spec = pow(max(dot(n, h), 0.0), mix(10.0, 80.0, shine)) * shine * step(0.0, ndl);
+    float specular = pow(max(dot(n, h), 0.0), mix(10.0, 80.0, shine)) * shine * step(0.0, ndl);
     float facing = max(dot(n, v), 0.0);
     float rim = pow(1.0 - facing, 3.0);
     // Cool fill from space, warm key from the light.
@@ -75,7 +75,7 @@ void main() {
     // The Earth's picture is already bright: light it a little softer so the sunlit desert keeps its colour.
     float key = uMode == 2 ? 0.82 : 1.0;
     vec3 col = base * (ambient + uLightColor * diffuse * key);
-    col += uLightColor * spec * 0.8;
+    col += uLightColor * specular * 0.8;
     col += rim * 0.35 * (ambient + uLightColor * 0.3) * base;
     if (uMode == 2) {
         float ocean = clamp((tex.b - max(tex.r, tex.g) * 0.9) * 5.0, 0.0, 1.0);

@@ -38,11 +38,11 @@ bool parseNumber(const std::string& s, double& v) {
     }
 }
 
-struct VerbSpec {
+struct VerbRule {
     const char* verb;
     int minArgs, maxArgs;
 };
-constexpr VerbSpec kVerbs[] = {{"scene", 1, 1}, {"wait", 1, 1},  {"steps", 1, 1}, {"hold", 1, 1},
+constexpr VerbRule kVerbs[] = {{"scene", 1, 1}, {"wait", 1, 1},  {"steps", 1, 1}, {"hold", 1, 1},
                                {"tap", 2, 2},   {"key", 2, 2},   {"click", 1, 1}, {"type", 1, 1000},
                                {"clock", 1, 1}, {"dump", 0, 0},  {"bot", 1, 1},
                                {"screenshot", 1, 1}};
@@ -84,16 +84,16 @@ bool ScriptRunner::load(const std::string& text, std::string& error) {
         c.args.assign(words.begin() + 1, words.end());
         auto sp = line.find_first_of(" \t");
         c.rest = sp == std::string::npos ? "" : trim(line.substr(sp));
-        const VerbSpec* spec = nullptr;
+        const VerbRule* rule = nullptr;
         for (auto& v : kVerbs)
-            if (c.verb == v.verb) spec = &v;
+            if (c.verb == v.verb) rule = &v;
         auto bad = [&](const std::string& why) {
             error = "script line " + std::to_string(lineNo) + ": " + why + ": " + line;
             return false;
         };
-        if (!spec) return bad("unknown command '" + c.verb + "'");
+        if (!rule) return bad("unknown command '" + c.verb + "'");
         int n = static_cast<int>(c.args.size());
-        if (n < spec->minArgs || n > spec->maxArgs) return bad("wrong number of arguments");
+        if (n < rule->minArgs || n > rule->maxArgs) return bad("wrong number of arguments");
         double v = 0;
         if (c.verb == "wait" && (!parseNumber(c.args[0], v) || v < 0)) return bad("wait takes seconds >= 0");
         if (c.verb == "steps" && (!parseNumber(c.args[0], v) || v < 0 || v != std::floor(v)))
