@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -83,8 +84,24 @@ bool AudioPlayer::hasDevice() const {
     return impl_->device;
 }
 
+namespace {
+
+// True when the kernel lists no sound card: ALSA would only print its failures on stderr.
+bool noSoundCards() {
+    std::ifstream cards("/proc/asound/cards");
+    if (!cards) return true;
+    std::string line;
+    if (!std::getline(cards, line)) return true;
+    return line.find("no soundcards") != std::string::npos;
+}
+
+}  // namespace
+
 void AudioPlayer::init(engine::Engine& e) {
     Impl& m = *impl_;
+    // Without a card, skip ALSA (its error lines are noise) and let a sound server or silence answer;
+    // a driver the user chose is left alone.
+    if (!SDL_getenv("SDL_AUDIODRIVER") && noSoundCards()) SDL_setenv("SDL_AUDIODRIVER", "pipewire,pulseaudio,dummy", 1);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         m.subsystem = true;
         // Exactly this format: SDL converts for the device, so the clips need no resampling.
