@@ -10,9 +10,9 @@
 #include "game/menu/LevelEndAnalytics.h"
 #include "game/scenes/Scenes.h"
 #include "game/solo/Autopilot.h"
+#include "platform/AdSettings.h"
 #include "platform/Clock.h"
 #include "platform/DataDirectory.h"
-#include "platform/AdSettings.h"
 #include "platform/Reachability.h"
 #include "platform/SimulatedAdService.h"
 #include "platform/SqliteAnalytics.h"
@@ -89,7 +89,8 @@ struct GameApp::Impl {
 GameApp::GameApp(Options options) : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
     m.opt = std::move(options);
-    m.dataDir = m.opt.dataDir.empty() ? platform::DataDirectory::defaultPath() : std::filesystem::path(m.opt.dataDir);
+    m.dataDir =
+        m.opt.dataDir.empty() ? platform::DataDirectory::defaultPath() : std::filesystem::path(m.opt.dataDir);
     platform::DataDirectory::ensure(m.dataDir);
 
     engine::Log& log = m.engine.log();
@@ -131,7 +132,8 @@ int GameApp::run() {
 #ifdef ZORVEX_HAS_FRONTEND
     if (!m.opt.headless) locales = render::FrontEnd::preferredLocales();
 #endif
-    m.system = std::make_unique<DesktopSystem>(platform::SystemLanguage::detect(m.opt.lang, locales), engine.log());
+    m.system =
+        std::make_unique<DesktopSystem>(platform::SystemLanguage::detect(m.opt.lang, locales), engine.log());
 
     // The simulated advert network: settings from the store ("adsSettings", items separated by
     // spaces, e.g. "delay=0.5 fill=0.8"), then the command line on top.
@@ -181,7 +183,8 @@ int GameApp::run() {
         fo.screenshotPath = m.opt.screenshot;
         fo.frames = m.opt.frames;
         fo.stats = m.opt.stats;
-        if (!m.opt.screenshot.empty() || !m.opt.script.empty()) fo.fixedFrameTime = game::ScriptRunner::kFrameTime;
+        if (!m.opt.screenshot.empty() || !m.opt.script.empty())
+            fo.fixedFrameTime = game::ScriptRunner::kFrameTime;
         frontEnd = std::make_unique<render::FrontEnd>(engine, fo);
         std::string why;
         if (!frontEnd->init(why)) {
@@ -232,7 +235,9 @@ int GameApp::run() {
         engine.frame(dt);
         ++frameNo;
         // Whole milliseconds that add up to exactly one second every 60 frames.
-        if (m.manualClock) m.manualClock->advance(std::chrono::milliseconds(frameNo * 1000 / 60 - (frameNo - 1) * 1000 / 60));
+        if (m.manualClock)
+            m.manualClock->advance(
+                std::chrono::milliseconds(frameNo * 1000 / 60 - (frameNo - 1) * 1000 / 60));
     };
     if (runner) {
         for (;;) {

@@ -86,23 +86,39 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
             return true;
         };
         std::string v;
-        if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--version") o.version = true;
-        else if (a == "--headless") o.headless = true;
-        else if (a == "--analytics") o.analytics = true;
-        else if (a == "--bot") o.bot = true;
-        else if (a == "--stats") o.stats = true;
-        else if (a == "--fullscreen") o.fullscreen = true;
-        else if (a == "--no-vsync") o.vsync = false;
-        else if (a == "--verbose") o.verbose = true;
-        else if (a == "--ads-fail-load") o.adsFailLoad = true;
-        else if (a == "--ads-fail-show") o.adsFailShow = true;
-        else if (a == "--data-dir") { if (!value(o.dataDir)) return false; }
-        else if (a == "--script") { if (!value(o.script)) return false; }
-        else if (a == "--scene") { if (!value(o.scene)) return false; }
-        else if (a == "--screenshot") { if (!value(o.screenshot)) return false; }
-        else if (a == "--log") { if (!value(o.logFile)) return false; }
-        else if (a == "--clock") {
+        if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--version")
+            o.version = true;
+        else if (a == "--headless")
+            o.headless = true;
+        else if (a == "--analytics")
+            o.analytics = true;
+        else if (a == "--bot")
+            o.bot = true;
+        else if (a == "--stats")
+            o.stats = true;
+        else if (a == "--fullscreen")
+            o.fullscreen = true;
+        else if (a == "--no-vsync")
+            o.vsync = false;
+        else if (a == "--verbose")
+            o.verbose = true;
+        else if (a == "--ads-fail-load")
+            o.adsFailLoad = true;
+        else if (a == "--ads-fail-show")
+            o.adsFailShow = true;
+        else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return false;
+        } else if (a == "--script") {
+            if (!value(o.script)) return false;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return false;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return false;
+        } else if (a == "--log") {
+            if (!value(o.logFile)) return false;
+        } else if (a == "--clock") {
             if (!value(o.clock)) return false;
             if (!platform::Clock::parseIso(o.clock)) {
                 error = "--clock takes an ISO time such as 2026-12-23T10:00:00Z, not '" + o.clock + "'";

@@ -29,7 +29,9 @@ void AudioSource::play() {
     ++serial_;
 }
 
-void AudioSource::stop() { playing_ = false; }
+void AudioSource::stop() {
+    playing_ = false;
+}
 
 void AudioSource::playOneShot(const std::string& oneShotClip, float volumeScale) {
     engine().audio().pushOneShot(oneShotClip, volume * volumeScale);

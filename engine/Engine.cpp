@@ -10,10 +10,16 @@ thread_local Engine* tCurrent = nullptr;
 constexpr double kMaxFrameTime = 1.0 / 3.0;
 }  // namespace
 
-Engine::CurrentGuard::CurrentGuard(Engine* e) : prev(tCurrent) { tCurrent = e; }
-Engine::CurrentGuard::~CurrentGuard() { tCurrent = prev; }
+Engine::CurrentGuard::CurrentGuard(Engine* e) : prev(tCurrent) {
+    tCurrent = e;
+}
+Engine::CurrentGuard::~CurrentGuard() {
+    tCurrent = prev;
+}
 
-Engine* Engine::current() { return tCurrent; }
+Engine* Engine::current() {
+    return tCurrent;
+}
 
 Engine::Engine() : ui_(*this), physics_(*this) {}
 
@@ -85,7 +91,9 @@ std::vector<GameObject*> Engine::findGameObjectsWithTag(const std::string& tag) 
     return out;
 }
 
-void Engine::registerScene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }
+void Engine::registerScene(const std::string& name, SceneBuilder builder) {
+    scenes_[name] = std::move(builder);
+}
 
 std::vector<std::string> Engine::sceneNames() const {
     std::vector<std::string> out;
@@ -274,8 +282,9 @@ void Engine::runInvokes() {
         }
     invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const Invoke& i) { return !i.fn; }),
                    invokes_.end());
-    std::sort(due.begin(), due.end(),
-              [](const Invoke& a, const Invoke& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+    std::sort(due.begin(), due.end(), [](const Invoke& a, const Invoke& b) {
+        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+    });
     for (auto& inv : due) {
         if (inv.owner && inv.owner->destroyed_) continue;
         // A cancel issued by an earlier call in this pass still counts.
@@ -315,14 +324,16 @@ void Engine::purgeDead() {
     if (!any) return;
     components_.erase(std::remove_if(components_.begin(), components_.end(), dead), components_.end());
     physics_.purge();
-    pendingAwake_.erase(std::remove_if(pendingAwake_.begin(), pendingAwake_.end(), dead), pendingAwake_.end());
+    pendingAwake_.erase(std::remove_if(pendingAwake_.begin(), pendingAwake_.end(), dead),
+                        pendingAwake_.end());
     // Detach the dead from living parents before freeing them.
     for (auto& o : objects_)
         if (o->destroyed_ && o->transform().parent() && !o->transform().parent()->gameObject().destroyed_)
             o->transform().setParent(nullptr, false);
     for (auto& o : objects_) {
         auto& comps = o->components_;
-        comps.erase(std::remove_if(comps.begin(), comps.end(), [](auto& c) { return c->destroyed_; }), comps.end());
+        comps.erase(std::remove_if(comps.begin(), comps.end(), [](auto& c) { return c->destroyed_; }),
+                    comps.end());
     }
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->destroyed_; }),
                    objects_.end());

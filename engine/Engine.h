@@ -21,10 +21,10 @@
 namespace engine {
 
 struct Time {
-    double time = 0;               // game time (scaled); inside a physics step, the step's time
-    double fixedTime = 0;          // game time of the last physics step
+    double time = 0;       // game time (scaled); inside a physics step, the step's time
+    double fixedTime = 0;  // game time of the last physics step
     double realtimeSinceStartup = 0;
-    float deltaTime = 0;           // inside a physics step: the step length
+    float deltaTime = 0;  // inside a physics step: the step length
     float unscaledDeltaTime = 0;
     float fixedDeltaTime = 0.02f;
     float timeScale = 1.0f;
@@ -44,7 +44,8 @@ public:
     static Engine* current();
 
     // --- objects
-    GameObject& createObject(const std::string& name, const std::string& tag = "", GameObject* parent = nullptr);
+    GameObject& createObject(const std::string& name, const std::string& tag = "",
+                             GameObject* parent = nullptr);
     // Takes effect at the end of the frame; children go too.
     void destroy(GameObject& obj);
     // Destroys a single component at the end of the frame.
@@ -107,7 +108,9 @@ public:
 
     // --- services handed in by the application (store, clock, adverts, ...), not owned
     template <class T>
-    void setService(T* s) { services_[std::type_index(typeid(T))] = s; }
+    void setService(T* s) {
+        services_[std::type_index(typeid(T))] = s;
+    }
     template <class T>
     T* service() const;
 

@@ -20,16 +20,30 @@ void GameObject::attach(Component* c) {
     engine_->registerComponent(c);
 }
 
-Transform& Component::transform() const { return owner_->transform(); }
-Engine& Component::engine() const { return owner_->engine(); }
-const std::string& Component::tag() const { return owner_->tag; }
-bool Component::isActiveAndEnabled() const { return enabled && !destroyed_ && owner_->activeInHierarchy(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+Engine& Component::engine() const {
+    return owner_->engine();
+}
+const std::string& Component::tag() const {
+    return owner_->tag;
+}
+bool Component::isActiveAndEnabled() const {
+    return enabled && !destroyed_ && owner_->activeInHierarchy();
+}
 
 void Component::invoke(const std::string& name, float delaySeconds, std::function<void()> fn) {
     engine().invoke(this, name, delaySeconds, std::move(fn));
 }
-void Component::cancelInvoke(const std::string& name) { engine().cancelInvoke(this, name); }
-void Component::cancelInvoke() { engine().cancelInvoke(this); }
-bool Component::isInvoking(const std::string& name) const { return engine().isInvoking(this, name); }
+void Component::cancelInvoke(const std::string& name) {
+    engine().cancelInvoke(this, name);
+}
+void Component::cancelInvoke() {
+    engine().cancelInvoke(this);
+}
+bool Component::isInvoking(const std::string& name) const {
+    return engine().isInvoking(this, name);
+}
 
 }  // namespace engine

@@ -6,9 +6,12 @@ namespace engine {
 
 const char* Log::levelName(Level l) {
     switch (l) {
-        case Level::Info: return "info";
-        case Level::Warning: return "warning";
-        case Level::Error: return "error";
+        case Level::Info:
+            return "info";
+        case Level::Warning:
+            return "warning";
+        case Level::Error:
+            return "error";
     }
     return "info";
 }

@@ -20,7 +20,10 @@ public:
     void write(Level level, const std::string& msg);
 
     // Where lines go. By default nothing is printed below Warning.
-    void setEcho(bool toStderr, Level minLevel = Level::Warning) { echo_ = toStderr; echoLevel_ = minLevel; }
+    void setEcho(bool toStderr, Level minLevel = Level::Warning) {
+        echo_ = toStderr;
+        echoLevel_ = minLevel;
+    }
     bool openFile(const std::string& path);
     void addSink(Sink s) { sinks_.push_back(std::move(s)); }
 

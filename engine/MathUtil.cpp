@@ -43,9 +43,13 @@ Vec3 quatToEuler(Quat q) {
     return Vec3(wrap360(glm::degrees(x)), wrap360(glm::degrees(y)), wrap360(glm::degrees(z)));
 }
 
-double roundHalfEven(double v) { return std::nearbyint(v); }  // default FE_TONEAREST is half-even
+double roundHalfEven(double v) {
+    return std::nearbyint(v);
+}  // default FE_TONEAREST is half-even
 
-float roundHalfEven(float v) { return std::nearbyint(v); }
+float roundHalfEven(float v) {
+    return std::nearbyint(v);
+}
 
 float pointerAngle(float x, float y) {
     float g = std::sqrt(x * x + y * y);

@@ -21,9 +21,15 @@ Quat eulerToQuat(Vec3 eulerDeg);
 Vec3 quatToEuler(Quat q);
 
 // Axes of a rotation.
-inline Vec3 rightOf(Quat q) { return q * Vec3(1, 0, 0); }
-inline Vec3 upOf(Quat q) { return q * Vec3(0, 1, 0); }
-inline Vec3 forwardOf(Quat q) { return q * Vec3(0, 0, 1); }
+inline Vec3 rightOf(Quat q) {
+    return q * Vec3(1, 0, 0);
+}
+inline Vec3 upOf(Quat q) {
+    return q * Vec3(0, 1, 0);
+}
+inline Vec3 forwardOf(Quat q) {
+    return q * Vec3(0, 0, 1);
+}
 
 // Rounds to the nearest integer, halves to the even neighbour.
 float roundHalfEven(float v);

@@ -16,7 +16,9 @@ void FixedJoint::capture() {
     captured_ = true;
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return gameObject().getComponentInParent<Rigidbody>(); }
+Rigidbody* Collider::attachedRigidbody() const {
+    return gameObject().getComponentInParent<Rigidbody>();
+}
 
 Collider::World Collider::world() const {
     const Transform& t = transform();
@@ -43,7 +45,9 @@ Collider::World Collider::world() const {
             Vec3 axis(0);
             axis[d] = 1;
             w.axes[0] = r * axis;
-            float other = d == 0 ? std::max(ax.y, ax.z) : d == 1 ? std::max(ax.x, ax.z) : std::max(ax.x, ax.y);
+            float other = d == 0   ? std::max(ax.y, ax.z)
+                          : d == 1 ? std::max(ax.x, ax.z)
+                                   : std::max(ax.x, ax.y);
             w.r = radius * other;
             w.halfSeg = std::max(0.0f, 0.5f * height * ax[d] - w.r);
             w.bound = w.halfSeg + w.r;
@@ -288,7 +292,8 @@ void Physics::contacts() {
             if (!g) continue;
             for (std::size_t k = 0; k < g->components().size(); ++k) {
                 Component* c = g->components()[k].get();
-                if (!c->isActiveAndEnabled() || !self->isActiveAndEnabled() || !other->isActiveAndEnabled()) continue;
+                if (!c->isActiveAndEnabled() || !self->isActiveAndEnabled() || !other->isActiveAndEnabled())
+                    continue;
                 if (enter)
                     c->onTriggerEnter(*other);
                 else

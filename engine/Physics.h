@@ -62,21 +62,21 @@ public:
     enum class Shape { Sphere, Box, Capsule };
     Shape shape = Shape::Sphere;
     Vec3 center{0, 0, 0};
-    float radius = 0.5f;                // sphere and capsule
-    Vec3 size{1, 1, 1};                 // box, full extents
-    float height = 2.0f;                // capsule, end to end including the caps
-    int direction = 1;                  // capsule axis: 0 x, 1 y, 2 z
+    float radius = 0.5f;  // sphere and capsule
+    Vec3 size{1, 1, 1};   // box, full extents
+    float height = 2.0f;  // capsule, end to end including the caps
+    int direction = 1;    // capsule axis: 0 x, 1 y, 2 z
     bool isTrigger = true;
 
     // World-space description used by the contact test.
     struct World {
         Shape shape;
-        Vec3 c;          // centre
-        Vec3 axes[3];    // box axes (unit) or capsule axis in axes[0]
-        Vec3 half;       // box half extents
-        float r;         // sphere / capsule radius
-        float halfSeg;   // capsule half segment length
-        float bound;     // bounding sphere radius
+        Vec3 c;         // centre
+        Vec3 axes[3];   // box axes (unit) or capsule axis in axes[0]
+        Vec3 half;      // box half extents
+        float r;        // sphere / capsule radius
+        float halfSeg;  // capsule half segment length
+        float bound;    // bounding sphere radius
     };
     World world() const;
     // The body this collider moves with (on its object or a parent), or null.

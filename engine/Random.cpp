@@ -4,7 +4,8 @@ namespace engine {
 
 int Random::rangeInt(int minInclusive, int maxInclusive) {
     if (maxInclusive <= minInclusive) return minInclusive;
-    const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxInclusive) - minInclusive) + 1;
+    const std::uint64_t span =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(maxInclusive) - minInclusive) + 1;
     // Rejection sampling for an unbiased draw.
     const std::uint64_t limit = (std::uint64_t{1} << 32) - ((std::uint64_t{1} << 32) % span);
     std::uint64_t r;
@@ -14,7 +15,9 @@ int Random::rangeInt(int minInclusive, int maxInclusive) {
     return static_cast<int>(static_cast<std::int64_t>(minInclusive) + static_cast<std::int64_t>(r % span));
 }
 
-float Random::value() { return static_cast<float>(static_cast<double>(gen_()) / 4294967295.0); }
+float Random::value() {
+    return static_cast<float>(static_cast<double>(gen_()) / 4294967295.0);
+}
 
 float Random::rangeFloat(float minInclusive, float maxInclusive) {
     return minInclusive + (maxInclusive - minInclusive) * value();

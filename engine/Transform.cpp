@@ -18,7 +18,9 @@ Vec3 Transform::position() const {
     return Vec3(parent_->localToWorldMatrix() * Vec4(localPosition, 1));
 }
 
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }
+Quat Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation : localRotation;
+}
 
 void Transform::setPosition(Vec3 world) {
     if (!parent_) {
@@ -46,7 +48,9 @@ Vec3 Transform::inverseTransformPoint(Vec3 world) const {
     return Vec3(glm::inverse(localToWorldMatrix()) * Vec4(world, 1));
 }
 
-Vec3 Transform::transformPoint(Vec3 local) const { return Vec3(localToWorldMatrix() * Vec4(local, 1)); }
+Vec3 Transform::transformPoint(Vec3 local) const {
+    return Vec3(localToWorldMatrix() * Vec4(local, 1));
+}
 
 void Transform::setParent(Transform* p, bool worldPositionStays) {
     if (p == parent_ || p == this) return;

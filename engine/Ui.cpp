@@ -89,21 +89,25 @@ void UIRect::setStretch(float left, float top, float right, float bottom) {
     anchoredPosition = Vec2((left - right) * 0.5f, (top - bottom) * 0.5f);
 }
 
-bool Ui::visible(const GameObject& g) { return !g.isDestroyed() && g.activeInHierarchy() && canvasOf(g); }
+bool Ui::visible(const GameObject& g) {
+    return !g.isDestroyed() && g.activeInHierarchy() && canvasOf(g);
+}
 
 std::vector<UICanvas*> Ui::canvases() const {
     std::vector<UICanvas*> out;
     for (auto& o : engine_.objects())
         if (!o->isDestroyed() && o->activeInHierarchy())
             if (auto* c = o->getComponent<UICanvas>(); c && !o->transform().parent()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](UICanvas* a, UICanvas* b) { return a->sortOrder < b->sortOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](UICanvas* a, UICanvas* b) { return a->sortOrder < b->sortOrder; });
     return out;
 }
 
 GameObject* Ui::receiver(GameObject* hit) const {
     for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent()) {
         GameObject& g = t->gameObject();
-        if (g.getComponent<UIButton>() || g.getComponent<UIInputField>() || g.getComponent<UIPointerHandler>())
+        if (g.getComponent<UIButton>() || g.getComponent<UIInputField>() ||
+            g.getComponent<UIPointerHandler>())
             return &g;
     }
     return nullptr;
@@ -117,8 +121,8 @@ GameObject* Ui::hitTest(Vec2 p) const {
         if (g.isDestroyed() || !g.activeSelf()) return;
         if (auto* r = g.getComponent<UIRect>()) {
             auto* img = g.getComponent<UIImage>();
-            bool target = (img && img->raycastTarget) || g.getComponent<UIButton>() || g.getComponent<UIInputField>() ||
-                          g.getComponent<UIPointerHandler>();
+            bool target = (img && img->raycastTarget) || g.getComponent<UIButton>() ||
+                          g.getComponent<UIInputField>() || g.getComponent<UIPointerHandler>();
             if (target && r->screenRect().contains(p)) best = &g;
         }
         for (Transform* c : t->children()) walk(c);
@@ -195,11 +199,17 @@ void Ui::processInput() {
             // Take one UTF-8 sequence at a time, so the limit counts characters.
             std::size_t len = 1;
             unsigned char ch = static_cast<unsigned char>(in.inputString()[i]);
-            if (ch >= 0xF0) len = 4; else if (ch >= 0xE0) len = 3; else if (ch >= 0xC0) len = 2;
+            if (ch >= 0xF0)
+                len = 4;
+            else if (ch >= 0xE0)
+                len = 3;
+            else if (ch >= 0xC0)
+                len = 2;
             std::string cp = in.inputString().substr(i, len);
             i += len;
             if (ch < 0x20) continue;
-            if (f->characterLimit > 0 && utf8Length(f->text) >= static_cast<std::size_t>(f->characterLimit)) break;
+            if (f->characterLimit > 0 && utf8Length(f->text) >= static_cast<std::size_t>(f->characterLimit))
+                break;
             f->text += cp;
             changed = true;
         }

@@ -62,7 +62,7 @@ public:
 class UIImage : public Component {
 public:
     enum class Fill { None, Horizontal, Radial360 };
-    std::string sprite;   // "" draws a plain rectangle
+    std::string sprite;  // "" draws a plain rectangle
     Vec4 color{1, 1, 1, 1};
     Fill fillMethod = Fill::None;
     float fillAmount = 1.0f;

@@ -12,8 +12,8 @@ namespace engine {
 
 class MeshRenderer : public Component {
 public:
-    std::string mesh;      // a mesh id the front end knows how to build
-    std::string texture;   // optional texture id
+    std::string mesh;     // a mesh id the front end knows how to build
+    std::string texture;  // optional texture id
     Vec4 color{1, 1, 1, 1};
     Vec3 emission{0, 0, 0};
     bool unlit = false;
@@ -21,7 +21,7 @@ public:
 
 class TrailRenderer : public Component {
 public:
-    float time = 1.0f;     // seconds a point stays
+    float time = 1.0f;  // seconds a point stays
     float width = 0.3f;
     Vec4 color{1, 1, 1, 0.8f};
     bool emitting = true;

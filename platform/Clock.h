@@ -11,9 +11,9 @@ namespace platform {
 // A broken-down calendar time.
 struct DateTime {
     int year = 1970;
-    int month = 1;        // 1..12
-    int day = 1;          // day of the month, 1..31
-    int dayOfYear = 1;    // 1..366
+    int month = 1;      // 1..12
+    int day = 1;        // day of the month, 1..31
+    int dayOfYear = 1;  // 1..366
     int hour = 0;
     int minute = 0;
     int second = 0;

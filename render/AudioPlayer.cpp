@@ -101,7 +101,8 @@ void AudioPlayer::init(engine::Engine& e) {
     Impl& m = *impl_;
     // Without a card, skip ALSA (its error lines are noise) and let a sound server or silence answer;
     // a driver the user chose is left alone.
-    if (!SDL_getenv("SDL_AUDIODRIVER") && noSoundCards()) SDL_setenv("SDL_AUDIODRIVER", "pipewire,pulseaudio,dummy", 1);
+    if (!SDL_getenv("SDL_AUDIODRIVER") && noSoundCards())
+        SDL_setenv("SDL_AUDIODRIVER", "pipewire,pulseaudio,dummy", 1);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         m.subsystem = true;
         // Exactly this format: SDL converts for the device, so the clips need no resampling.

@@ -191,8 +191,8 @@ void explosion(Ctx& c, std::int64_t k, float tau) {
         glm::vec3 dir = unitVector(c.dice(k, i, 10), c.dice(k, i, 11));
         glm::vec3 p = c.pos + dir * S * 1.5f * (0.4f + 0.6f * c.dice(k, i, 12)) * (1 - std::exp(-5 * u));
         glm::vec3 col = ramp(u, {1.0f, 0.97f, 0.8f}, {1.0f, 0.62f, 0.18f}, {0.75f, 0.16f, 0.04f});
-        c.add(p, S * (0.8f + 0.9f * u) * (0.8f + 0.4f * c.dice(k, i, 13)), glm::vec4(col, std::pow(1 - u, 0.9f)),
-              ParticleSprite::Glow, true);
+        c.add(p, S * (0.8f + 0.9f * u) * (0.8f + 0.4f * c.dice(k, i, 13)),
+              glm::vec4(col, std::pow(1 - u, 0.9f)), ParticleSprite::Glow, true);
     }
     // Sparks flung out.
     for (int i = 0; i < 18; ++i) {

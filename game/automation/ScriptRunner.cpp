@@ -42,14 +42,14 @@ struct VerbRule {
     const char* verb;
     int minArgs, maxArgs;
 };
-constexpr VerbRule kVerbs[] = {{"scene", 1, 1}, {"wait", 1, 1},  {"steps", 1, 1}, {"hold", 1, 1},
-                               {"tap", 2, 2},   {"key", 2, 2},   {"click", 1, 1}, {"type", 1, 1000},
-                               {"clock", 1, 1}, {"dump", 0, 0},  {"bot", 1, 1},
-                               {"screenshot", 1, 1}};
+constexpr VerbRule kVerbs[] = {{"scene", 1, 1}, {"wait", 1, 1}, {"steps", 1, 1}, {"hold", 1, 1},
+                               {"tap", 2, 2},   {"key", 2, 2},  {"click", 1, 1}, {"type", 1, 1000},
+                               {"clock", 1, 1}, {"dump", 0, 0}, {"bot", 1, 1},   {"screenshot", 1, 1}};
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(engine::Engine& engine, platform::SettingsStore* store, std::ostream& out, Hooks hooks)
+ScriptRunner::ScriptRunner(engine::Engine& engine, platform::SettingsStore* store, std::ostream& out,
+                           Hooks hooks)
     : engine_(engine), store_(store), out_(out), hooks_(std::move(hooks)) {}
 
 bool ScriptRunner::loadFile(const std::string& path, std::string& error) {
@@ -142,7 +142,8 @@ bool ScriptRunner::start(const Command& c) {
         framesLeft_ = static_cast<int>(std::lround(v / kFrameTime));
     } else if (c.verb == "steps") {
         parseNumber(c.args[0], v);
-        if (v > 0 && engine_.time().timeScale <= 0) return fail(c, "time is stopped (time scale 0): no step can run");
+        if (v > 0 && engine_.time().timeScale <= 0)
+            return fail(c, "time is stopped (time scale 0): no step can run");
         stepTarget_ = engine_.time().stepCount + static_cast<std::uint64_t>(v);
     } else if (c.verb == "hold") {
         const auto& side = c.args[0];
@@ -158,8 +159,9 @@ bool ScriptRunner::start(const Command& c) {
         tapPhase_ = 1;
         framesLeft_ = 1;
     } else if (c.verb == "key") {
-        engine::Key k = c.args[0] == "left" ? engine::Key::Left : c.args[0] == "right" ? engine::Key::Right
-                                                                                        : engine::Key::Back;
+        engine::Key k = c.args[0] == "left"    ? engine::Key::Left
+                        : c.args[0] == "right" ? engine::Key::Right
+                                               : engine::Key::Back;
         engine_.input().setKey(k, c.args[1] == "down");
     } else if (c.verb == "click") {
         engine::GameObject* target = nullptr;
@@ -224,16 +226,20 @@ ScriptRunner::Status ScriptRunner::tick() {
 std::string ScriptRunner::dumpJson(engine::Engine& engine, const platform::SettingsStore* store) {
     using engine::StateDump;
     std::ostringstream os;
-    os << "{\"scene\":" << StateDump::quote(engine.activeScene()) << ",\"time\":" << StateDump::number(engine.time().time)
+    os << "{\"scene\":" << StateDump::quote(engine.activeScene())
+       << ",\"time\":" << StateDump::number(engine.time().time)
        << ",\"timeScale\":" << StateDump::number(engine.time().timeScale) << ",\"ui\":[";
     bool first = true;
     for (auto& o : engine.objects()) {
         if (!o->getComponent<engine::UIRect>() || !engine::Ui::visible(*o)) continue;
         os << (first ? "" : ",") << "{\"name\":" << StateDump::quote(o->name);
         if (auto* t = o->getComponent<engine::UIText>()) os << ",\"text\":" << StateDump::quote(t->text);
-        if (auto* b = o->getComponent<engine::UIButton>()) os << ",\"button\":" << (b->interactable ? "true" : "false");
-        if (auto* f = o->getComponent<engine::UIInputField>()) os << ",\"input\":" << StateDump::quote(f->text);
-        if (auto* img = o->getComponent<engine::UIImage>(); img && img->fillMethod != engine::UIImage::Fill::None)
+        if (auto* b = o->getComponent<engine::UIButton>())
+            os << ",\"button\":" << (b->interactable ? "true" : "false");
+        if (auto* f = o->getComponent<engine::UIInputField>())
+            os << ",\"input\":" << StateDump::quote(f->text);
+        if (auto* img = o->getComponent<engine::UIImage>();
+            img && img->fillMethod != engine::UIImage::Fill::None)
             os << ",\"fill\":" << StateDump::number(img->fillAmount);
         os << "}";
         first = false;

@@ -9,7 +9,8 @@
 namespace game {
 
 inline int addCoins(std::int64_t balance, std::int64_t amount) {
-    return static_cast<int>(std::clamp<std::int64_t>(balance + amount, 0, std::numeric_limits<std::int32_t>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(balance + amount, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
 }  // namespace game

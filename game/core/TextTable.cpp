@@ -95,8 +95,7 @@ TextTable TextTable::parse(std::string_view text, const std::string& source) {
                      std::to_string(f.size()));
         if (f[0].empty() || f[1].empty()) fail(source, lineNo, "empty component or table name");
         auto key = std::make_pair(std::string(f[0]), std::string(f[1]));
-        if (t.entries_.count(key))
-            fail(source, lineNo, "duplicate entry " + key.first + "." + key.second);
+        if (t.entries_.count(key)) fail(source, lineNo, "duplicate entry " + key.first + "." + key.second);
         t.entries_[key] = Pair{unescape(f[2], source, lineNo), unescape(f[3], source, lineNo)};
         if (end == text.size()) break;
     }

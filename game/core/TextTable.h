@@ -54,7 +54,9 @@ public:
     // A language index kept to 0..1: a stray index must not crash a table lookup.
     static constexpr int clampLang(int lang) { return lang <= kEnglish ? kEnglish : kRussian; }
     // The entry of a language index.
-    static const std::string& pick(const Pair& p, int lang) { return p[static_cast<std::size_t>(clampLang(lang))]; }
+    static const std::string& pick(const Pair& p, int lang) {
+        return p[static_cast<std::size_t>(clampLang(lang))];
+    }
 
     // The language of a text component at its scene's start: a stored "lang" wins (clamped into 0..1
     // with a log line when tampered with); without one, a Russian system language gives 1, anything

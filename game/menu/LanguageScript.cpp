@@ -71,8 +71,8 @@ void LanguageScript::pickLang() {
     if (langChosen_) return;
     langChosen_ = true;
     engine::Engine& e = engine();
-    lang = TextTable::chooseLang(e.service<platform::SettingsStore>(), e.service<platform::SystemServices>(), lang,
-                                 [&e](const std::string& m) { e.log().warning(m); });
+    lang = TextTable::chooseLang(e.service<platform::SettingsStore>(), e.service<platform::SystemServices>(),
+                                 lang, [&e](const std::string& m) { e.log().warning(m); });
 }
 
 void LanguageScript::setLang(int l) {
@@ -116,17 +116,25 @@ void LanguageScript::writeTexts() {
     put(t_mode_online, text9, lang);
 }
 
-std::string LanguageScript::getTextLevel() const { return get(level); }
+std::string LanguageScript::getTextLevel() const {
+    return get(level);
+}
 
 std::string LanguageScript::getTextBonusDay(int p) const {
     const std::size_t row = static_cast<std::size_t>(TextTable::clampLang(lang));
     return bonusDay[row][static_cast<std::size_t>(std::clamp(p, 0, kBonusDays - 1))];
 }
 
-std::string LanguageScript::getText6() const { return get(text6); }
+std::string LanguageScript::getText6() const {
+    return get(text6);
+}
 
-std::string LanguageScript::getText7() const { return get(text7); }
+std::string LanguageScript::getText7() const {
+    return get(text7);
+}
 
-void LanguageScript::dumpState(engine::StateDump& out) const { out.add("lang", lang); }
+void LanguageScript::dumpState(engine::StateDump& out) const {
+    out.add("lang", lang);
+}
 
 }  // namespace game

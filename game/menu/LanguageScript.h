@@ -47,8 +47,8 @@ public:
 
     // The tables, English first.
     Pair la, quit_game, cancel, exit, upgrade, video, video_ads, level, confirm, no_coin, go_store, add_coins,
-        settings, sound, language, ads, text1, text2, text3, text4, yes_continue, no_razr, text5, yes, no, text6,
-        text7, text8, text9, text10, text11, text12, text13;
+        settings, sound, language, ads, text1, text2, text3, text4, yes_continue, no_razr, text5, yes, no,
+        text6, text7, text8, text9, text10, text11, text12, text13;
     std::array<std::array<std::string, kBonusDays>, TextTable::kLanguageCount> bonusDay;
 
     // The elements it writes (set by the scene; any may be left null).

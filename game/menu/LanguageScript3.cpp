@@ -25,8 +25,8 @@ LanguageScript3::LanguageScript3() {
 
 void LanguageScript3::awake() {
     engine::Engine& e = engine();
-    lang = TextTable::chooseLang(e.service<platform::SettingsStore>(), e.service<platform::SystemServices>(), lang,
-                                 [&e](const std::string& m) { e.log().warning(m); });
+    lang = TextTable::chooseLang(e.service<platform::SettingsStore>(), e.service<platform::SystemServices>(),
+                                 lang, [&e](const std::string& m) { e.log().warning(m); });
     writeTexts();
 }
 
@@ -40,6 +40,8 @@ void LanguageScript3::writeTexts() {
     put(t_users, users);
 }
 
-void LanguageScript3::dumpState(engine::StateDump& out) const { out.add("lang", lang); }
+void LanguageScript3::dumpState(engine::StateDump& out) const {
+    out.add("lang", lang);
+}
 
 }  // namespace game

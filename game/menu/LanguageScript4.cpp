@@ -37,8 +37,8 @@ LanguageScript4::LanguageScript4() {
 
 void LanguageScript4::awake() {
     engine::Engine& e = engine();
-    lang = TextTable::chooseLang(e.service<platform::SettingsStore>(), e.service<platform::SystemServices>(), lang,
-                                 [&e](const std::string& m) { e.log().warning(m); });
+    lang = TextTable::chooseLang(e.service<platform::SettingsStore>(), e.service<platform::SystemServices>(),
+                                 lang, [&e](const std::string& m) { e.log().warning(m); });
     writeTexts();
 }
 
@@ -69,6 +69,8 @@ std::string LanguageScript4::getNameTrassa(int tipe) const {
     return lang != 0 ? nameRu[r] : nameEn[r];
 }
 
-void LanguageScript4::dumpState(engine::StateDump& out) const { out.add("lang", lang); }
+void LanguageScript4::dumpState(engine::StateDump& out) const {
+    out.add("lang", lang);
+}
 
 }  // namespace game

@@ -35,8 +35,8 @@ public:
 
     int lang = 0;
 
-    Pair start, cancel, marshrut, progress, ochki, priz, bileti, PRIZ, kontrTchk, biletiBig, zakonch, bespl_popitka,
-        video, video_ads;
+    Pair start, cancel, marshrut, progress, ochki, priz, bileti, PRIZ, kontrTchk, biletiBig, zakonch,
+        bespl_popitka, video, video_ads;
     std::array<std::string, kRouteCount> nameEn;
     std::array<std::string, kRouteCount> nameRu;
 

@@ -30,8 +30,8 @@ LanguageScript5::LanguageScript5() {
 
 void LanguageScript5::start() {
     engine::Engine& e = engine();
-    lang = TextTable::chooseLang(e.service<platform::SettingsStore>(), e.service<platform::SystemServices>(), lang,
-                                 [&e](const std::string& m) { e.log().warning(m); });
+    lang = TextTable::chooseLang(e.service<platform::SettingsStore>(), e.service<platform::SystemServices>(),
+                                 lang, [&e](const std::string& m) { e.log().warning(m); });
     writeTexts();
 }
 
@@ -61,6 +61,8 @@ void LanguageScript5::writeTexts() {
     put(t_go_menu, go_menu);
 }
 
-void LanguageScript5::dumpState(engine::StateDump& out) const { out.add("lang", lang); }
+void LanguageScript5::dumpState(engine::StateDump& out) const {
+    out.add("lang", lang);
+}
 
 }  // namespace game

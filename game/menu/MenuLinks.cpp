@@ -61,8 +61,8 @@ std::string MenuLinks::feedbackEmail(const platform::SettingsStore* store, const
 std::string MenuLinks::escapeSubject(const std::string& s) {
     std::string form;
     for (unsigned char c : s) {
-        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                          c == '_' || c == '.' || c == '*';
+        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                          c == '-' || c == '_' || c == '.' || c == '*';
         if (keep) {
             form += static_cast<char>(c);
         } else if (c == ' ') {

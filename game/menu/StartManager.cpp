@@ -44,8 +44,12 @@ const platform::SystemClock& fallbackClock() {
     return clock;
 }
 
-std::string unlockText(int model) { return std::string(SputnikModels::name(model)) + " is unlocked"; }
-std::string buyText(int model) { return std::string("BUY ") + SputnikModels::name(model); }
+std::string unlockText(int model) {
+    return std::string(SputnikModels::name(model)) + " is unlocked";
+}
+std::string buyText(int model) {
+    return std::string("BUY ") + SputnikModels::name(model);
+}
 
 }  // namespace
 
@@ -65,14 +69,18 @@ void StartManager::onDestroy() {
     if (isInstance_) releaseInstance();
 }
 
-platform::SettingsStore* StartManager::store() const { return engine().service<platform::SettingsStore>(); }
+platform::SettingsStore* StartManager::store() const {
+    return engine().service<platform::SettingsStore>();
+}
 
 platform::DateTime StartManager::utcNow() const {
     const platform::Clock* c = engine().service<platform::Clock>();
     return c ? c->utcNow() : fallbackClock().utcNow();
 }
 
-void StartManager::logLine(const std::string& line) const { engine().log().info("menu: " + line); }
+void StartManager::logLine(const std::string& line) const {
+    engine().log().info("menu: " + line);
+}
 
 void StartManager::start() {
     if (!isInstance_) return;
@@ -123,20 +131,22 @@ void StartManager::start() {
     // 7. The loading object and the handlers of the menu's two reward kinds.
     zagruzka = ZagruzkaScript::find(engine());
     if (zagruzka) {
-        zagruzka->setRewardHandler(kRewardUpgrade,
-                                   {[] {
-                                        if (auto* m = StartManager::instance()) m->onPodtvBuyVideo();
-                                    },
-                                    [] {
-                                        if (auto* m = StartManager::instance()) m->failVideoPodtv();
-                                    }});
-        zagruzka->setRewardHandler(kRewardFreeGift,
-                                   {[] {
-                                        if (auto* m = StartManager::instance()) m->onButBuyMagazMoviesCont();
-                                    },
-                                    [] {
-                                        if (auto* m = StartManager::instance()) m->onButBuyMagazMoviesFail();
-                                    }});
+        zagruzka->setRewardHandler(kRewardUpgrade, {[] {
+                                                        if (auto* m = StartManager::instance())
+                                                            m->onPodtvBuyVideo();
+                                                    },
+                                                    [] {
+                                                        if (auto* m = StartManager::instance())
+                                                            m->failVideoPodtv();
+                                                    }});
+        zagruzka->setRewardHandler(kRewardFreeGift, {[] {
+                                                         if (auto* m = StartManager::instance())
+                                                             m->onButBuyMagazMoviesCont();
+                                                     },
+                                                     [] {
+                                                         if (auto* m = StartManager::instance())
+                                                             m->onButBuyMagazMoviesFail();
+                                                     }});
     } else {
         logLine("no loading object: video offers are off");
     }
@@ -162,7 +172,8 @@ void StartManager::update() {
         textPriceFree->text = buf;
     }
     // The platform's back key (Escape on the desktop); an advert on screen keeps it for itself.
-    if (engine().input().getKeyUp(engine::Key::Back) && !engine().find(AdvertView::kCanvasName)) onCancelBut();
+    if (engine().input().getKeyUp(engine::Key::Back) && !engine().find(AdvertView::kCanvasName))
+        onCancelBut();
 }
 
 void StartManager::dumpState(engine::StateDump& out) const {
@@ -185,7 +196,9 @@ void StartManager::dumpState(engine::StateDump& out) const {
 
 // ------------------------------------------------------------------------------------------ helpers
 
-bool StartManager::videoReady() const { return zagruzka && zagruzka->loadAdsRew; }
+bool StartManager::videoReady() const {
+    return zagruzka && zagruzka->loadAdsRew;
+}
 
 bool StartManager::guard() {
     if (tipePanel == 0) return false;
@@ -368,7 +381,9 @@ void StartManager::closePanelQuit() {
     tipePanel = 0;
 }
 
-void StartManager::closeAplication() { engine().quit(); }
+void StartManager::closeAplication() {
+    engine().quit();
+}
 
 void StartManager::onCancelBut() {
     // Tips running: the back key ends them and asks for consent at once.
@@ -444,11 +459,14 @@ int& StartManager::levelField(int tipe) {
     }
 }
 
-int StartManager::levelOf(int tipe) const { return const_cast<StartManager*>(this)->levelField(tipe); }
+int StartManager::levelOf(int tipe) const {
+    return const_cast<StartManager*>(this)->levelField(tipe);
+}
 
 int StartManager::price(int level) const {
     if (level < 0 || level >= kPriceLevels) return 0;
-    return PRC[static_cast<std::size_t>(SputnikModels::clampModel(tipeSputnik))][static_cast<std::size_t>(level)];
+    return PRC[static_cast<std::size_t>(SputnikModels::clampModel(tipeSputnik))]
+              [static_cast<std::size_t>(level)];
 }
 
 void StartManager::onGaragBut() {
@@ -480,7 +498,8 @@ void StartManager::viborSputnikGarage() {
     if (textNameSputnik) textNameSputnik->text = SputnikModels::name(m);
     setShown(butLeft, m != 0);
     setShown(butRight, m != SputnikModels::kModelCount - 1);
-    for (int i = 0; i < SputnikModels::kModelCount; ++i) setShown(sputnik[static_cast<std::size_t>(i)], i == m);
+    for (int i = 0; i < SputnikModels::kModelCount; ++i)
+        setShown(sputnik[static_cast<std::size_t>(i)], i == m);
 
     platform::SettingsStore* s = store();
     auto flag = [&](const std::string& key) {
@@ -603,7 +622,8 @@ void StartManager::setPanelPodtv(int tipeParam, int level) {
     setPodtvButtons(withVideo);
     if (textLevelPodtv)
         textLevelPodtv->text = (langv ? langv->getTextLevel() : std::string("LEVEL")) + " " +
-                               std::to_string(buyLevel + 1) + " / " + std::to_string(SputnikModels::kLevelCount);
+                               std::to_string(buyLevel + 1) + " / " +
+                               std::to_string(SputnikModels::kLevelCount);
     if (textButPodtvBuy) textButPodtvBuy->text = std::to_string(p);
 }
 
@@ -660,7 +680,9 @@ void StartManager::afterUpgrade() {
     }
 }
 
-void StartManager::disableUnlockPanel() { setShown(unlockSputnik, false); }
+void StartManager::disableUnlockPanel() {
+    setShown(unlockSputnik, false);
+}
 
 void StartManager::onVideoPodtv() {
     vosprZvuk(kSoundClick);
@@ -802,8 +824,9 @@ void StartManager::payBonus() {
     if (!s) return;
     const int stored = s->getInt(PrefsKeys::kBonusDay);
     const int t = std::clamp(stored, 0, static_cast<int>(kBonusCoins.size()) - 1);
-    if (t != stored) logLine("stored \"bonusDay\" = " + std::to_string(stored) + " is out of range, using " +
-                             std::to_string(t));
+    if (t != stored)
+        logLine("stored \"bonusDay\" = " + std::to_string(stored) + " is out of range, using " +
+                std::to_string(t));
     showPanelBonus(t);
     s->setInt(PrefsKeys::kBonusDay, t + 1 >= static_cast<int>(kBonusCoins.size()) ? 0 : t + 1);
 }

@@ -38,9 +38,9 @@ public:
     static constexpr int kCanvasMagazin = 3;
 
     // Panels (`tipePanel`) by screen; 0 is none.
-    static constexpr int kPanelQuit = 1, kPanelNastr = 2, kPanelAds = 3, kPanelBonus = 4;       // start
+    static constexpr int kPanelQuit = 1, kPanelNastr = 2, kPanelAds = 3, kPanelBonus = 4;           // start
     static constexpr int kPanelPodtv = 1, kPanelBuySputnik = 2, kPanelNoCoins = 3, kPanelLike = 4;  // garage
-    static constexpr int kPanelMagFree = 1;                                                   // shop
+    static constexpr int kPanelMagFree = 1;                                                         // shop
 
     // One-shot sounds (`audioClip` indices).
     static constexpr int kSoundReward = 0;

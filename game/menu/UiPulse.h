@@ -11,9 +11,9 @@ public:
     void start() override;
     void update() override;
 
-    float period = 1.6f;    // seconds per breath
+    float period = 1.6f;     // seconds per breath
     float minAlpha = 0.25f;  // share of the image's own alpha at the low point
-    float phase = 0.0f;     // 0..1, so neighbours do not breathe in step
+    float phase = 0.0f;      // 0..1, so neighbours do not breathe in step
 
 private:
     float baseAlpha_ = 1.0f;

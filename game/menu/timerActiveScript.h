@@ -19,7 +19,7 @@ public:
     void stopAct();
     void dumpState(engine::StateDump& out) const override;
 
-    engine::GameObject* ps = nullptr;     // the effect object
+    engine::GameObject* ps = nullptr;      // the effect object
     engine::AudioSource* audio = nullptr;  // the upgrade sound
 };
 

@@ -119,7 +119,9 @@ public:
                      const std::string& sprite, Vec4 color = kWhite) {
         return image(box(name, parent, offset, size), sprite, color);
     }
-    static void onClick(GameObject& g, Action fn) { g.addComponent<engine::UIButton>().onClick = std::move(fn); }
+    static void onClick(GameObject& g, Action fn) {
+        g.addComponent<engine::UIButton>().onClick = std::move(fn);
+    }
 
     // A rounded button; its label or icon are added by the caller.
     GameObject& button(const std::string& name, GameObject& parent, Vec2 offset, Vec2 size, Vec4 color,
@@ -177,7 +179,8 @@ public:
                                     Vec2(left ? 30 + size.x / 2 : -(30 + size.x / 2), 24 + size.y / 2), size);
         image(pill, as::kSpriteRounded, kPill, 32);
         picture(name + "Coin", pill, Vec2(-size.x / 2 + 36, 0), Vec2(46), as::kSpriteCoin);
-        return text(name + "Text", pill, Vec2(30, 0), Vec2(224, 56), 30, kGold, true, "0", UIText::Align::Left);
+        return text(name + "Text", pill, Vec2(30, 0), Vec2(224, 56), 30, kGold, true, "0",
+                    UIText::Align::Left);
     }
     GameObject& canvas(const std::string& name, int sortOrder) {
         GameObject& g = e_.createObject(name);
@@ -191,7 +194,8 @@ public:
         a.volume = volume;
         return a;
     }
-    GameObject& glow(const std::string& name, GameObject& parent, Vec2 anchor, Vec2 offset, Vec2 size, float phase) {
+    GameObject& glow(const std::string& name, GameObject& parent, Vec2 anchor, Vec2 offset, Vec2 size,
+                     float phase) {
         GameObject& g = anchored(name, parent, anchor, offset, size);
         image(g, as::kSpriteGlow, kGlow);
         g.addComponent<UiPulse>().phase = phase;
@@ -211,7 +215,8 @@ void buildWorld(engine::Engine& e, StartManager& sm) {
     camera.fieldOfView = 60.0f;
 
     GameObject& light = e.createObject("Directional Light");
-    light.transform().localRotation = engine::rotationBetween(Vec3(0, 0, 1), glm::normalize(Vec3(0.45f, -0.35f, 1.0f)));
+    light.transform().localRotation =
+        engine::rotationBetween(Vec3(0, 0, 1), glm::normalize(Vec3(0.45f, -0.35f, 1.0f)));
     light.addComponent<engine::Light>().ambient = 0.22f;
 
     // A fixed star field behind the Earth, from a tiny generator of its own: the game's shared one is
@@ -224,7 +229,8 @@ void buildWorld(engine::Engine& e, StartManager& sm) {
     };
     for (int i = 0; i < 160; ++i) {
         GameObject& s = e.createObject("star", "", &sky);
-        s.transform().localPosition = Vec3((next() - 0.5f) * 560.0f, (next() - 0.5f) * 320.0f, 220.0f + next() * 60.0f);
+        s.transform().localPosition =
+            Vec3((next() - 0.5f) * 560.0f, (next() - 0.5f) * 320.0f, 220.0f + next() * 60.0f);
         auto& sr = s.addComponent<engine::SpriteRenderer>();
         sr.sprite = as::kSpriteGlow;
         sr.billboard = true;
@@ -312,7 +318,8 @@ void buildStartScreen(Builder& b, StartManager& sm, LanguageScript& lv) {
     sm.tCoins = &b.coinPill("coinPillStart", cv, true);
 
     // Top right: exit (the back action: the quit panel), privacy, settings.
-    b.iconButton("butExit", cv, Vec2(1, 0), Vec2(-66, 60), 72, kGrey, as::kSpriteClose, [&sm] { sm.onCancelBut(); });
+    b.iconButton("butExit", cv, Vec2(1, 0), Vec2(-66, 60), 72, kGrey, as::kSpriteClose,
+                 [&sm] { sm.onCancelBut(); });
     b.iconButton("butSecurity", cv, Vec2(1, 0), Vec2(-154, 60), 72, kGrey, as::kSpriteLock,
                  [&sm] { sm.onSecurityBut(); });
     b.iconButton("butNastr", cv, Vec2(1, 0), Vec2(-242, 60), 72, kGrey, as::kSpriteSettings,
@@ -346,10 +353,10 @@ void buildStartScreen(Builder& b, StartManager& sm, LanguageScript& lv) {
     };
     engine::Engine& e = b.e_;
     Mode modes[] = {
-        {"butStartSolo", modeX[0], kOrange, as::kSpriteSatelliteIcon, &lv.t_mode_solo, [&sm] { sm.onStartGame(); },
-         true},
-        {"butStartGonki", modeX[1], kBlue, as::kSpriteFinishFlag, &lv.t_mode_race, [&sm] { sm.onStartGameGonki(); },
-         e.hasScene(StartManager::kGonkiLobbyScene)},
+        {"butStartSolo", modeX[0], kOrange, as::kSpriteSatelliteIcon, &lv.t_mode_solo,
+         [&sm] { sm.onStartGame(); }, true},
+        {"butStartGonki", modeX[1], kBlue, as::kSpriteFinishFlag, &lv.t_mode_race,
+         [&sm] { sm.onStartGameGonki(); }, e.hasScene(StartManager::kGonkiLobbyScene)},
         {"butStartOnline", modeX[2], kPurple, as::kSpriteRocketIcon, &lv.t_mode_online,
          [&sm] { sm.onStartGameOnline(); }, e.hasScene(StartManager::kOnlineLobbyScene)},
     };
@@ -371,8 +378,8 @@ void buildStartScreen(Builder& b, StartManager& sm, LanguageScript& lv) {
     // Garage on the left, shop on the right, with the free-gift badge.
     b.iconButton("butGarag", cv, Vec2(0, 0.5f), Vec2(150, 0), 150, kBlue, as::kSpriteSatelliteIcon,
                  [&sm] { sm.onGaragBut(); });
-    GameObject& shop = b.iconButton("butMagaz", cv, Vec2(1, 0.5f), Vec2(-150, 0), 150, kGreen, as::kSpriteGift,
-                                    [&sm] { sm.onMagBut(); });
+    GameObject& shop = b.iconButton("butMagaz", cv, Vec2(1, 0.5f), Vec2(-150, 0), 150, kGreen,
+                                    as::kSpriteGift, [&sm] { sm.onMagBut(); });
     GameObject& badge = b.box("iconMagFree", shop, Vec2(50, -50), Vec2(48));
     Builder::image(badge, as::kSpriteCircle, kRed);
     b.text("iconMagFreeText", badge, Vec2(0), Vec2(40), 32, kWhite, true, "!");
@@ -393,14 +400,17 @@ void buildStartScreen(Builder& b, StartManager& sm, LanguageScript& lv) {
         for (int i = 0; i < 3; ++i) {
             GameObject& row = b.box(rowNames[i], *c, Vec2(0, rows[i]), Vec2(480, 88));
             Builder::image(row, as::kSpriteRounded, kRow, 18);
-            *labels[i] = &b.text(std::string(rowNames[i]) + "Text", row, Vec2(-80, 0), Vec2(290, 80), 32, kText,
-                                 false, "", UIText::Align::Left);
+            *labels[i] = &b.text(std::string(rowNames[i]) + "Text", row, Vec2(-80, 0), Vec2(290, 80), 32,
+                                 kText, false, "", UIText::Align::Left);
         }
-        GameObject& zvuk = b.button("butZvuk", *c, Vec2(170, rows[0]), Vec2(110, 72), kBlue, [&sm] { sm.onZvukBut(); });
+        GameObject& zvuk =
+            b.button("butZvuk", *c, Vec2(170, rows[0]), Vec2(110, 72), kBlue, [&sm] { sm.onZvukBut(); });
         sm.butZvuk = &b.picture("butZvukIcon", zvuk, Vec2(0), Vec2(48), as::kSpriteSoundOn);
-        b.textButton("butLangv", *c, Vec2(170, rows[1]), Vec2(110, 72), kBlue, [&sm] { sm.onLangvBut(); }, "t_la",
-                     &lv.t_la, 32);
-        GameObject& ads = b.button("butAds", *c, Vec2(170, rows[2]), Vec2(110, 72), kBlue, [&sm] { sm.onAdsBut(); });
+        b.textButton(
+            "butLangv", *c, Vec2(170, rows[1]), Vec2(110, 72), kBlue, [&sm] { sm.onLangvBut(); }, "t_la",
+            &lv.t_la, 32);
+        GameObject& ads =
+            b.button("butAds", *c, Vec2(170, rows[2]), Vec2(110, 72), kBlue, [&sm] { sm.onAdsBut(); });
         b.picture("butAdsIcon", ads, Vec2(0), Vec2(40), as::kSpriteArrowRight);
     }
 
@@ -411,10 +421,12 @@ void buildStartScreen(Builder& b, StartManager& sm, LanguageScript& lv) {
         sm.panelQuit = &b.panel("panelQuit", cv, size, &c);
         b.sound(*sm.panelQuit, as::kClipCountdownTick);
         lv.t_quit = &b.text("t_quit", *c, Vec2(0, -60), Vec2(540, 100), 44, kText, true);
-        b.textButton("butQuitCancel", *c, Vec2(-140, 80), Vec2(250, 90), kGrey, [&sm] { sm.onCancelBut(); },
-                     "t_cancel", &lv.t_cancel);
-        b.textButton("butQuitExit", *c, Vec2(140, 80), Vec2(250, 90), kRed, [&sm] { sm.closeAplication(); },
-                     "t_exit", &lv.t_exit);
+        b.textButton(
+            "butQuitCancel", *c, Vec2(-140, 80), Vec2(250, 90), kGrey, [&sm] { sm.onCancelBut(); },
+            "t_cancel", &lv.t_cancel);
+        b.textButton(
+            "butQuitExit", *c, Vec2(140, 80), Vec2(250, 90), kRed, [&sm] { sm.closeAplication(); }, "t_exit",
+            &lv.t_exit);
     }
 
     // Daily bonus.
@@ -426,9 +438,10 @@ void buildStartScreen(Builder& b, StartManager& sm, LanguageScript& lv) {
         b.picture("bonusGift", *c, Vec2(0, -45), Vec2(130), as::kSpriteGift);
         GameObject& amount = b.box("bonusAmount", *c, Vec2(0, 70), Vec2(400, 80));
         b.picture("bonusCoin", amount, Vec2(-120, 0), Vec2(62), as::kSpriteCoin);
-        sm.textCoinsBonusDay =
-            &b.text("textCoinsBonusDay", amount, Vec2(40, 0), Vec2(240, 76), 56, kGold, true, "", UIText::Align::Left);
-        GameObject& ok = b.button("butBonusClose", *c, Vec2(0, 160), Vec2(220, 84), kGreen, [&sm] { sm.closeBonusDay(); });
+        sm.textCoinsBonusDay = &b.text("textCoinsBonusDay", amount, Vec2(40, 0), Vec2(240, 76), 56, kGold,
+                                       true, "", UIText::Align::Left);
+        GameObject& ok =
+            b.button("butBonusClose", *c, Vec2(0, 160), Vec2(220, 84), kGreen, [&sm] { sm.closeBonusDay(); });
         b.picture("butBonusCloseIcon", ok, Vec2(0), Vec2(50), as::kSpriteCheck);
     }
 
@@ -444,10 +457,12 @@ void buildStartScreen(Builder& b, StartManager& sm, LanguageScript& lv) {
         GameObject& link = b.box("butAdsInfo", *c, Vec2(0, 62), Vec2(900, 48));
         Builder::onClick(link, [&sm] { sm.infoAdsConsent(); });
         lv.t_text4 = &b.text("t_text4", link, Vec2(0), Vec2(900, 44), 24, kLink);
-        GameObject& yes = b.button("adsYes", *c, Vec2(0, 148), Vec2(900, 76), kWhite, [&sm] { sm.addAdsConsent(); });
+        GameObject& yes =
+            b.button("adsYes", *c, Vec2(0, 148), Vec2(900, 76), kWhite, [&sm] { sm.addAdsConsent(); });
         sm.adsYes = yes.getComponent<UIImage>();
         lv.t_yes_razr = &b.text("t_yes_razr", yes, Vec2(0), Vec2(860, 68), 28, kTextDark, true);
-        GameObject& no = b.button("adsNo", *c, Vec2(0, 240), Vec2(900, 76), kWhite, [&sm] { sm.delAdsConsent(); });
+        GameObject& no =
+            b.button("adsNo", *c, Vec2(0, 240), Vec2(900, 76), kWhite, [&sm] { sm.delAdsConsent(); });
         sm.adsNo = no.getComponent<UIImage>();
         lv.t_no_razr = &b.text("t_no_razr", no, Vec2(0), Vec2(860, 68), 28, kTextDark, true);
     }
@@ -467,12 +482,13 @@ void buildStartScreen(Builder& b, StartManager& sm, LanguageScript& lv) {
         // Tips in order: solo, race, online (a ring around the card, the text above it), garage, shop
         // (an arrow pointing at the button, the text beside it).
         const Vec2 tipAnchor[] = {bottom, bottom, bottom, Vec2(0, 0.5f), Vec2(1, 0.5f)};
-        const Vec2 markPos[] = {Vec2(modeX[0], modeY), Vec2(modeX[1], modeY), Vec2(modeX[2], modeY), Vec2(280, 0),
-                                Vec2(-280, 0)};
+        const Vec2 markPos[] = {Vec2(modeX[0], modeY), Vec2(modeX[1], modeY), Vec2(modeX[2], modeY),
+                                Vec2(280, 0), Vec2(-280, 0)};
         const Vec2 markSize[] = {Vec2(400, 196), Vec2(400, 196), Vec2(400, 196), Vec2(90, 70), Vec2(90, 70)};
-        const Vec2 textPos[] = {Vec2(modeX[0], -268), Vec2(modeX[1], -268), Vec2(modeX[2], -268), Vec2(540, 0),
-                                Vec2(-540, 0)};
-        const Vec2 textSize[] = {Vec2(330, 110), Vec2(330, 110), Vec2(330, 110), Vec2(420, 160), Vec2(420, 160)};
+        const Vec2 textPos[] = {Vec2(modeX[0], -268), Vec2(modeX[1], -268), Vec2(modeX[2], -268),
+                                Vec2(540, 0), Vec2(-540, 0)};
+        const Vec2 textSize[] = {Vec2(330, 110), Vec2(330, 110), Vec2(330, 110), Vec2(420, 160),
+                                 Vec2(420, 160)};
         const char* markSprite[] = {as::kSpriteRing, as::kSpriteRing, as::kSpriteRing, as::kSpriteArrowLeft,
                                     as::kSpriteArrowRight};
         UIText** tips[] = {&lv.t_podsk1, &lv.t_podsk6, &lv.t_podsk2, &lv.t_podsk3, &lv.t_podsk4};
@@ -501,14 +517,15 @@ void buildStartScreen(Builder& b, StartManager& sm, LanguageScript& lv) {
 void buildGarage(Builder& b, StartManager& sm, LanguageScript& lv) {
     GameObject& cv = b.canvas("canvasGarage", 0);
     sm.canvasGarage = &cv;
-    b.iconButton("butGaragBack", cv, Vec2(0, 0), Vec2(70, 64), 80, kGrey, as::kSpriteBack, [&sm] { sm.onCancelBut(); });
+    b.iconButton("butGaragBack", cv, Vec2(0, 0), Vec2(70, 64), 80, kGrey, as::kSpriteBack,
+                 [&sm] { sm.onCancelBut(); });
     sm.tCoinsGarage = &b.coinPill("coinPillGarage", cv, false);
     sm.textNameSputnik = &b.text("textNameSputnik", cv, Vec2(kStageX, -290), Vec2(360, 70), 48, kText, true);
 
-    sm.butLeft = &b.iconButton("butLeft", cv, Vec2(0.5f), Vec2(kStageX - 215, 0), 90, kBlue, as::kSpriteArrowLeft,
-                               [&sm] { sm.onLeftBut(); });
-    sm.butRight = &b.iconButton("butRight", cv, Vec2(0.5f), Vec2(kStageX + 215, 0), 90, kBlue, as::kSpriteArrowRight,
-                                [&sm] { sm.onRightBut(); });
+    sm.butLeft = &b.iconButton("butLeft", cv, Vec2(0.5f), Vec2(kStageX - 215, 0), 90, kBlue,
+                               as::kSpriteArrowLeft, [&sm] { sm.onLeftBut(); });
+    sm.butRight = &b.iconButton("butRight", cv, Vec2(0.5f), Vec2(kStageX + 215, 0), 90, kBlue,
+                                as::kSpriteArrowRight, [&sm] { sm.onRightBut(); });
     GameObject& lock = b.box("secret2", cv, Vec2(kStageX, -10), Vec2(130));
     Builder::image(lock, as::kSpriteLock, kTextDim);
     lock.setActive(false);
@@ -516,13 +533,14 @@ void buildGarage(Builder& b, StartManager& sm, LanguageScript& lv) {
 
     // Buy button of a model not yet owned: name, coin and price.
     {
-        GameObject& buy = b.button("butBuySputnik", cv, Vec2(kStageX, 255), Vec2(380, 106), kGold,
-                                   [&sm] { sm.setPanelBuySputnik(); }, 22);
-        sm.textButBuySputnik = &b.text("textButBuySputnik", buy, Vec2(0, -22), Vec2(350, 44), 30, kTextDark, true,
-                                       "BUY Sputnik 2");
+        GameObject& buy = b.button(
+            "butBuySputnik", cv, Vec2(kStageX, 255), Vec2(380, 106), kGold,
+            [&sm] { sm.setPanelBuySputnik(); }, 22);
+        sm.textButBuySputnik = &b.text("textButBuySputnik", buy, Vec2(0, -22), Vec2(350, 44), 30, kTextDark,
+                                       true, "BUY Sputnik 2");
         b.picture("butBuySputnikCoin", buy, Vec2(-48, 24), Vec2(36), as::kSpriteCoin);
-        sm.priceButBuySputnik = &b.text("priceButBuySputnik", buy, Vec2(30, 24), Vec2(110, 42), 30, kTextDark, true,
-                                        "1000", UIText::Align::Left);
+        sm.priceButBuySputnik = &b.text("priceButBuySputnik", buy, Vec2(30, 24), Vec2(110, 42), 30, kTextDark,
+                                        true, "1000", UIText::Align::Left);
         buy.setActive(false);
         sm.butBuySputnik = &buy;
     }
@@ -539,7 +557,8 @@ void buildGarage(Builder& b, StartManager& sm, LanguageScript& lv) {
     for (int k = 0; k < SputnikModels::kRespectCount; ++k) {
         const std::size_t i = static_cast<std::size_t>(k);
         const std::string n = std::to_string(k);
-        GameObject& row = b.box(rowNames[k], cv, Vec2(335, -195.0f + 130.0f * static_cast<float>(k)), Vec2(580, 120));
+        GameObject& row =
+            b.box(rowNames[k], cv, Vec2(335, -195.0f + 130.0f * static_cast<float>(k)), Vec2(580, 120));
         Builder::image(row, as::kSpriteRounded, kRow, 20);
         GameObject& fx = b.stretch("detalPS" + n, row);
         Builder::image(fx, as::kSpriteGlow, kGlow);
@@ -553,7 +572,8 @@ void buildGarage(Builder& b, StartManager& sm, LanguageScript& lv) {
         b.picture("detalIcon" + n, row, Vec2(-240, 0), Vec2(84), sm.detali[i]);
         GameObject& barBack = b.box("progressBack" + n, row, Vec2(-70, 0), Vec2(220, 26));
         Builder::image(barBack, as::kSpriteRounded, Vec4(0, 0, 0, 0.6f), 13);
-        UIImage& fill = Builder::image(b.stretch(barNames[k], barBack), as::kSpriteRounded, Vec4(0.3f, 0.85f, 1.0f, 1), 13);
+        UIImage& fill = Builder::image(b.stretch(barNames[k], barBack), as::kSpriteRounded,
+                                       Vec4(0.3f, 0.85f, 1.0f, 1), 13);
         fill.fillMethod = UIImage::Fill::Horizontal;
         fill.fillAmount = 0.1f;  // level 0 until the garage draws the model
         *bars[k] = &fill;
@@ -570,7 +590,8 @@ void buildGarage(Builder& b, StartManager& sm, LanguageScript& lv) {
     {
         GameObject& toast = b.box("unlockSputnik", cv, Vec2(kStageX, -205), Vec2(460, 74));
         Builder::image(toast, as::kSpriteRounded, kGold, 24);
-        sm.textUnlockSputnik = &b.text("textUnlockSputnik", toast, Vec2(0), Vec2(430, 64), 28, kTextDark, true);
+        sm.textUnlockSputnik =
+            &b.text("textUnlockSputnik", toast, Vec2(0), Vec2(430, 64), 28, kTextDark, true);
         toast.setActive(false);
         sm.unlockSputnik = &toast;
     }
@@ -589,12 +610,13 @@ void buildGarage(Builder& b, StartManager& sm, LanguageScript& lv) {
         GameObject& pay = b.button("butPodtvBuy", *c, Vec2(0, StartManager::kPodtvButtonsY), bsize, kGreen,
                                    [&sm] { sm.onPodtvBuy(); });
         b.picture("butPodtvBuyCoin", pay, Vec2(-46, -18), Vec2(40), as::kSpriteCoin);
-        sm.textButPodtvBuy = &b.text("textButPodtvBuy", pay, Vec2(22, -18), Vec2(96, 44), 32, kWhite, true, "",
-                                     UIText::Align::Left);
+        sm.textButPodtvBuy = &b.text("textButPodtvBuy", pay, Vec2(22, -18), Vec2(96, 44), 32, kWhite, true,
+                                     "", UIText::Align::Left);
         lv.t_upgrade = &b.text("t_upgrade", pay, Vec2(0, 30), Vec2(170, 36), 20, kWhite, true);
         sm.butPodtvBuy = &pay;
-        GameObject& video = b.button("butPodtvVideo", *c, Vec2(-StartManager::kPodtvBuyX, StartManager::kPodtvButtonsY),
-                                     bsize, kPurple, [&sm] { sm.onVideoPodtv(); });
+        GameObject& video =
+            b.button("butPodtvVideo", *c, Vec2(-StartManager::kPodtvBuyX, StartManager::kPodtvButtonsY),
+                     bsize, kPurple, [&sm] { sm.onVideoPodtv(); });
         b.picture("butPodtvVideoIcon", video, Vec2(-58, -18), Vec2(40), as::kSpriteVideo);
         lv.t_video = &b.text("t_video", video, Vec2(20, -18), Vec2(120, 40), 24, kWhite, true);
         lv.t_watch = &b.text("t_watch", video, Vec2(0, 30), Vec2(170, 32), 19, kWhite);
@@ -608,14 +630,16 @@ void buildGarage(Builder& b, StartManager& sm, LanguageScript& lv) {
         GameObject* c = nullptr;
         sm.panelBuySputnik = &b.panel("panelBuySputnik", cv, size, &c);
         b.sound(*sm.panelBuySputnik, as::kClipCountdownTick);
-        sm.textPanelBuySputnik = &b.text("textPanelBuySputnik", *c, Vec2(0, -140), Vec2(520, 64), 42, kText, true);
+        sm.textPanelBuySputnik =
+            &b.text("textPanelBuySputnik", *c, Vec2(0, -140), Vec2(520, 64), 42, kText, true);
         b.picture("panelBuySputnikIcon", *c, Vec2(0, -40), Vec2(110), as::kSpriteSatelliteIcon);
         GameObject& amount = b.box("panelBuySputnikAmount", *c, Vec2(0, 60), Vec2(320, 64));
         b.picture("panelBuySputnikCoin", amount, Vec2(-90, 0), Vec2(50), as::kSpriteCoin);
-        sm.pricePanelBuySputnik = &b.text("pricePanelBuySputnik", amount, Vec2(35, 0), Vec2(190, 60), 44, kGold, true,
-                                          "", UIText::Align::Left);
-        b.textButton("butBuySputnikCancel", *c, Vec2(-140, 150), Vec2(250, 84), kGrey, [&sm] { sm.onCancelBut(); },
-                     "t_cancel3", &lv.t_cancel3);
+        sm.pricePanelBuySputnik = &b.text("pricePanelBuySputnik", amount, Vec2(35, 0), Vec2(190, 60), 44,
+                                          kGold, true, "", UIText::Align::Left);
+        b.textButton(
+            "butBuySputnikCancel", *c, Vec2(-140, 150), Vec2(250, 84), kGrey, [&sm] { sm.onCancelBut(); },
+            "t_cancel3", &lv.t_cancel3);
         GameObject& pay = b.button("butBuySputnikPay", *c, Vec2(140, 150), Vec2(250, 84), kGreen,
                                    [&sm] { sm.onBuySputnik(); });
         b.picture("butBuySputnikPayIcon", pay, Vec2(0), Vec2(50), as::kSpriteCheck);
@@ -629,10 +653,12 @@ void buildGarage(Builder& b, StartManager& sm, LanguageScript& lv) {
         b.sound(*sm.panelNoCoins, as::kClipBatteryEmpty, 0.7f);
         b.picture("panelNoCoinsIcon", *c, Vec2(0, -105), Vec2(96), as::kSpriteCoin);
         lv.t_no_coins = &b.text("t_no_coins", *c, Vec2(0, -5), Vec2(560, 64), 40, kText, true);
-        b.textButton("butNoCoinsCancel", *c, Vec2(-150, 110), Vec2(270, 92), kGrey, [&sm] { sm.onCancelBut(); },
-                     "t_cancel2", &lv.t_cancel2);
-        b.textButton("butGoStore", *c, Vec2(150, 110), Vec2(270, 92), kGreen, [&sm] { sm.onGoStore(); }, "t_go_store",
-                     &lv.t_go_store, 26);
+        b.textButton(
+            "butNoCoinsCancel", *c, Vec2(-150, 110), Vec2(270, 92), kGrey, [&sm] { sm.onCancelBut(); },
+            "t_cancel2", &lv.t_cancel2);
+        b.textButton(
+            "butGoStore", *c, Vec2(150, 110), Vec2(270, 92), kGreen, [&sm] { sm.onGoStore(); }, "t_go_store",
+            &lv.t_go_store, 26);
     }
 
     // Rate the game.
@@ -643,10 +669,12 @@ void buildGarage(Builder& b, StartManager& sm, LanguageScript& lv) {
         b.picture("panelLikeGameStar", *c, Vec2(0, -140), Vec2(70), as::kSpriteStar, kGold);
         sm.textPanelRating = &b.text("t_text5", *c, Vec2(0, -20), Vec2(580, 150), 30, kText, true);
         lv.t_text5 = sm.textPanelRating;
-        b.textButton("butLikeNo", *c, Vec2(-150, 125), Vec2(250, 88), kGrey, [&sm] { sm.likeGameNo(); }, "t_net",
-                     &lv.t_net);
-        b.textButton("butLikeYes", *c, Vec2(150, 125), Vec2(250, 88), kGreen, [&sm] { sm.likeGameYes(); }, "t_da",
-                     &lv.t_da);
+        b.textButton(
+            "butLikeNo", *c, Vec2(-150, 125), Vec2(250, 88), kGrey, [&sm] { sm.likeGameNo(); }, "t_net",
+            &lv.t_net);
+        b.textButton(
+            "butLikeYes", *c, Vec2(150, 125), Vec2(250, 88), kGreen, [&sm] { sm.likeGameYes(); }, "t_da",
+            &lv.t_da);
     }
 
     cv.setActive(false);
@@ -657,7 +685,8 @@ void buildGarage(Builder& b, StartManager& sm, LanguageScript& lv) {
 void buildShop(Builder& b, StartManager& sm, LanguageScript& lv) {
     GameObject& cv = b.canvas("canvasMagazin", 0);
     sm.canvasMagazin = &cv;
-    b.iconButton("butMagazBack", cv, Vec2(0, 0), Vec2(70, 64), 80, kGrey, as::kSpriteBack, [&sm] { sm.onCancelBut(); });
+    b.iconButton("butMagazBack", cv, Vec2(0, 0), Vec2(70, 64), 80, kGrey, as::kSpriteBack,
+                 [&sm] { sm.onCancelBut(); });
     sm.tCoinsMagaz = &b.coinPill("coinPillMagaz", cv, false);
     UIText& title = b.text("t_add_coins", cv, Vec2(0), Vec2(560, 80), 52, kText, true);
     UIRect* tr = title.gameObject().getComponent<UIRect>();
@@ -677,7 +706,8 @@ void buildShop(Builder& b, StartManager& sm, LanguageScript& lv) {
                std::to_string(StartManager::kFreeGiftCoins), UIText::Align::Left);
         GameObject& foot = b.box("magazFreeFoot", item, Vec2(0, 150), Vec2(330, 100));
         Builder::image(foot, as::kSpriteRounded, kRow, 18);
-        sm.textPriceFree = &b.text("textPriceFree", foot, Vec2(0), Vec2(300, 60), 36, kTextDim, true, "00:00:00");
+        sm.textPriceFree =
+            &b.text("textPriceFree", foot, Vec2(0), Vec2(300, 60), 36, kTextDim, true, "00:00:00");
         GameObject& icon = b.box("iconMoviesFree", foot, Vec2(-110, 0), Vec2(64));
         Builder::image(icon, as::kSpriteVideo, kWhite);
         icon.setActive(false);
@@ -700,8 +730,9 @@ void buildShop(Builder& b, StartManager& sm, LanguageScript& lv) {
         b.picture("panelMagFreeCoin", amount, Vec2(-70, 0), Vec2(54), as::kSpriteCoin);
         b.text("panelMagFreeCoins", amount, Vec2(30, 0), Vec2(140, 64), 50, kGold, true,
                std::to_string(StartManager::kFreeGiftCoins), UIText::Align::Left);
-        GameObject& video = b.button("butMagazMovies", *c, Vec2(0, 140), Vec2(320, 104), kPurple,
-                                     [&sm] { sm.onButBuyMagazMovies(); }, 22);
+        GameObject& video = b.button(
+            "butMagazMovies", *c, Vec2(0, 140), Vec2(320, 104), kPurple, [&sm] { sm.onButBuyMagazMovies(); },
+            22);
         b.picture("butMagazMoviesIcon", video, Vec2(-110, 0), Vec2(56), as::kSpriteVideo);
         lv.t_video2 = &b.text("t_video2", video, Vec2(35, -18), Vec2(210, 42), 32, kWhite, true);
         lv.t_watch2 = &b.text("t_watch2", video, Vec2(35, 24), Vec2(210, 32), 22, kWhite);
@@ -722,8 +753,8 @@ void buildMenuScene(engine::Engine& e) {
     StartManager& sm = managerObj.addComponent<StartManager>();
     sm.langv = &lv;
     sm.audio = &managerObj.addComponent<engine::AudioSource>();
-    sm.audioClip = {as::kClipReward, as::kClipCollect, as::kClipCancel, as::kClipClick, as::kClipClick,
-                    as::kClipUpgrade};
+    sm.audioClip = {as::kClipReward, as::kClipCollect, as::kClipCancel,
+                    as::kClipClick,  as::kClipClick,   as::kClipUpgrade};
     sm.volumSprits = {as::kSpriteSoundOn, as::kSpriteSoundOff};
     GameObject& space = e.createObject("audioSpace");
     auto& ambience = space.addComponent<engine::AudioSource>();

@@ -118,7 +118,8 @@ void Autopilot::update() {
     tapped_ = false;
     int side = 0;
     if (engine::GameObject* rocket = closingRocket()) {
-        const engine::Vec3 local = gm->ball->transform().inverseTransformPoint(rocket->transform().position());
+        const engine::Vec3 local =
+            gm->ball->transform().inverseTransformPoint(rocket->transform().position());
         side = turnAway(local.x, local.y);
     } else if (engine::GameObject* target = nearestTarget()) {
         const engine::Vec3 local =

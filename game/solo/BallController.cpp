@@ -29,7 +29,9 @@ void show(engine::GameObject* g, bool on) {
     if (g) g->setActive(on);
 }
 
-bool shown(const engine::GameObject* g) { return g && g->activeSelf(); }
+bool shown(const engine::GameObject* g) {
+    return g && g->activeSelf();
+}
 
 }  // namespace
 
@@ -68,7 +70,8 @@ void BallController::enaibleSputnik() {
         // Removed for the rest of the scene; a second call finds nothing left to remove.
         if (apparat[static_cast<std::size_t>(i)]) engine().destroy(*apparat[static_cast<std::size_t>(i)]);
         apparat[static_cast<std::size_t>(i)] = nullptr;
-        if (apparatCollider[static_cast<std::size_t>(i)]) apparatCollider[static_cast<std::size_t>(i)]->enabled = false;
+        if (apparatCollider[static_cast<std::size_t>(i)])
+            apparatCollider[static_cast<std::size_t>(i)]->enabled = false;
         apparatCollider[static_cast<std::size_t>(i)] = nullptr;
     }
     air = apparat[static_cast<std::size_t>(m)];
@@ -116,7 +119,8 @@ void BallController::readInput() {
     // Kept in step with the window, which may be resized during a run.
     screnSize = static_cast<float>(in.screenWidth / 2);
     if ((in.getMouseButton(0) || in.touchCount > 0) && in.touchCount < 2) {
-        const float x = in.getMouseButton(0) || in.touches.empty() ? in.mousePosition.x : in.touches.front().x;
+        const float x =
+            in.getMouseButton(0) || in.touches.empty() ? in.mousePosition.x : in.touches.front().x;
         naprP = x > screnSize ? -1 : (x < screnSize ? 1 : 0);
     } else {
         const bool left = in.getKey(engine::Key::Left), right = in.getKey(engine::Key::Right);
@@ -138,15 +142,40 @@ bool BallController::countDown(bool& flag, float& time, int tipe) {
 void BallController::endTuning(int tipe) {
     if (GameManager* gm = GameManager::instance(engine())) gm->removeTuning(tipe);
     switch (tipe) {
-        case 0: tunBronya = false; bronya = 0; break;
-        case 1: tunUskorenie = false; uskorenie = 0; break;
-        case 2: tunDBatt = false; doubleBattary = 0; break;
-        case 3: tunManevr = false; manevr = 0; break;
-        case 5: tunMagnit = false; magnit = 0; break;
-        case 6: tunTolchok = false; tolchok = 0; break;
-        case 7: tunDMnoj = false; doubleMnoj = 0; break;
-        case 8: tunUdavka = false; udavka = 0; break;
-        default: return;
+        case 0:
+            tunBronya = false;
+            bronya = 0;
+            break;
+        case 1:
+            tunUskorenie = false;
+            uskorenie = 0;
+            break;
+        case 2:
+            tunDBatt = false;
+            doubleBattary = 0;
+            break;
+        case 3:
+            tunManevr = false;
+            manevr = 0;
+            break;
+        case 5:
+            tunMagnit = false;
+            magnit = 0;
+            break;
+        case 6:
+            tunTolchok = false;
+            tolchok = 0;
+            break;
+        case 7:
+            tunDMnoj = false;
+            doubleMnoj = 0;
+            break;
+        case 8:
+            tunUdavka = false;
+            udavka = 0;
+            break;
+        default:
+            return;
     }
     --countTuning;
 }
@@ -212,7 +241,8 @@ void BallController::fixedUpdate() {
 
     // 9. Thrust along the up axis; with the engine off the body coasts.
     if (body && (sostDvig == 0 || sostDvig == 1))
-        body->velocity = transform().up() * (sostDvig == 1 ? damageSpeed : speed) * static_cast<float>(poprUsk);
+        body->velocity =
+            transform().up() * (sostDvig == 1 ? damageSpeed : speed) * static_cast<float>(poprUsk);
 
     // 10. The other power-up timers.
     if (countDown(tunBronya, bronya, 0)) show(bronyaEffect[static_cast<std::size_t>(tipeApparat)], false);
@@ -259,7 +289,8 @@ void BallController::bank() {
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -439,8 +470,8 @@ void BallController::grantTuning(int kind) {
 }
 
 void BallController::detectRacets(int i, int p, int sost, engine::Transform& gTr,
-                                  std::array<bool, kRocketSlots>& uslZ, std::array<float, kRocketSlots>& lastZ,
-                                  int tipe, float volum) {
+                                  std::array<bool, kRocketSlots>& uslZ,
+                                  std::array<float, kRocketSlots>& lastZ, int tipe, float volum) {
     (void)volum;  // the scan takes the alarm distance from the rockets that still hunt
     const auto slot = static_cast<std::size_t>(i);
     engine::GameObject* marker = p >= 0 && p < kRocketMarkers ? cube[static_cast<std::size_t>(p)] : nullptr;
@@ -460,7 +491,8 @@ void BallController::detectRacets(int i, int p, int sost, engine::Transform& gTr
             lastZ[slot] = z;
         }
     } else if (z > opasnZotpusk) {
-        if (GameManager* gm = GameManager::instance(engine())) gm->addBonus(GameManager::kBonusRacketRyadom, tipe);
+        if (GameManager* gm = GameManager::instance(engine()))
+            gm->addBonus(GameManager::kBonusRacketRyadom, tipe);
         uslZ[slot] = false;
         lastZ[slot] = z;
     }
@@ -610,7 +642,9 @@ void BallController::disableSputnikUkazat() {
     for (engine::GameObject* g : cube) show(g, false);
 }
 
-void BallController::disableGO() { show(damageFire, false); }
+void BallController::disableGO() {
+    show(damageFire, false);
+}
 
 // --- power-ups
 
@@ -627,37 +661,52 @@ bool BallController::addTuning(int tipe) {
             if (tipeApparat >= 0 && tipeApparat < kModelCount)
                 show(bronyaEffect[static_cast<std::size_t>(tipeApparat)], true);
             return grant(tunBronya, bronya, life);
-        case 1: return grant(tunUskorenie, uskorenie, life);
+        case 1:
+            return grant(tunUskorenie, uskorenie, life);
         case 2:
             timerBatary = bataryTime;
             return grant(tunDBatt, doubleBattary, bataryTime);
-        case 3: return grant(tunManevr, manevr, life);
-        case 4: damage = 0; return false;
+        case 3:
+            return grant(tunManevr, manevr, life);
+        case 4:
+            damage = 0;
+            return false;
         case 5:
             show(magnitEffect, true);
             return grant(tunMagnit, magnit, life);
         case 6:
             show(tolchokEffect, true);
             return grant(tunTolchok, tolchok, life);
-        case 7: return grant(tunDMnoj, doubleMnoj, life);
+        case 7:
+            return grant(tunDMnoj, doubleMnoj, life);
         case 8:
             startUdavka();
             return grant(tunUdavka, udavka, life);
-        default: return false;
+        default:
+            return false;
     }
 }
 
 float BallController::tuningTime(int tipe) const {
     switch (tipe) {
-        case 0: return bronya;
-        case 1: return uskorenie;
-        case 2: return doubleBattary;
-        case 3: return manevr;
-        case 5: return magnit;
-        case 6: return tolchok;
-        case 7: return doubleMnoj;
-        case 8: return udavka;
-        default: return 0;
+        case 0:
+            return bronya;
+        case 1:
+            return uskorenie;
+        case 2:
+            return doubleBattary;
+        case 3:
+            return manevr;
+        case 5:
+            return magnit;
+        case 6:
+            return tolchok;
+        case 7:
+            return doubleMnoj;
+        case 8:
+            return udavka;
+        default:
+            return 0;
     }
 }
 

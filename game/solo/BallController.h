@@ -37,7 +37,7 @@ public:
     static constexpr int kRocketMarkers = 18;    // white 0..5, yellow 6..11, red 12..17
     static constexpr int kStationPointers = 20;  // one per station slot
     static constexpr int kTuningPointers = 2;
-    static constexpr int kHitMarkers = 3;        // per colour
+    static constexpr int kHitMarkers = 3;  // per colour
     static constexpr int kCoinEffects = 3;
 
     // Damage per rocket colour (1 white, 2 yellow, 3 red); debris always destroys.
@@ -101,10 +101,10 @@ public:
     float tuningLifeTime = 30.0f;
 
     // --- proximity sensing
-    float opasnZ = 0.03f;        // depth under which a rocket has reached the satellite
-    float opasnZotpusk = 0.5f;   // depth beyond which an armed rocket counts as dodged
-    float volumR = 6.0f;         // rocket alarm distance
-    float r = 12.0f;             // nearest lit station's depth this step
+    float opasnZ = 0.03f;       // depth under which a rocket has reached the satellite
+    float opasnZotpusk = 0.5f;  // depth beyond which an armed rocket counts as dodged
+    float volumR = 6.0f;        // rocket alarm distance
+    float r = 12.0f;            // nearest lit station's depth this step
     // The magnet takes lit stations and pick-ups nearer than this (units, straight line).
     static constexpr float kMagnitRange = 2.0f;
     std::array<bool, kRocketSlots> uslZWite{}, usltZYel{}, usltZRed{};
@@ -115,7 +115,7 @@ public:
     std::array<engine::Collider*, kModelCount> apparatCollider{};
     engine::GameObject* air = nullptr;  // the model in play
     engine::Transform* airTr = nullptr;
-    engine::TrailRenderer* trail = nullptr;  // Sputnik 1's trail
+    engine::TrailRenderer* trail = nullptr;    // Sputnik 1's trail
     engine::GameObject* damagePS = nullptr;    // smoke while damaged
     engine::GameObject* damageFire = nullptr;  // fire when destroyed
     std::array<engine::GameObject*, kModelCount> bronyaEffect{};

@@ -28,7 +28,9 @@ void show(engine::GameObject* g, bool on) {
     if (g) g->setActive(on);
 }
 
-bool shown(const engine::GameObject* g) { return g && g->activeSelf(); }
+bool shown(const engine::GameObject* g) {
+    return g && g->activeSelf();
+}
 
 void setText(engine::UIText* t, const std::string& s) {
     if (t) t->text = s;
@@ -111,7 +113,9 @@ void GameManager::start() {
     show(panelQuit, false);
 }
 
-void GameManager::onDestroy() { releaseInstance(); }
+void GameManager::onDestroy() {
+    releaseInstance();
+}
 
 void GameManager::update() {
     const engine::Input& in = engine().input();
@@ -174,7 +178,8 @@ void GameManager::runStep(float dt) {
 
     // 5. Power-up slots.
     for (int i = 0; i < countTuning && i < kTunSlots; ++i)
-        setFill(tunTimeline[static_cast<std::size_t>(i)], getProcTuning(tunTipe[static_cast<std::size_t>(i)]));
+        setFill(tunTimeline[static_cast<std::size_t>(i)],
+                getProcTuning(tunTipe[static_cast<std::size_t>(i)]));
 
     // 6. Multiplier expiry.
     if (timerMnojitCoins <= 0) {
@@ -306,7 +311,9 @@ void GameManager::addCoinsBonus(int c) {
     storeCoins();
 }
 
-void GameManager::racketKillPetlya() { addBonus(kBonusRacketKill, 3); }
+void GameManager::racketKillPetlya() {
+    addBonus(kBonusRacketKill, 3);
+}
 
 void GameManager::refreshCoins() {
     setText(textCoins, std::to_string(coins));
@@ -331,7 +338,8 @@ void GameManager::addTuning(int tipe) {
     }
     const auto slot = static_cast<std::size_t>(countTuning);
     setFill(tunTimeline[slot], 1);
-    if (tunImage[slot] && tipe >= 0 && tipe < 9) tunImage[slot]->sprite = tunSprite[static_cast<std::size_t>(tipe)];
+    if (tunImage[slot] && tipe >= 0 && tipe < 9)
+        tunImage[slot]->sprite = tunSprite[static_cast<std::size_t>(tipe)];
     tunTipe[slot] = tipe;
     show(tunElement[slot], true);
     ++countTuning;
@@ -370,7 +378,8 @@ void GameManager::removeTuning(int tipe) {
             show(tunElement[0], false);
             countTuning = 0;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -383,18 +392,24 @@ float GameManager::getProcTuning(int tipe) const {
 // --- dangers
 
 void GameManager::damageSnaryad(int tipe) {
-    if (tipe == 3) ++hitsR;
-    else if (tipe == 2) ++hitsB;
-    else if (tipe == 1) ++hitsW;
+    if (tipe == 3)
+        ++hitsR;
+    else if (tipe == 2)
+        ++hitsB;
+    else if (tipe == 1)
+        ++hitsW;
     updateDamageBar();
     show(timeLineDamage, true);
     showAnim(timeLineDamageAnim, "AnimTimeLine");
 }
 
 void GameManager::zapuskRocket(int tipe) {
-    if (tipe == 1) ++rocketsW;
-    else if (tipe == 2) ++rocketsB;
-    else if (tipe == 3) ++rocketsR;
+    if (tipe == 1)
+        ++rocketsW;
+    else if (tipe == 2)
+        ++rocketsB;
+    else if (tipe == 3)
+        ++rocketsR;
 }
 
 void GameManager::StopDamageVzriv(bool uslObl) {
@@ -413,10 +428,16 @@ void GameManager::showPanelEnergy() {
     if (bataryScript && ballController && ballController->bataryTime > 0)
         bataryScript->setProcent(ballController->timerBatary / ballController->bataryTime);
 }
-void GameManager::showPanelShotDown() { showGameOver(1); }
-void GameManager::showPanelDamage() { showGameOver(2); }
+void GameManager::showPanelShotDown() {
+    showGameOver(1);
+}
+void GameManager::showPanelDamage() {
+    showGameOver(2);
+}
 
-bool GameManager::rewardedReady() const { return zagruzka && zagruzka->loadAdsRew; }
+bool GameManager::rewardedReady() const {
+    return zagruzka && zagruzka->loadAdsRew;
+}
 
 void GameManager::showGameOver(int cause) {
     isEndGame = true;
@@ -428,7 +449,8 @@ void GameManager::showGameOver(int cause) {
     const bool offer = popitka && rewardedReady();
     show(continueButton, offer);
     if (okButton)
-        if (auto* r = okButton->getComponent<engine::UIRect>()) r->anchoredPosition = offer ? kOkBesideContinue : kOkAlone;
+        if (auto* r = okButton->getComponent<engine::UIRect>())
+            r->anchoredPosition = offer ? kOkBesideContinue : kOkAlone;
     show(panelGameOver, true);
 }
 
@@ -543,7 +565,9 @@ void GameManager::continueGame() {
     show(pauseButton, true);
 }
 
-void GameManager::continueGameFail() { showPanelResults(); }
+void GameManager::continueGameFail() {
+    showPanelResults();
+}
 
 void GameManager::doubleAdsMovies() {
     playClip(kClipClick);

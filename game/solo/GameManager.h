@@ -79,18 +79,19 @@ public:
     int tipePanel = kPanelNone;
 
     // --- game-over causes: 0 battery, 1 shot down, 2 debris
-    std::array<std::string, kGameOverCauses> textGO{"Energy is over", "Sputnik shot down", "Sputnik is crash"};
+    std::array<std::string, kGameOverCauses> textGO{"Energy is over", "Sputnik shot down",
+                                                    "Sputnik is crash"};
     std::array<std::string, kGameOverCauses> spriteGO{};
 
     // --- scene references (set by the scene builder; any may be absent)
     engine::UIText* textCoins = nullptr;
     engine::Animator* textCoinsAnim = nullptr;  // "AnimTextCoins"
-    engine::UIText* tBonus = nullptr;            // multiplier label
-    engine::UIImage* timeBonus = nullptr;        // multiplier time bar
+    engine::UIText* tBonus = nullptr;           // multiplier label
+    engine::UIImage* timeBonus = nullptr;       // multiplier time bar
     engine::GameObject* timeLine = nullptr;
-    engine::Animator* timeLineAnim = nullptr;    // "AnimTimeLine"
-    engine::Animator* coinsAnim = nullptr;       // "AnimCoins1/3/5"
-    engine::UIImage* timeDamage = nullptr;       // damage bar
+    engine::Animator* timeLineAnim = nullptr;  // "AnimTimeLine"
+    engine::Animator* coinsAnim = nullptr;     // "AnimCoins1/3/5"
+    engine::UIImage* timeDamage = nullptr;     // damage bar
     engine::GameObject* timeLineDamage = nullptr;
     engine::Animator* timeLineDamageAnim = nullptr;
     std::array<engine::GameObject*, 3> bonusObgect{};

@@ -1,9 +1,9 @@
 // The Euler convention and the game's angle formulas.
 #include <gtest/gtest.h>
 
+#include "engine/Engine.h"
 #include "engine/MathUtil.h"
 #include "engine/Transform.h"
-#include "engine/Engine.h"
 
 using namespace engine;
 
@@ -43,7 +43,7 @@ TEST(Angles, RoundHalfEvenAndPointerAngle) {
     EXPECT_EQ(roundHalfEven(3.5f), 4.0f);
     EXPECT_EQ(roundHalfEven(-2.5f), -2.0f);
     EXPECT_EQ(pointerAngle(1, 0), 0.0f);
-    EXPECT_EQ(pointerAngle(0, 1), 90.0f);    // acos(0) * 180 / 3.14 = 90.05
+    EXPECT_EQ(pointerAngle(0, 1), 90.0f);  // acos(0) * 180 / 3.14 = 90.05
     EXPECT_EQ(pointerAngle(0, -1), -90.0f);
     EXPECT_EQ(pointerAngle(-1, 0), 180.0f);  // 180.46
     EXPECT_EQ(pointerAngle(0, 0), 0.0f);

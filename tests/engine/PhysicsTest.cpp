@@ -63,7 +63,8 @@ TEST(Contacts, StaticPairsAndOneBodyReportNothing) {
 }
 
 TEST(Contacts, ShapesOverlapAsGeometryDemands) {
-    auto world = [](Collider::Shape s, Vec3 c, float r, Vec3 half, Quat rot = Quat(1, 0, 0, 0), float halfSeg = 0) {
+    auto world = [](Collider::Shape s, Vec3 c, float r, Vec3 half, Quat rot = Quat(1, 0, 0, 0),
+                    float halfSeg = 0) {
         Collider::World w{};
         w.shape = s;
         w.c = c;
@@ -85,19 +86,22 @@ TEST(Contacts, ShapesOverlapAsGeometryDemands) {
         bool hit;
     };
     Case cases[] = {
-        {"sphere touches box face", world(S::Sphere, {1.4f, 0, 0}, 0.5f, {}), world(S::Box, {}, 0, {1, 1, 1}), true},
-        {"sphere misses box corner", world(S::Sphere, {1.5f, 1.5f, 0}, 0.6f, {}), world(S::Box, {}, 0, {1, 1, 1}), false},
+        {"sphere touches box face", world(S::Sphere, {1.4f, 0, 0}, 0.5f, {}), world(S::Box, {}, 0, {1, 1, 1}),
+         true},
+        {"sphere misses box corner", world(S::Sphere, {1.5f, 1.5f, 0}, 0.6f, {}),
+         world(S::Box, {}, 0, {1, 1, 1}), false},
         {"sphere reaches rotated box corner", world(S::Sphere, {1.6f, 0, 0}, 0.3f, {}),
          world(S::Box, {}, 0, {1, 1, 1}, r45), true},
-        {"capsule side meets sphere", world(S::Capsule, {}, 0.5f, {}, Quat(1, 0, 0, 0), 2), world(S::Sphere, {0.9f, 1.5f, 0}, 0.5f, {}),
-         true},
-        {"capsule end misses sphere", world(S::Capsule, {}, 0.5f, {}, Quat(1, 0, 0, 0), 2), world(S::Sphere, {0, 3.6f, 0}, 0.5f, {}),
-         false},
+        {"capsule side meets sphere", world(S::Capsule, {}, 0.5f, {}, Quat(1, 0, 0, 0), 2),
+         world(S::Sphere, {0.9f, 1.5f, 0}, 0.5f, {}), true},
+        {"capsule end misses sphere", world(S::Capsule, {}, 0.5f, {}, Quat(1, 0, 0, 0), 2),
+         world(S::Sphere, {0, 3.6f, 0}, 0.5f, {}), false},
         {"crossed capsules", world(S::Capsule, {}, 0.2f, {}, Quat(1, 0, 0, 0), 2),
          world(S::Capsule, {0, 0, 0.3f}, 0.2f, {}, angleAxisDeg(90, {0, 0, 1}), 2), true},
-        {"rotated boxes apart", world(S::Box, {}, 0, {1, 1, 1}, r45), world(S::Box, {2.9f, 0, 0}, 0, {1, 1, 1}, r45),
-         false},
-        {"boxes overlapping", world(S::Box, {}, 0, {1, 1, 1}), world(S::Box, {1.9f, 0.5f, 0}, 0, {1, 1, 1}, r45), true},
+        {"rotated boxes apart", world(S::Box, {}, 0, {1, 1, 1}, r45),
+         world(S::Box, {2.9f, 0, 0}, 0, {1, 1, 1}, r45), false},
+        {"boxes overlapping", world(S::Box, {}, 0, {1, 1, 1}),
+         world(S::Box, {1.9f, 0.5f, 0}, 0, {1, 1, 1}, r45), true},
         {"capsule through box", world(S::Capsule, {0, 0, 0}, 0.1f, {}, angleAxisDeg(90, {1, 0, 0}), 3),
          world(S::Box, {0, 0, 2}, 0, {0.5f, 0.5f, 0.5f}), true},
     };

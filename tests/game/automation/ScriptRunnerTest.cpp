@@ -157,10 +157,10 @@ TEST_F(ScriptRunnerTest, BadScriptsAreRejectedWithTheirLine) {
         const char* script;
         const char* mentions;
     } cases[] = {
-        {"wait 1\nfly away\n", "line 2"},          {"wait -1\n", "seconds"},
-        {"steps 1.5\n", "whole number"},           {"hold up\n", "left, right or none"},
-        {"tap 2 0.5\n", "fractions"},              {"key space down\n", "left, right or back"},
-        {"clock yesterday\n", "ISO"},              {"dump now\n", "arguments"},
+        {"wait 1\nfly away\n", "line 2"}, {"wait -1\n", "seconds"},
+        {"steps 1.5\n", "whole number"},  {"hold up\n", "left, right or none"},
+        {"tap 2 0.5\n", "fractions"},     {"key space down\n", "left, right or back"},
+        {"clock yesterday\n", "ISO"},     {"dump now\n", "arguments"},
     };
     for (auto& c : cases) {
         std::string err;

@@ -2,8 +2,6 @@
 // written in, and the loader's errors.
 #include <gtest/gtest.h>
 
-#include "engine/MathUtil.h"
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -13,13 +11,16 @@
 #include <string>
 #include <tuple>
 
+#include "engine/MathUtil.h"
 #include "game/core/StationTable.h"
 
 namespace game {
 namespace {
 
 // The engine's own Euler convention, the one every scene applies to the table.
-glm::quat fromEuler(const glm::vec3& e) { return engine::eulerToQuat(e); }
+glm::quat fromEuler(const glm::vec3& e) {
+    return engine::eulerToQuat(e);
+}
 
 float degreesBetween(const glm::vec3& a, const glm::vec3& b) {
     return glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.0f, 1.0f)));

@@ -63,9 +63,9 @@ TEST(TextTable, TheShippedFileHoldsEveryComponentsTables) {
     };
     // Entries per component, lists counted entry by entry (bonus days, route names).
     int total = 0;
-    for (const Component& c : {Component{"LanguageScript", 38}, Component{"LanguageScript2", 23},
-                               Component{"LanguageScript3", 9}, Component{"LanguageScript4", 25},
-                               Component{"LanguageScript5", 14}})
+    for (const Component& c :
+         {Component{"LanguageScript", 38}, Component{"LanguageScript2", 23}, Component{"LanguageScript3", 9},
+          Component{"LanguageScript4", 25}, Component{"LanguageScript5", 14}})
         total += c.tables;
     EXPECT_EQ(t.size(), static_cast<std::size_t>(total));
     for (const char* table : {"tap_start", "results", "sbil_sputnik", "sec_poleta", "restatr", "doubl"})
@@ -78,9 +78,10 @@ TEST(TextTable, TheShippedFileHoldsEveryComponentsTables) {
               "Добро пожаловать в игру \"Zorvex\" ! \n\nЧтобы продолжить, нажми на экран");
     EXPECT_EQ(t.pair("LanguageScript4", "bespl_popitka")[1], "бесплатная попытка \nза рекламу");
     EXPECT_EQ(t.pair("LanguageScript", "yes_continue")[0], "Yes, continue to see relevan ads");
-    EXPECT_EQ(t.pair("LanguageScript", "text3")[0],
-              "You can change your choice anytime for \"Zorvex\" in the app settings. Our partners will collect "
-              "data and use a unique identifier on your device to show you ads.");
+    EXPECT_EQ(
+        t.pair("LanguageScript", "text3")[0],
+        "You can change your choice anytime for \"Zorvex\" in the app settings. Our partners will collect "
+        "data and use a unique identifier on your device to show you ads.");
     EXPECT_EQ(t.pair("LanguageScript3", "erore")[0], "ERORE");
     EXPECT_EQ(t.list("LanguageScript", "bonusDay", 5)[3][1], "Четвертый день");
     EXPECT_EQ(t.list("LanguageScript4", "nameTrassa", 11)[10][0], "World ports");
@@ -111,7 +112,8 @@ TEST(TextTable, TheLanguageAtASceneStart) {
         sys.language = c.system;
         if (c.stored) store.setInt("lang", c.storedValue);
         int logged = 0;
-        const int lang = TextTable::chooseLang(&store, &sys, c.preset, [&logged](const std::string&) { ++logged; });
+        const int lang =
+            TextTable::chooseLang(&store, &sys, c.preset, [&logged](const std::string&) { ++logged; });
         EXPECT_EQ(lang, c.lang) << c.name;
         EXPECT_TRUE(store.hasKey("lang")) << c.name;
         // A tampered value is used clamped but left as it was, with a log line.

@@ -70,7 +70,7 @@ protected:
 TEST_F(NewcomerPath, RunUpgradeAndFlyFaster) {
     e.loadSceneNow(kStartScene);
     frames(5);
-    back();                     // out of the first-launch tips: the consent panel
+    back();  // out of the first-launch tips: the consent panel
     ASSERT_TRUE(click("adsYes"));
     ASSERT_TRUE(click("butStartSolo"));
     ASSERT_EQ(e.activeScene(), kSoloScene);

@@ -61,8 +61,9 @@ TEST_F(DailyBonusTest, RelaunchesOnTheTwentyFourHourGrid) {
             EXPECT_EQ(sm.tipePanel, 4);
         }
         EXPECT_EQ(store.getInt("bonusDay"), c.bonusDay);
-        const std::int32_t expected =
-            c.anchor == Anchor::Kept ? anchor : (c.anchor == Anchor::NextPeriod ? anchor + 86400 : stampNow());
+        const std::int32_t expected = c.anchor == Anchor::Kept
+                                          ? anchor
+                                          : (c.anchor == Anchor::NextPeriod ? anchor + 86400 : stampNow());
         EXPECT_EQ(store.getInt("lastFreeBonus"), expected);
         EXPECT_EQ(store.getInt("yearFreeBonus"), 2026);
     }

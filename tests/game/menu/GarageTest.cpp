@@ -18,7 +18,8 @@ protected:
     StartManager& garage(std::array<int, 4> levels, int coins, int model = 0) {
         returningPlayer();
         const char* keys[] = {"rotateSpeed", "speed", "sheet", "timeBattary"};
-        for (int k = 0; k < 4; ++k) store.setInt(keys[k] + std::to_string(model), levels[static_cast<std::size_t>(k)]);
+        for (int k = 0; k < 4; ++k)
+            store.setInt(keys[k] + std::to_string(model), levels[static_cast<std::size_t>(k)]);
         store.setInt("coins", coins);
         if (model > 0) {
             store.setInt("openSputnik" + std::to_string(model), 1);
@@ -29,7 +30,9 @@ protected:
         EXPECT_TRUE(click("butGarag"));
         return sm;
     }
-    int sumOf(const StartManager& sm) const { return sm.rotateSpeedL + sm.speedL + sm.sheetL + sm.timeBattaryL; }
+    int sumOf(const StartManager& sm) const {
+        return sm.rotateSpeedL + sm.speedL + sm.sheetL + sm.timeBattaryL;
+    }
 };
 
 TEST_F(GarageTest, TheFirstVisitCreatesModelZerosKeysAndLaterModelsWhenBrowsed) {
@@ -47,7 +50,8 @@ TEST_F(GarageTest, TheFirstVisitCreatesModelZerosKeysAndLaterModelsWhenBrowsed) 
     EXPECT_TRUE(shown("butRight"));
     EXPECT_FALSE(shown("butBuySputnik"));
     EXPECT_TRUE(shown("butRull"));
-    for (const char* key : {"openSputnik0", "buySputnik0", "rotateSpeed0", "speed0", "sheet0", "timeBattary0"})
+    for (const char* key :
+         {"openSputnik0", "buySputnik0", "rotateSpeed0", "speed0", "sheet0", "timeBattary0"})
         EXPECT_TRUE(store.hasKey(key)) << key;
     EXPECT_EQ(store.getInt("openSputnik0"), 1);
     EXPECT_EQ(store.getInt("buySputnik0"), 1);

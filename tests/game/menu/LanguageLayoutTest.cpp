@@ -95,7 +95,8 @@ bool inside(const engine::UIRect::Rect& in, const engine::UIRect::Rect& out) {
 }
 
 bool overlap(const engine::UIRect::Rect& a, const engine::UIRect::Rect& b) {
-    return a.x < b.x + b.w - 0.5f && b.x < a.x + a.w - 0.5f && a.y < b.y + b.h - 0.5f && b.y < a.y + a.h - 0.5f;
+    return a.x < b.x + b.w - 0.5f && b.x < a.x + a.w - 0.5f && a.y < b.y + b.h - 0.5f &&
+           b.y < a.y + a.h - 0.5f;
 }
 
 class LayoutTest : public MenuTest, public ::testing::WithParamInterface<int> {
@@ -128,8 +129,8 @@ protected:
             const int lines = lineCount(*t, box.w);
             EXPECT_GE(lines, 1) << what << ": a word of \"" << t->text << "\" is wider than " << o->name;
             EXPECT_LE(static_cast<float>(lines) * t->fontSize * 1.17f, box.h + 0.5f)
-                << what << ": \"" << t->text << "\" takes " << lines << " lines in " << o->name << " (" << box.w
-                << " x " << box.h << ")";
+                << what << ": \"" << t->text << "\" takes " << lines << " lines in " << o->name << " ("
+                << box.w << " x " << box.h << ")";
             (void)ru;
         }
         for (auto& o : e.objects()) {
@@ -139,16 +140,18 @@ protected:
             auto* pr = p ? p->gameObject().getComponent<engine::UIRect>() : nullptr;
             if (!pr) continue;
             // Glows may spill over their parent; everything else stays inside it.
-            if (o->getComponent<engine::UIImage>() && o->getComponent<engine::UIImage>()->sprite == "glow") continue;
-            EXPECT_TRUE(inside(r->canvasRect(), pr->canvasRect())) << what << ": " << o->name << " leaves "
-                                                                   << p->gameObject().name;
+            if (o->getComponent<engine::UIImage>() && o->getComponent<engine::UIImage>()->sprite == "glow")
+                continue;
+            EXPECT_TRUE(inside(r->canvasRect(), pr->canvasRect()))
+                << what << ": " << o->name << " leaves " << p->gameObject().name;
         }
         // Buttons and texts side by side in one parent, both switched on, do not overlap.
         for (auto& a : e.objects()) {
             if (!a->activeSelf() || !a->transform().parent()) continue;
             if (!a->getComponent<engine::UIButton>() && !a->getComponent<engine::UIText>()) continue;
             for (auto& b : e.objects()) {
-                if (b.get() <= a.get() || !b->activeSelf() || b->transform().parent() != a->transform().parent())
+                if (b.get() <= a.get() || !b->activeSelf() ||
+                    b->transform().parent() != a->transform().parent())
                     continue;
                 if (!b->getComponent<engine::UIButton>() && !b->getComponent<engine::UIText>()) continue;
                 EXPECT_FALSE(overlap(a->getComponent<engine::UIRect>()->canvasRect(),
@@ -167,7 +170,8 @@ TEST_P(LayoutTest, EveryTextFitsAndNothingOverlaps) {
     checkAll("menu");
 
     // The rating panel's three questions in the same box.
-    for (const std::string& q : {sm.langv->get(sm.langv->text5), sm.langv->getText6(), sm.langv->getText7()}) {
+    for (const std::string& q :
+         {sm.langv->get(sm.langv->text5), sm.langv->getText6(), sm.langv->getText7()}) {
         sm.textPanelRating->text = q;
         checkAll("rating");
     }
@@ -180,7 +184,8 @@ TEST_P(LayoutTest, EveryTextFitsAndNothingOverlaps) {
 TEST_P(LayoutTest, EverythingStaysOnScreenAtAnyAspect) {
     store.setInt("lang", GetParam());
     returningPlayer();
-    for (auto [w, h] : {std::pair{1280, 720}, std::pair{1024, 768}, std::pair{2560, 1080}, std::pair{800, 480}}) {
+    for (auto [w, h] :
+         {std::pair{1280, 720}, std::pair{1024, 768}, std::pair{2560, 1080}, std::pair{800, 480}}) {
         e.input().screenWidth = w;
         e.input().screenHeight = h;
         open();
@@ -198,7 +203,9 @@ TEST_P(LayoutTest, EverythingStaysOnScreenAtAnyAspect) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, LayoutTest, ::testing::Values(0, 1),
-                         [](const ::testing::TestParamInfo<int>& i) { return i.param ? "Russian" : "English"; });
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return i.param ? "Russian" : "English";
+                         });
 
 }  // namespace
 }  // namespace game

@@ -54,7 +54,8 @@ TEST_F(LanguageTest, ARussianDeviceGetsRussianEverywhereAndStoresIt) {
     StartManager& sm = open();
     EXPECT_EQ(store.getInt("lang"), 1);
     EXPECT_EQ(sm.langv->lang, 1);
-    EXPECT_EQ(textOf("t_podsk5"), "Добро пожаловать в игру \"Zorvex\" ! \n\nЧтобы продолжить, нажми на экран");
+    EXPECT_EQ(textOf("t_podsk5"),
+              "Добро пожаловать в игру \"Zorvex\" ! \n\nЧтобы продолжить, нажми на экран");
     EXPECT_EQ(textOf("t_quit"), "Выйти из игры?");
     EXPECT_EQ(textOf("t_cancel"), "ЗАКРЫТЬ");
     EXPECT_EQ(textOf("t_cancel2"), "ЗАКРЫТЬ");
@@ -149,11 +150,28 @@ TEST_F(LanguageTest, ATamperedStoredLanguageIsClamped) {
 
 TEST_F(LanguageTest, RouteNamesByNumberInBothLanguages) {
     load("LobyGonkiScene");
-    const char* en[] = {"Vladivostok - Moscow", "Islands", "East - Europe", "Bangalore - Havanna", "San Jose - Natal",
-                        "Cosmodromes of the world", "Where is it?", "Ghost towns", "America", "Asia", "World ports"};
-    const char* ru[] = {"Владивосток - Москва", "Острова",  "Восток - Европа", "Бангалор - Гаванна",
-                        "Сан-Хосе - Натал",     "Космодромы мира", "Где это?", "Города призраки",
-                        "Америка",              "Азия",            "Порты мира"};
+    const char* en[] = {"Vladivostok - Moscow",
+                        "Islands",
+                        "East - Europe",
+                        "Bangalore - Havanna",
+                        "San Jose - Natal",
+                        "Cosmodromes of the world",
+                        "Where is it?",
+                        "Ghost towns",
+                        "America",
+                        "Asia",
+                        "World ports"};
+    const char* ru[] = {"Владивосток - Москва",
+                        "Острова",
+                        "Восток - Европа",
+                        "Бангалор - Гаванна",
+                        "Сан-Хосе - Натал",
+                        "Космодромы мира",
+                        "Где это?",
+                        "Города призраки",
+                        "Америка",
+                        "Азия",
+                        "Порты мира"};
     for (int r = 0; r < 11; ++r) {
         raceLobby->lang = 0;
         EXPECT_EQ(raceLobby->getNameTrassa(r), en[r]) << r;

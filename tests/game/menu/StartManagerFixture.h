@@ -20,7 +20,9 @@
 
 namespace game::testing {
 
-inline platform::Clock::TimePoint at(const char* iso) { return *platform::Clock::parseIso(iso); }
+inline platform::Clock::TimePoint at(const char* iso) {
+    return *platform::Clock::parseIso(iso);
+}
 
 inline platform::AdSettings quickAds() {
     platform::AdSettings s;

@@ -16,7 +16,9 @@ namespace {
 
 using testing::MenuTest;
 
-std::vector<std::string> everyKey() { return PrefsKeys::allKeys(); }
+std::vector<std::string> everyKey() {
+    return PrefsKeys::allKeys();
+}
 
 class HostileStoreTest : public MenuTest {
 protected:
@@ -33,11 +35,13 @@ protected:
         EXPECT_LE(sm.tipePanel, 4) << what;
         for (int k = 0; k < 4; ++k) {
             const std::string price = sm.detaliPrice[static_cast<std::size_t>(k)]->text;
-            EXPECT_TRUE(price == "MAX" || price.empty() || price.find_first_not_of("0123456789") == std::string::npos)
+            EXPECT_TRUE(price == "MAX" || price.empty() ||
+                        price.find_first_not_of("0123456789") == std::string::npos)
                 << what << ": " << price;
         }
         // The bars run from 0.1 at level 0 to 0.9 at level 19 of the best model.
-        for (const engine::UIImage* bar : {sm.progressRul, sm.progressSpeed, sm.progressShet, sm.progressBat}) {
+        for (const engine::UIImage* bar :
+             {sm.progressRul, sm.progressSpeed, sm.progressShet, sm.progressBat}) {
             EXPECT_GE(bar->fillAmount, 0.1f - 1e-5f) << what;
             EXPECT_LE(bar->fillAmount, 0.9f + 1e-5f) << what;
         }
@@ -84,10 +88,18 @@ TEST_F(HostileStoreTest, EveryKeyTamperedTheMenuStillWorks) {
         std::string s;
     };
     const std::vector<Variant> variants = {
-        {"INT_MIN", false, INT_MIN, ""}, {"-1", false, -1, ""},        {"2", false, 2, ""},
-        {"5", false, 5, ""},             {"20", false, 20, ""},        {"huge", false, 999999999, ""},
-        {"INT_MAX", false, INT_MAX, ""}, {"\"yes\"", true, 0, "yes"},  {"\"no\"", true, 0, "no"},
-        {"long string", true, 0, longText}, {"Cyrillic", true, 0, "Ж\nй"}, {"NUL", true, 0, std::string("a\0b", 3)},
+        {"INT_MIN", false, INT_MIN, ""},
+        {"-1", false, -1, ""},
+        {"2", false, 2, ""},
+        {"5", false, 5, ""},
+        {"20", false, 20, ""},
+        {"huge", false, 999999999, ""},
+        {"INT_MAX", false, INT_MAX, ""},
+        {"\"yes\"", true, 0, "yes"},
+        {"\"no\"", true, 0, "no"},
+        {"long string", true, 0, longText},
+        {"Cyrillic", true, 0, "Ж\nй"},
+        {"NUL", true, 0, std::string("a\0b", 3)},
     };
     const std::vector<std::string> keys = everyKey();
     for (const Variant& v : variants) {

@@ -97,12 +97,12 @@ TEST(SoloAutopilotDodge, TurnAwayTable) {
         float x, y;
         int side;
     } cases[] = {
-        {2, 2, 1},     // ahead-right: break left
-        {-2, 2, -1},   // ahead-left: break right
-        {2, -2, 1},    // behind-right
-        {-2, -2, -1},  // behind-left
-        {0.1f, -4, 1}, // right behind: a hard turn one way
-        {0, 4, 1},     // dead ahead
+        {2, 2, 1},      // ahead-right: break left
+        {-2, 2, -1},    // ahead-left: break right
+        {2, -2, 1},     // behind-right
+        {-2, -2, -1},   // behind-left
+        {0.1f, -4, 1},  // right behind: a hard turn one way
+        {0, 4, 1},      // dead ahead
         {0, 0, 0},
     };
     for (auto& c : cases) EXPECT_EQ(Autopilot::turnAway(c.x, c.y), c.side) << c.x << ", " << c.y;
