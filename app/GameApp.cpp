@@ -180,6 +180,8 @@ int GameApp::run() {
         fo.height = m.opt.height;
         fo.fullscreen = m.opt.fullscreen;
         fo.vsync = m.opt.vsync;
+        fo.gles = m.opt.gles;
+        fo.msaa = m.opt.msaa;
         fo.screenshotPath = m.opt.screenshot;
         fo.frames = m.opt.frames;
         fo.stats = m.opt.stats;

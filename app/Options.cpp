@@ -55,6 +55,8 @@ Options:
   --fullscreen           start in full screen (F11 toggles)
   --size WxH             window size (default 1280x720)
   --no-vsync             do not wait for the display's refresh
+  --gles                 draw through OpenGL ES 3.0 (also ZORVEX_GLES=1) instead of OpenGL 3.3 core
+  --msaa N               multisampling samples, 0 to 16 (default 4; 0 is off)
   --screenshot FILE      render --frames frames, save the last one as a PNG and exit
   --frames N             number of frames to run (with --screenshot or --headless)
   --stats                print median and 99th percentile CPU time per frame on exit
@@ -110,6 +112,14 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.adsFailShow = true;
         else if (a == "--data-dir") {
             if (!value(o.dataDir)) return false;
+        } else if (a == "--gles") {
+            o.gles = true;
+        } else if (a == "--msaa") {
+            if (!value(v)) return false;
+            if (!toInt(v, 0, 16, o.msaa)) {
+                error = "--msaa takes a number of samples from 0 to 16, not '" + v + "'";
+                return false;
+            }
         } else if (a == "--script") {
             if (!value(o.script)) return false;
         } else if (a == "--scene") {

@@ -16,6 +16,8 @@ struct Options {
     bool stats = false;
     bool fullscreen = false;
     bool vsync = true;
+    bool gles = false;
+    int msaa = 4;
     std::string dataDir;
     std::string script;
     std::string clock;

@@ -1,0 +1,90 @@
+// The game's command line: every option, and clear messages for bad ones.
+#include <gtest/gtest.h>
+
+#include "app/Options.h"
+
+namespace {
+
+TEST(Options, ParsesEveryOption) {
+    app::Options o;
+    std::string err;
+    ASSERT_TRUE(app::parseOptions({"--headless",
+                                   "--data-dir",
+                                   "/tmp/z",
+                                   "--script",
+                                   "s.txt",
+                                   "--clock",
+                                   "2026-12-23T10:00:00Z",
+                                   "--lang",
+                                   "ru",
+                                   "--seed",
+                                   "-7",
+                                   "--bot",
+                                   "--scene",
+                                   "gallery",
+                                   "--frames",
+                                   "30",
+                                   "--size",
+                                   "1600x900",
+                                   "--no-vsync",
+                                   "--gles",
+                                   "--msaa",
+                                   "0",
+                                   "--ads-fill",
+                                   "0.5",
+                                   "--ads-delay",
+                                   "2",
+                                   "--ads-fail-load",
+                                   "--ads-fail-show",
+                                   "--stats",
+                                   "--verbose",
+                                   "--log",
+                                   "z.log"},
+                                  o, err))
+        << err;
+    EXPECT_TRUE(o.headless && o.bot && o.gles && o.stats && o.verbose && o.adsFailLoad && o.adsFailShow);
+    EXPECT_FALSE(o.vsync);
+    EXPECT_EQ(o.dataDir, "/tmp/z");
+    EXPECT_EQ(o.lang, "ru");
+    EXPECT_EQ(o.seed, -7);
+    EXPECT_EQ(o.frames, 30);
+    EXPECT_EQ(o.width, 1600);
+    EXPECT_EQ(o.height, 900);
+    EXPECT_EQ(o.msaa, 0);
+    EXPECT_DOUBLE_EQ(*o.adsFill, 0.5);
+    EXPECT_DOUBLE_EQ(*o.adsDelay, 2.0);
+}
+
+TEST(Options, BadArgumentsAreNamed) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* mentions;
+    } cases[] = {
+        {{"--lang", "de"}, "--lang takes en or ru"},
+        {{"--clock", "tomorrow"}, "ISO time"},
+        {{"--seed", "x1"}, "whole number"},
+        {{"--size", "big"}, "WIDTHxHEIGHT"},
+        {{"--ads-fill", "1.5"}, "0 to 1"},
+        {{"--msaa", "99"}, "0 to 16"},
+        {{"--script"}, "needs a value"},
+        {{"--fly"}, "unknown option '--fly'"},
+    };
+    for (auto& c : cases) {
+        app::Options o;
+        std::string err;
+        EXPECT_FALSE(app::parseOptions(c.args, o, err)) << c.mentions;
+        EXPECT_NE(err.find(c.mentions), std::string::npos) << err;
+    }
+}
+
+TEST(Options, HelpNamesEveryOption) {
+    const std::string help = app::usage();
+    for (const char* opt : {"--help",          "--version",  "--data-dir",  "--lang",       "--scene",
+                            "--clock",         "--seed",     "--bot",       "--fullscreen", "--size",
+                            "--no-vsync",      "--gles",     "--msaa",      "--screenshot", "--frames",
+                            "--stats",         "--headless", "--script",    "--analytics",  "--ads-fail-load",
+                            "--ads-fail-show", "--ads-fill", "--ads-delay", "--log",        "--verbose"})
+        EXPECT_NE(help.find(opt), std::string::npos) << opt;
+}
+
+}  // namespace
