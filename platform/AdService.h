@@ -30,10 +30,10 @@ struct AdReward {
     double amount = 1;
 };
 
-// A full-screen interstitial. Destroying the handle drops its pending events: no handler runs after.
-class InterstitialAd {
+// What both kinds of advert share: loading, showing and the events of their life.
+class AdHandle {
 public:
-    virtual ~InterstitialAd() = default;
+    virtual ~AdHandle() = default;
     virtual void loadAd(const AdRequest& request) = 0;
     virtual bool isLoaded() const = 0;
     virtual void show() = 0;
@@ -43,23 +43,18 @@ public:
     std::function<void()> onAdOpening;
     std::function<void(const std::string& error)> onAdFailedToShow;
     std::function<void()> onAdClosed;
+};
+
+// A full-screen interstitial. Destroying the handle drops its pending events: no handler runs after.
+class InterstitialAd : public AdHandle {
+public:
     std::function<void()> onAdLeavingApplication;
 };
 
 // A rewarded video: the reward is earned only when it has been watched to the end.
-class RewardedAd {
+class RewardedAd : public AdHandle {
 public:
-    virtual ~RewardedAd() = default;
-    virtual void loadAd(const AdRequest& request) = 0;
-    virtual bool isLoaded() const = 0;
-    virtual void show() = 0;
-
-    std::function<void()> onAdLoaded;
-    std::function<void(const std::string& error)> onAdFailedToLoad;
-    std::function<void()> onAdOpening;
-    std::function<void(const std::string& error)> onAdFailedToShow;
     std::function<void(const AdReward& reward)> onUserEarnedReward;
-    std::function<void()> onAdClosed;
 };
 
 class AdService {

@@ -209,65 +209,37 @@ void SimulatedAdService::deliver(const Pending& p) {
              (p.event == Event::FailedToLoad ? " failed to load: " : " failed to show: ") + p.error);
 
     // Copy the handler first: it may replace (and so destroy) the very handle it belongs to.
-    if (InterstitialAd* a = s->interstitial) {
-        std::function<void()> fn;
-        std::function<void(const std::string&)> fnErr;
-        switch (p.event) {
-            case Event::Loaded:
-                fn = a->onAdLoaded;
-                break;
-            case Event::FailedToLoad:
-                fnErr = a->onAdFailedToLoad;
-                break;
-            case Event::Opening:
-                fn = a->onAdOpening;
-                break;
-            case Event::FailedToShow:
-                fnErr = a->onAdFailedToShow;
-                break;
-            case Event::Closed:
-                fn = a->onAdClosed;
-                break;
-            case Event::LeftApplication:
-                fn = a->onAdLeavingApplication;
-                break;
-            case Event::Reward:
-                break;
-        }
-        if (fn) fn();
-        if (fnErr) fnErr(p.error);
-        return;
+    AdHandle* h = s->interstitial ? static_cast<AdHandle*>(s->interstitial) : s->rewarded;
+    if (!h) return;
+    std::function<void()> fn;
+    std::function<void(const std::string&)> fnErr;
+    std::function<void(const AdReward&)> fnReward;
+    switch (p.event) {
+        case Event::Loaded:
+            fn = h->onAdLoaded;
+            break;
+        case Event::FailedToLoad:
+            fnErr = h->onAdFailedToLoad;
+            break;
+        case Event::Opening:
+            fn = h->onAdOpening;
+            break;
+        case Event::FailedToShow:
+            fnErr = h->onAdFailedToShow;
+            break;
+        case Event::Closed:
+            fn = h->onAdClosed;
+            break;
+        case Event::LeftApplication:
+            if (s->interstitial) fn = s->interstitial->onAdLeavingApplication;
+            break;
+        case Event::Reward:
+            if (s->rewarded) fnReward = s->rewarded->onUserEarnedReward;
+            break;
     }
-    if (RewardedAd* a = s->rewarded) {
-        std::function<void()> fn;
-        std::function<void(const std::string&)> fnErr;
-        std::function<void(const AdReward&)> fnReward;
-        switch (p.event) {
-            case Event::Loaded:
-                fn = a->onAdLoaded;
-                break;
-            case Event::FailedToLoad:
-                fnErr = a->onAdFailedToLoad;
-                break;
-            case Event::Opening:
-                fn = a->onAdOpening;
-                break;
-            case Event::FailedToShow:
-                fnErr = a->onAdFailedToShow;
-                break;
-            case Event::Reward:
-                fnReward = a->onUserEarnedReward;
-                break;
-            case Event::Closed:
-                fn = a->onAdClosed;
-                break;
-            case Event::LeftApplication:
-                break;
-        }
-        if (fn) fn();
-        if (fnErr) fnErr(p.error);
-        if (fnReward) fnReward(AdReward{});
-    }
+    if (fn) fn();
+    if (fnErr) fnErr(p.error);
+    if (fnReward) fnReward(AdReward{});
 }
 
 }  // namespace platform
