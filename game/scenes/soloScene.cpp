@@ -464,6 +464,17 @@ void buildPanels(engine::Engine& e, GameObject& canvas, GameManager& gm, Languag
             if (auto* m = manager(e)) (m->*fn)();
         };
     };
+    // The menu and restart buttons that close both the results and the pause panel.
+    const auto menuAndRestart = [&](GameObject& parent, const char* menuName, UIText*& menuText,
+                                    const char* restartName, UIText*& restartText) {
+        GameObject& menu =
+            button(e, "menuButton", parent, Vec2(0, 230), Vec2(210, 80), kBlue, act(&GameManager::GoToMenu));
+        menuText = &text(e, menuName, menu, Vec2(0), Vec2(200, 60), 25, kWhite, UIText::Align::Center, true);
+        GameObject& again = button(e, "restartButton", parent, Vec2(230, 230), Vec2(210, 80), kBlue,
+                                   act(&GameManager::RestartGame));
+        restartText =
+            &text(e, restartName, again, Vec2(0), Vec2(200, 60), 25, kWhite, UIText::Align::Center, true);
+    };
 
     // Game over: the cause's icon and title, then continue-for-a-video and OK.
     GameObject& go = panel(e, "panelGameOver", canvas, Vec2(640, 440), gm.panelGameOver);
@@ -509,14 +520,7 @@ void buildPanels(engine::Engine& e, GameObject& canvas, GameManager& gm, Languag
     lang.t_double =
         &text(e, "t_double", dbl, Vec2(22, 0), Vec2(150, 60), 25, kWhite, UIText::Align::Center, true);
     gm.doubleButton = &dbl;
-    GameObject& menu =
-        button(e, "menuButton", res, Vec2(0, 230), Vec2(210, 80), kBlue, act(&GameManager::GoToMenu));
-    lang.t_go_menu =
-        &text(e, "t_go_menu", menu, Vec2(0), Vec2(200, 60), 25, kWhite, UIText::Align::Center, true);
-    GameObject& again =
-        button(e, "restartButton", res, Vec2(230, 230), Vec2(210, 80), kBlue, act(&GameManager::RestartGame));
-    lang.t_restart =
-        &text(e, "t_restart", again, Vec2(0), Vec2(200, 60), 25, kWhite, UIText::Align::Center, true);
+    menuAndRestart(res, "t_go_menu", lang.t_go_menu, "t_restart", lang.t_restart);
 
     // Pause: the same figures so far, resume, menu, restart, and a way out of the game.
     GameObject& pz = panel(e, "panelPause", canvas, Vec2(720, 600), gm.panelPause);
@@ -539,14 +543,7 @@ void buildPanels(engine::Engine& e, GameObject& canvas, GameManager& gm, Languag
                                 act(&GameManager::resumePauseGame));
     GameObject& play = centred(e, "playIcon", resume, Vec2(0), Vec2(44, 44));
     image(play, assets::kSpritePlay, kWhite);
-    GameObject& menu2 =
-        button(e, "menuButton", pz, Vec2(0, 230), Vec2(210, 80), kBlue, act(&GameManager::GoToMenu));
-    lang.t_go_menu2 =
-        &text(e, "t_go_menu2", menu2, Vec2(0), Vec2(200, 60), 25, kWhite, UIText::Align::Center, true);
-    GameObject& again2 =
-        button(e, "restartButton", pz, Vec2(230, 230), Vec2(210, 80), kBlue, act(&GameManager::RestartGame));
-    lang.t_restart2 =
-        &text(e, "t_restart2", again2, Vec2(0), Vec2(200, 60), 25, kWhite, UIText::Align::Center, true);
+    menuAndRestart(pz, "t_go_menu2", lang.t_go_menu2, "t_restart2", lang.t_restart2);
 
     // Quit confirmation.
     GameObject& qp = panel(e, "panelQuit", canvas, Vec2(560, 300), gm.panelQuit);
