@@ -68,6 +68,15 @@ float pursuitAngle(Vec3 ownPos, Vec3 ownUp, Vec3 targetPos) {
     return roundHalfEven(std::acos(c) * 180.0f / kGamePi);
 }
 
+Quat sphereFrame(Vec3 pos, Vec3 heading) {
+    const Vec3 z = -glm::normalize(pos);
+    Vec3 y = heading - z * glm::dot(heading, z);
+    if (glm::dot(y, y) < 1e-8f) y = glm::cross(z, Vec3(1, 0, 0));
+    if (glm::dot(y, y) < 1e-8f) y = glm::cross(z, Vec3(0, 1, 0));
+    y = glm::normalize(y);
+    return glm::normalize(glm::quat_cast(glm::mat3(glm::cross(y, z), y, z)));
+}
+
 Quat rotationBetween(Vec3 a, Vec3 b) {
     float d = glm::dot(a, b);
     if (d >= 1.0f - 1e-7f) return Quat(1, 0, 0, 0);

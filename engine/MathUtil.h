@@ -50,6 +50,10 @@ float pursuitAngle(Vec3 ownPos, Vec3 ownUp, Vec3 targetPos);
 // The shortest rotation that takes unit vector a onto unit vector b.
 Quat rotationBetween(Vec3 a, Vec3 b);
 
+// The pose of a body on a sphere about the origin, at `pos`: local z toward the centre and local y
+// (the nose) along `heading` made tangent; any tangent when the heading points at the centre.
+Quat sphereFrame(Vec3 pos, Vec3 heading);
+
 // Rotation of `angleDeg` degrees about `axis` (any length > 0).
 Quat angleAxisDeg(float angleDeg, Vec3 axis);
 

@@ -154,16 +154,6 @@ GameObject& pivotWithSprite(engine::Engine& e, const std::string& name, GameObje
     return p;
 }
 
-engine::Quat surfaceFrame(Vec3 dirFromCentre) {
-    // Local z toward the centre, up (local y) toward the north pole, right = up x z.
-    const Vec3 z = -glm::normalize(dirFromCentre);
-    const Vec3 north(0, 1, 0);
-    Vec3 y = north - glm::dot(north, -z) * -z;
-    y = glm::length(y) > 1e-4f ? glm::normalize(y) : Vec3(0, 0, 1);
-    const Vec3 x = glm::cross(y, z);
-    return glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
-}
-
 engine::AudioSource& sound(engine::Engine& e, const std::string& name, GameObject* parent,
                            const std::string& clip, bool loop, float volume) {
     GameObject& g = e.createObject(name, "", parent);
@@ -178,7 +168,7 @@ BallController& buildSputnik(engine::Engine& e) {
     GameObject& sp = e.createObject("sputnik", "sputnik");
     const Vec3 dir = assets::latLonToDirection(kStartLat, kStartLon);
     sp.transform().localPosition = dir * assets::kFlightRadius;
-    sp.transform().localRotation = surfaceFrame(dir);
+    sp.transform().localRotation = engine::sphereFrame(dir, Vec3(0, 1, 0));  // nose to the north
     auto& body = sp.addComponent<engine::Rigidbody>();
     body.mass = 1;
     body.useGravity = false;

@@ -39,17 +39,6 @@ constexpr float kGroupTurnStagger = 23.0f;
 
 constexpr Vec3 kBeaconGlow{1.0f, 0.85f, 0.25f};
 
-// A flying body's pose at `pos`: local z toward the centre, up along `heading` (made tangent).
-Quat bodyPose(Vec3 pos, Vec3 heading) {
-    const Vec3 fwd = -glm::normalize(pos);
-    Vec3 up = heading - fwd * glm::dot(heading, fwd);
-    if (glm::dot(up, up) < 1e-8f) up = glm::cross(fwd, Vec3(1, 0, 0));
-    if (glm::dot(up, up) < 1e-8f) up = glm::cross(fwd, Vec3(0, 1, 0));
-    up = glm::normalize(up);
-    const Vec3 right = glm::cross(up, fwd);
-    return glm::normalize(glm::quat_cast(glm::mat3(right, up, fwd)));
-}
-
 void addFlightBody(engine::GameObject& g) {
     auto& body = g.addComponent<engine::Rigidbody>();
     body.useGravity = false;
@@ -116,7 +105,7 @@ TarelkaController& setupSaucer(engine::Engine& e, engine::GameObject* sputnik, G
         }
     }
     saucer.transform().setPosition(pos);
-    saucer.transform().setRotation(bodyPose(pos, heading));
+    saucer.transform().setRotation(engine::sphereFrame(pos, heading));
     addFlightBody(saucer);
 
     auto& hum = saucer.addComponent<engine::AudioSource>();
@@ -162,7 +151,7 @@ std::array<dopScriptMusor*, kMusorGroupCount> setupDebris(engine::Engine& e, Gam
             engine::GameObject& piece =
                 e.createObject("musor" + std::to_string(k) + "_" + std::to_string(j), "musor", &group);
             piece.transform().setPosition(parked);
-            piece.transform().setRotation(bodyPose(parked, Vec3(0, 1, 0)));
+            piece.transform().setRotation(engine::sphereFrame(parked, Vec3(0, 1, 0)));
             addFlightBody(piece);
 
             auto& col = piece.addComponent<engine::Collider>();

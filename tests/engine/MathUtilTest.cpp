@@ -78,3 +78,16 @@ TEST(TransformTest, LocalFrameDepthAndParenting) {
     child.transform().setParent(nullptr);
     EXPECT_NEAR(child.transform().position().y, 1, 1e-5f);
 }
+
+TEST(SphereFrameTest, DepthAxisToTheCentreAndNoseAlongTheHeading) {
+    Vec3 pos(3, 20, -6);
+    Quat q = sphereFrame(pos, {1, 0, 0});
+    EXPECT_NEAR(glm::dot(forwardOf(q), -glm::normalize(pos)), 1.0f, 1e-5f);
+    Vec3 tangent =
+        glm::normalize(Vec3(1, 0, 0) - glm::normalize(pos) * glm::dot(Vec3(1, 0, 0), glm::normalize(pos)));
+    EXPECT_NEAR(glm::dot(upOf(q), tangent), 1.0f, 1e-5f);
+    // A heading straight at the centre still gives an upright frame.
+    Quat d = sphereFrame({0, 0, -21}, {0, 0, 1});
+    EXPECT_NEAR(glm::dot(forwardOf(d), Vec3(0, 0, 1)), 1.0f, 1e-5f);
+    EXPECT_NEAR(glm::dot(upOf(d), Vec3(0, 0, 1)), 0.0f, 1e-5f);
+}

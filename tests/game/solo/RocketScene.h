@@ -21,18 +21,9 @@ namespace game::test {
 
 inline constexpr float kR = assets::kFlightRadius;
 
-// A pose on the flight sphere: at direction `dir` from the centre, local z toward the centre, nose
-// (local y) along `heading` made tangent.
-inline engine::Quat sphereRotation(engine::Vec3 dir, engine::Vec3 heading) {
-    const engine::Vec3 z = -glm::normalize(dir);
-    const engine::Vec3 y = glm::normalize(heading - glm::dot(heading, z) * z);
-    const engine::Vec3 x = glm::cross(y, z);
-    return glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
-}
-
 inline void placeOnSphere(engine::Transform& t, engine::Vec3 dir, engine::Vec3 heading) {
     t.setPosition(glm::normalize(dir) * kR);
-    t.setRotation(sphereRotation(dir, heading));
+    t.setRotation(engine::sphereFrame(dir, heading));
 }
 
 // The point of the flight sphere at depth `z` straight ahead of a body (along its nose).

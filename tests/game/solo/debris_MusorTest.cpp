@@ -20,16 +20,9 @@
 namespace game {
 namespace {
 
-using engine::Quat;
 using engine::Vec3;
 
 constexpr float kR = assets::kFlightRadius;
-
-Quat pose(Vec3 pos, Vec3 heading) {
-    const Vec3 fwd = -glm::normalize(pos);
-    const Vec3 up = glm::normalize(heading - fwd * glm::dot(heading, fwd));
-    return glm::quat_cast(glm::mat3(glm::cross(up, fwd), up, fwd));
-}
 
 float degreesBetween(Vec3 a, Vec3 b) {
     return glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.0f, 1.0f)));
@@ -45,7 +38,7 @@ protected:
         sputnik = &e.createObject("sputnik", "sputnik");
         const Vec3 p = assets::latLonToPosition(35, -20, kR);
         sputnik->transform().setPosition(p);
-        sputnik->transform().setRotation(pose(p, Vec3(0, 1, 0)));
+        sputnik->transform().setRotation(engine::sphereFrame(p, Vec3(0, 1, 0)));
         sputnik->addComponent<engine::Rigidbody>();
         sputnik->addComponent<engine::SphereJoint>().radius = kR;
         ball = &sputnik->addComponent<BallController>();
@@ -75,7 +68,7 @@ protected:
         m.angle = 0;
         e.steps(1);  // its start
         m.transform().setPosition(pos);
-        m.transform().setRotation(pose(pos, heading));
+        m.transform().setRotation(engine::sphereFrame(pos, heading));
         return m;
     }
 

@@ -22,13 +22,6 @@ using engine::Vec3;
 
 constexpr float kR = assets::kFlightRadius;
 
-// A body pose at pos with local z toward the centre and up along heading.
-Quat pose(Vec3 pos, Vec3 heading) {
-    const Vec3 fwd = -glm::normalize(pos);
-    const Vec3 up = glm::normalize(heading - fwd * glm::dot(heading, fwd));
-    return glm::quat_cast(glm::mat3(glm::cross(up, fwd), up, fwd));
-}
-
 // The point at `depth` from a body at pos heading along up, turned `offDeg` toward its right.
 Vec3 atDepth(Vec3 pos, Vec3 up, Vec3 right, float depth, float offDeg) {
     const float arc = std::acos(1.0f - depth / kR);
@@ -50,7 +43,7 @@ protected:
         sputnik = &e.createObject("sputnik", "sputnik");
         const Vec3 p = assets::latLonToPosition(20, 40, kR);
         sputnik->transform().setPosition(p);
-        sputnik->transform().setRotation(pose(p, Vec3(0, 1, 0)));
+        sputnik->transform().setRotation(engine::sphereFrame(p, Vec3(0, 1, 0)));
         saucer = &setupSaucer(e, sputnik, gm);
         body = saucer->gameObject().getComponent<engine::Rigidbody>();
         e.steps(1);
@@ -62,7 +55,7 @@ protected:
         const Vec3 p = assets::latLonToPosition(-10, 0, kR);
         engine::Transform& t = saucer->transform();
         t.setPosition(p);
-        t.setRotation(pose(p, Vec3(0, 1, 0)));
+        t.setRotation(engine::sphereFrame(p, Vec3(0, 1, 0)));
         sputnik->transform().setPosition(atDepth(p, t.up(), t.right(), depth, offDeg));
     }
 
