@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace render {
 
@@ -79,16 +80,31 @@ bool slotAge(const Ctx& c, int i, int n, float life, std::int64_t& cycle, double
     return age >= 0 && age < life;
 }
 
+// One particle slot that is alive now: its cycle, age, age as a fraction of its life, and where it
+// was emitted (from the effect's path when it moves).
+struct Live {
+    std::int64_t k;
+    float age;
+    float u;
+    glm::vec3 p0;
+};
+
+std::optional<Live> liveSlot(const Ctx& c, int slot, int n, float life,
+                             const ParticleSystem::PositionAt& history) {
+    std::int64_t k;
+    double spawn;
+    float age;
+    if (!slotAge(c, slot, n, life, k, spawn, age)) return std::nullopt;
+    return Live{k, age, age / life, history ? history(c.e.startedAt + spawn) : c.pos};
+}
+
 void smoke(Ctx& c, const ParticleSystem::PositionAt& history) {
     const int n = 30;
     const float life = c.D;
     for (int i = 0; i < n; ++i) {
-        std::int64_t k;
-        double spawn;
-        float age;
-        if (!slotAge(c, i, n, life, k, spawn, age)) continue;
-        float u = age / life;
-        glm::vec3 p0 = history ? history(c.e.startedAt + spawn) : c.pos;
+        const auto live = liveSlot(c, i, n, life, history);
+        if (!live) continue;
+        [[maybe_unused]] const auto [k, age, u, p0] = *live;
         float rise = c.S * (1.4f + 0.8f * c.dice(k, i, 2));
         float ang = 2 * kPi * c.dice(k, i, 3);
         glm::vec3 lateral = (c.t1 * std::cos(ang) + c.t2 * std::sin(ang)) * c.S * 0.6f * c.dice(k, i, 4);
@@ -106,12 +122,9 @@ void fire(Ctx& c, const ParticleSystem::PositionAt& history) {
     const int n = 36;
     const float life = c.D * 0.55f;
     for (int i = 0; i < n; ++i) {
-        std::int64_t k;
-        double spawn;
-        float age;
-        if (!slotAge(c, i, n, life, k, spawn, age)) continue;
-        float u = age / life;
-        glm::vec3 p0 = history ? history(c.e.startedAt + spawn) : c.pos;
+        const auto live = liveSlot(c, i, n, life, history);
+        if (!live) continue;
+        [[maybe_unused]] const auto [k, age, u, p0] = *live;
         float ang = 2 * kPi * c.dice(k, i, 3);
         glm::vec3 jitter = (c.t1 * std::cos(ang) + c.t2 * std::sin(ang)) * c.S * 0.22f * c.dice(k, i, 4);
         glm::vec3 p = p0 + jitter * (1 - u) + c.up * c.S * 1.5f * u * (0.7f + 0.5f * c.dice(k, i, 2));
@@ -121,12 +134,9 @@ void fire(Ctx& c, const ParticleSystem::PositionAt& history) {
     }
     // Embers flying up out of the flame.
     for (int i = 0; i < 5; ++i) {
-        std::int64_t k;
-        double spawn;
-        float age;
-        if (!slotAge(c, 100 + i, 5, c.D * 0.8f, k, spawn, age)) continue;
-        float u = age / (c.D * 0.8f);
-        glm::vec3 p0 = history ? history(c.e.startedAt + spawn) : c.pos;
+        const auto live = liveSlot(c, 100 + i, 5, c.D * 0.8f, history);
+        if (!live) continue;
+        [[maybe_unused]] const auto [k, age, u, p0] = *live;
         float ang = 2 * kPi * c.dice(k, i, 8);
         glm::vec3 side = (c.t1 * std::cos(ang) + c.t2 * std::sin(ang)) * c.S * 0.5f;
         glm::vec3 vel = c.up * c.S * 2.4f / c.D + side / c.D;
@@ -142,12 +152,9 @@ void sparkShower(Ctx& c, const ParticleSystem::PositionAt& history) {
     const int n = 32;
     const float life = c.D * 0.45f;
     for (int i = 0; i < n; ++i) {
-        std::int64_t k;
-        double spawn;
-        float age;
-        if (!slotAge(c, i, n, life, k, spawn, age)) continue;
-        float u = age / life;
-        glm::vec3 p0 = history ? history(c.e.startedAt + spawn) : c.pos;
+        const auto live = liveSlot(c, i, n, life, history);
+        if (!live) continue;
+        [[maybe_unused]] const auto [k, age, u, p0] = *live;
         // Upper hemisphere around `up`.
         float a = c.dice(k, i, 2), b = c.dice(k, i, 3);
         float cosT = std::sqrt(a), sinT = std::sqrt(1 - a), ph = 2 * kPi * b;
