@@ -29,7 +29,7 @@ void buildSoloSizedScene(Engine& e) {
     auto flyer = [&](const std::string& tag, int i, int n, float radius, float speed) {
         auto& g = e.createObject(tag, tag);
         Vec3 p = onSphere(i, n, 21);
-        g.transform().localPosition = p;
+        g.transform().setLocalPosition(p);
         g.transform().setRotation(rotationBetween({0, 0, 1}, -glm::normalize(p)));
         g.addComponent<Rigidbody>();
         g.addComponent<SphereJoint>().radius = 21;
@@ -45,7 +45,7 @@ void buildSoloSizedScene(Engine& e) {
     for (int i = 0; i < 30; ++i) flyer("musor", i, 30, 0.4f, 1.5f);
     auto still = [&](const std::string& tag, int i, int n, float r) {
         auto& g = e.createObject(tag, tag);
-        g.transform().localPosition = onSphere(i, n, 20);
+        g.transform().setLocalPosition(onSphere(i, n, 20));
         g.addComponent<Collider>().radius = r;
     };
     for (int i = 0; i < 20; ++i) still("vishka", i, 20, 1.2f);

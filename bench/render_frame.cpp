@@ -59,8 +59,8 @@ GameObject& body(engine::Engine& e, const std::string& name, float lat, float lo
     Vec3 east = glm::normalize(glm::cross(north, z));  // right of north, seen from above
     Vec3 y = glm::normalize(north * std::cos(glm::radians(heading)) + east * std::sin(glm::radians(heading)));
     Vec3 x = glm::cross(y, z);
-    g.transform().localPosition = p;
-    g.transform().localRotation = glm::quat_cast(glm::mat3(x, y, z));
+    g.transform().setLocalPosition(p);
+    g.transform().setLocalRotation(glm::quat_cast(glm::mat3(x, y, z)));
     return g;
 }
 
@@ -125,12 +125,12 @@ void buildSoloSizedScene(engine::Engine& e) {
     trail.time = 1.2f;
     trail.width = 0.25f;
     GameObject& cam = e.createObject("camera", "MainCamera", &ball);
-    cam.transform().localPosition = Vec3(0, -15, -29);
+    cam.transform().setLocalPosition(Vec3(0, -15, -29));
     Vec3 look = glm::normalize(Vec3(0, 0.5f, 0.866f)), up(0, 0.866f, -0.5f);
-    cam.transform().localRotation = glm::quat_cast(glm::mat3(glm::cross(up, look), up, look));
+    cam.transform().setLocalRotation(glm::quat_cast(glm::mat3(glm::cross(up, look), up, look)));
     cam.addComponent<engine::Camera>().fieldOfView = 60;
     GameObject& light = e.createObject("light", "", &ball);
-    light.transform().localPosition = Vec3(0, 0, -19);
+    light.transform().setLocalPosition(Vec3(0, 0, -19));
     light.addComponent<engine::Light>();
     GameObject& smoke = e.createObject("damage smoke", "", &ball);
     smoke.transform().setLocalEulerAngles(a::kEffectUpOnBody);
@@ -143,7 +143,7 @@ void buildSoloSizedScene(engine::Engine& e) {
         GameObject& arm = e.createObject("pointer arm", "", &ball);
         arm.transform().setLocalEulerAngles(Vec3(0, 0, head(gen)));
         GameObject& p = e.createObject("pointer", "", &arm);
-        p.transform().localPosition = Vec3(0, 1.4f, 0);
+        p.transform().setLocalPosition(Vec3(0, 1.4f, 0));
         auto& s = p.addComponent<engine::SpriteRenderer>();
         s.sprite = a::kSpritePointer;
         s.size = Vec2(0.35f);
@@ -176,7 +176,7 @@ void buildSoloSizedScene(engine::Engine& e) {
         st.transform().rotateLocal(Vec3(1, 0, 0), 90);
         mesh(e, &st, "tower", a::kMeshStation);
         GameObject& b = mesh(e, &st, "beacon", a::kMeshBeacon, Vec4(1, 0.8f, 0.2f, 1));
-        b.transform().localPosition = Vec3(0, a::kStationBeaconHeight, 0);
+        b.transform().setLocalPosition(Vec3(0, a::kStationBeaconHeight, 0));
         b.setActive(i % 3 == 0);
     }
     for (int i = 0; i < 2; ++i) {
@@ -184,7 +184,7 @@ void buildSoloSizedScene(engine::Engine& e) {
         pu.transform().rotateLocal(Vec3(1, 0, 0), 90);
         mesh(e, &pu, "pick-up", a::kMeshPickup);
         GameObject& icon = e.createObject("icon", "", &pu);
-        icon.transform().localPosition = Vec3(0, 0.7f, 0);
+        icon.transform().setLocalPosition(Vec3(0, 0.7f, 0));
         auto& s = icon.addComponent<engine::SpriteRenderer>();
         s.sprite = a::tuningSprite(i * 4);
         s.billboard = true;

@@ -8,34 +8,34 @@
 namespace engine {
 
 glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1), localPosition) * glm::mat4_cast(localRotation) *
-                      glm::scale(glm::mat4(1), localScale);
+    glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                      glm::scale(glm::mat4(1), localScale_);
     return parent_ ? parent_->localToWorldMatrix() * local : local;
 }
 
 Vec3 Transform::position() const {
-    if (!parent_) return localPosition;
-    return Vec3(parent_->localToWorldMatrix() * Vec4(localPosition, 1));
+    if (!parent_) return localPosition_;
+    return Vec3(parent_->localToWorldMatrix() * Vec4(localPosition_, 1));
 }
 
 Quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation : localRotation;
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
 }
 
 void Transform::setPosition(Vec3 world) {
     if (!parent_) {
-        localPosition = world;
+        setLocalPosition(world);
         return;
     }
-    localPosition = Vec3(glm::inverse(parent_->localToWorldMatrix()) * Vec4(world, 1));
+    setLocalPosition(Vec3(glm::inverse(parent_->localToWorldMatrix()) * Vec4(world, 1)));
 }
 
 void Transform::setRotation(Quat world) {
-    localRotation = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+    setLocalRotation(glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world));
 }
 
 void Transform::rotateLocal(Vec3 localAxis, float angleDeg) {
-    localRotation = glm::normalize(localRotation * angleAxisDeg(angleDeg, localAxis));
+    setLocalRotation(glm::normalize(localRotation_ * angleAxisDeg(angleDeg, localAxis)));
 }
 
 void Transform::rotateAround(Vec3 point, Vec3 worldAxis, float angleDeg) {

@@ -19,12 +19,15 @@ public:
     GameObject& gameObject() const { return *owner_; }
 
     // Local pose.
-    Vec3 localPosition{0, 0, 0};
-    Quat localRotation{1, 0, 0, 0};
-    Vec3 localScale{1, 1, 1};
+    const Vec3& localPosition() const { return localPosition_; }
+    const Quat& localRotation() const { return localRotation_; }
+    const Vec3& localScale() const { return localScale_; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalRotation(Quat r) { localRotation_ = r; }
+    void setLocalScale(Vec3 s) { localScale_ = s; }
 
-    Vec3 localEulerAngles() const { return quatToEuler(localRotation); }
-    void setLocalEulerAngles(Vec3 e) { localRotation = eulerToQuat(e); }
+    Vec3 localEulerAngles() const { return quatToEuler(localRotation_); }
+    void setLocalEulerAngles(Vec3 e) { setLocalRotation(eulerToQuat(e)); }
 
     // World pose.
     Vec3 position() const;
@@ -40,7 +43,7 @@ public:
     Vec3 forward() const { return forwardOf(rotation()); }
 
     // Rotates by Euler angles about the object's own axes.
-    void rotate(Vec3 eulerDeg) { localRotation = glm::normalize(localRotation * eulerToQuat(eulerDeg)); }
+    void rotate(Vec3 eulerDeg) { setLocalRotation(glm::normalize(localRotation_ * eulerToQuat(eulerDeg))); }
     // Rotates by angle degrees about an axis given in the object's own frame.
     void rotateLocal(Vec3 localAxis, float angleDeg);
     // Rotates about an axis in world space, through a world point.
@@ -61,6 +64,9 @@ public:
 private:
     friend class GameObject;
     GameObject* owner_;
+    Vec3 localPosition_{0, 0, 0};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
 };

@@ -10,7 +10,7 @@ void SpinObject::update() {
     if (angle == 0.0f) return;
     engine::Transform& t = transform();
     const engine::Quat turn = engine::angleAxisDeg(angle, axis);
-    t.localRotation = glm::normalize(ownAxis ? t.localRotation * turn : turn * t.localRotation);
+    t.setLocalRotation(glm::normalize(ownAxis ? t.localRotation() * turn : turn * t.localRotation()));
 }
 
 }  // namespace game

@@ -34,15 +34,15 @@ public:
             const float ang = phase + glm::radians(degreesPerSecond) * t;
             const Vec3 dir(std::cos(ang), std::sin(ang), 0);
             const Vec3 tangent(-std::sin(ang), std::cos(ang), 0);
-            transform().localPosition = centre + dir * radius;
+            transform().setLocalPosition(centre + dir * radius);
             // Nose along the motion (+y), top (−z) toward the camera.
             const Vec3 z(0, 0, 1), y = tangent, x = glm::cross(y, z);
-            transform().localRotation = glm::quat_cast(glm::mat3(x, y, z));
+            transform().setLocalRotation(glm::quat_cast(glm::mat3(x, y, z)));
             return;
         }
-        transform().localRotation = engine::angleAxisDeg(degreesPerSecond * t, axis) * base_;
+        transform().setLocalRotation(engine::angleAxisDeg(degreesPerSecond * t, axis) * base_);
     }
-    void start() override { base_ = transform().localRotation; }
+    void start() override { base_ = transform().localRotation(); }
 
 private:
     engine::Quat base_{1, 0, 0, 0};
@@ -79,9 +79,9 @@ private:
 GameObject& model(engine::Engine& e, const std::string& name, const char* mesh, Vec3 pos,
                   Vec3 euler = Vec3(0), float scale = 1.0f, GameObject* parent = nullptr) {
     GameObject& g = e.createObject(name, "", parent);
-    g.transform().localPosition = pos;
+    g.transform().setLocalPosition(pos);
     g.transform().setLocalEulerAngles(euler);
-    g.transform().localScale = Vec3(scale);
+    g.transform().setLocalScale(Vec3(scale));
     auto& mr = g.addComponent<engine::MeshRenderer>();
     mr.mesh = mesh;
     return g;
@@ -91,7 +91,7 @@ GameObject& model(engine::Engine& e, const std::string& name, const char* mesh, 
 GameObject& showcase(engine::Engine& e, const std::string& name, const char* mesh, Vec3 pos, Vec3 tilt,
                      float scale, float spin = 22.0f) {
     GameObject& pivot = e.createObject(name + " stand");
-    pivot.transform().localPosition = pos;
+    pivot.transform().setLocalPosition(pos);
     auto& s = pivot.addComponent<GallerySpin>();
     s.degreesPerSecond = spin;
     model(e, name, mesh, Vec3(0), tilt, scale, &pivot);
@@ -100,7 +100,7 @@ GameObject& showcase(engine::Engine& e, const std::string& name, const char* mes
 
 void label(engine::Engine& e, const std::string& text, Vec3 pos) {
     GameObject& g = e.createObject("label " + text);
-    g.transform().localPosition = pos;
+    g.transform().setLocalPosition(pos);
     auto& ft = g.addComponent<engine::FloatingText>();
     ft.text = text;
     ft.size = 0.2f;
@@ -110,7 +110,7 @@ void label(engine::Engine& e, const std::string& text, Vec3 pos) {
 void effect(engine::Engine& e, const std::string& name, engine::ParticleEffect::Kind kind, Vec3 pos,
             float size, float duration, Vec4 colour = Vec4(1)) {
     GameObject& g = e.createObject(name);
-    g.transform().localPosition = pos;
+    g.transform().setLocalPosition(pos);
     auto& fx = g.addComponent<engine::ParticleEffect>();
     fx.kind = kind;
     fx.size = size;
@@ -122,7 +122,7 @@ void effect(engine::Engine& e, const std::string& name, engine::ParticleEffect::
 GameObject& sprite(engine::Engine& e, const std::string& name, const std::string& id, Vec3 pos, Vec2 size,
                    Vec4 colour, bool billboard, GameObject* parent = nullptr, float rollDeg = 0) {
     GameObject& g = e.createObject(name, "", parent);
-    g.transform().localPosition = pos;
+    g.transform().setLocalPosition(pos);
     g.transform().setLocalEulerAngles(Vec3(0, 0, rollDeg));
     auto& s = g.addComponent<engine::SpriteRenderer>();
     s.sprite = id;
@@ -197,7 +197,7 @@ const Vec4 kGreen(0.1f, 0.7f, 0.2f, 1.0f);
 
 void buildWorld(engine::Engine& e) {
     GameObject& cam = e.createObject("Main Camera", "MainCamera");
-    cam.transform().localPosition = Vec3(0, 0, -50);
+    cam.transform().setLocalPosition(Vec3(0, 0, -50));
     auto& c = cam.addComponent<engine::Camera>();
     c.fieldOfView = 45;
     c.farClip = 400;
@@ -317,7 +317,7 @@ void buildWorld(engine::Engine& e) {
     // A satellite seen from above with its edge pointers (station yellow, pick-up green, rocket red)
     // and a red hit marker, as the run shows them.
     GameObject& hub = e.createObject("Pointer demo");
-    hub.transform().localPosition = Vec3(ecol(8) + 0.3f, rowC + 0.05f, z);
+    hub.transform().setLocalPosition(Vec3(ecol(8) + 0.3f, rowC + 0.05f, z));
     model(e, "Pointer satellite", a::kMeshSputnik0, Vec3(0), Vec3(0, 0, 30), 0.7f, &hub);
     const struct {
         float angle;

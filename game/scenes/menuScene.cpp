@@ -209,14 +209,14 @@ public:
 
 void buildWorld(engine::Engine& e, StartManager& sm) {
     GameObject& cam = e.createObject("Main Camera", "MainCamera");
-    cam.transform().localPosition = kCameraPos;
+    cam.transform().setLocalPosition(kCameraPos);
     auto& camera = cam.addComponent<engine::Camera>();
     camera.clearColor = kSpace;
     camera.fieldOfView = 60.0f;
 
     GameObject& light = e.createObject("Directional Light");
-    light.transform().localRotation =
-        engine::rotationBetween(Vec3(0, 0, 1), glm::normalize(Vec3(0.45f, -0.35f, 1.0f)));
+    light.transform().setLocalRotation(
+        engine::rotationBetween(Vec3(0, 0, 1), glm::normalize(Vec3(0.45f, -0.35f, 1.0f))));
     light.addComponent<engine::Light>().ambient = 0.22f;
 
     // A fixed star field behind the Earth, from a tiny generator of its own: the game's shared one is
@@ -229,8 +229,8 @@ void buildWorld(engine::Engine& e, StartManager& sm) {
     };
     for (int i = 0; i < 160; ++i) {
         GameObject& s = e.createObject("star", "", &sky);
-        s.transform().localPosition =
-            Vec3((next() - 0.5f) * 560.0f, (next() - 0.5f) * 320.0f, 220.0f + next() * 60.0f);
+        s.transform().setLocalPosition(
+            Vec3((next() - 0.5f) * 560.0f, (next() - 0.5f) * 320.0f, 220.0f + next() * 60.0f));
         auto& sr = s.addComponent<engine::SpriteRenderer>();
         sr.sprite = as::kSpriteGlow;
         sr.billboard = true;
@@ -241,7 +241,7 @@ void buildWorld(engine::Engine& e, StartManager& sm) {
 
     // The Earth, tilted on its axis and turning slowly about it.
     GameObject& earth = e.createObject("zemlya");
-    earth.transform().localPosition = kEarthPos;
+    earth.transform().setLocalPosition(kEarthPos);
     earth.transform().setLocalEulerAngles(Vec3(10.0f, 0.0f, 23.4f));
     earth.addComponent<engine::MeshRenderer>().mesh = as::kMeshGlobe;
     auto& spin = earth.addComponent<SpinObject>();
@@ -251,18 +251,18 @@ void buildWorld(engine::Engine& e, StartManager& sm) {
 
     // The garage stage: a platform with a lit ring, the three models and the shape of a locked one.
     GameObject& stage = e.createObject("cube");
-    stage.transform().localPosition = kStagePos;
+    stage.transform().setLocalPosition(kStagePos);
     stage.transform().setLocalEulerAngles(Vec3(-4.0f, 0.0f, 0.0f));
     GameObject& platform = e.createObject("stagePlatform", "", &stage);
-    platform.transform().localPosition = Vec3(0, -2.95f, 0);
-    platform.transform().localScale = Vec3(6.6f, 0.7f, 6.6f);
+    platform.transform().setLocalPosition(Vec3(0, -2.95f, 0));
+    platform.transform().setLocalScale(Vec3(6.6f, 0.7f, 6.6f));
     auto& pedestal = platform.addComponent<engine::MeshRenderer>();
     pedestal.mesh = as::kMeshSphere;  // flattened into a round pedestal
     pedestal.color = Vec4(0.2f, 0.25f, 0.4f, 1);
     GameObject& ring = e.createObject("stageRing", "", &stage);
-    ring.transform().localPosition = Vec3(0, -2.58f, 0);
+    ring.transform().setLocalPosition(Vec3(0, -2.58f, 0));
     ring.transform().setLocalEulerAngles(Vec3(90.0f, 0, 0));
-    ring.transform().localScale = Vec3(5.8f);
+    ring.transform().setLocalScale(Vec3(5.8f));
     auto& ringMesh = ring.addComponent<engine::MeshRenderer>();
     ringMesh.mesh = as::kMeshRing;
     ringMesh.unlit = true;
@@ -278,9 +278,9 @@ void buildWorld(engine::Engine& e, StartManager& sm) {
     pivot.transform().setLocalEulerAngles(Vec3(-24.0f, 0.0f, 0.0f));
     for (int m = 0; m < SputnikModels::kModelCount; ++m) {
         GameObject& model = e.createObject("sputnik" + std::to_string(m), "", &pivot);
-        model.transform().localPosition = Vec3(0, 0.3f, 0);
-        model.transform().localRotation = onStage;
-        model.transform().localScale = Vec3(scales[m]);
+        model.transform().setLocalPosition(Vec3(0, 0.3f, 0));
+        model.transform().setLocalRotation(onStage);
+        model.transform().setLocalScale(Vec3(scales[m]));
         model.addComponent<engine::MeshRenderer>().mesh = meshes[m];
         auto& turn = model.addComponent<SpinObject>();
         turn.degreesPerSecond = 30.0f;
@@ -289,7 +289,7 @@ void buildWorld(engine::Engine& e, StartManager& sm) {
                 for (int p = 0; p < as::kSputnik1PiecesPerWing; ++p) {
                     GameObject& piece =
                         e.createObject("panel" + std::to_string(w) + std::to_string(p), "", &model);
-                    piece.transform().localPosition = as::sputnik1PanelOffset(w, p);
+                    piece.transform().setLocalPosition(as::sputnik1PanelOffset(w, p));
                     piece.addComponent<engine::MeshRenderer>().mesh = as::kMeshSputnik1Panel;
                 }
         }
@@ -297,8 +297,8 @@ void buildWorld(engine::Engine& e, StartManager& sm) {
         sm.sputnik[static_cast<std::size_t>(m)] = &model;
     }
     GameObject& shape = e.createObject("secret", "", &stage);
-    shape.transform().localPosition = Vec3(0, 0.3f, 0);
-    shape.transform().localScale = Vec3(3.4f);
+    shape.transform().setLocalPosition(Vec3(0, 0.3f, 0));
+    shape.transform().setLocalScale(Vec3(3.4f));
     auto& shapeMesh = shape.addComponent<engine::MeshRenderer>();
     shapeMesh.mesh = as::kMeshSphere;
     shapeMesh.unlit = true;

@@ -52,7 +52,7 @@ RocketController& buildRocket(engine::Engine& e, dopScriptRacket& launcher, cons
 
     // The exhaust leaves from the tail.
     engine::GameObject& trailGo = e.createObject(name + "Trail", "", &go);
-    trailGo.transform().localPosition = engine::Vec3(0, -0.5f, 0);
+    trailGo.transform().setLocalPosition(engine::Vec3(0, -0.5f, 0));
     auto& trail = trailGo.addComponent<engine::TrailRenderer>();
     trail.time = kTrailTime;
     trail.width = kTrailWidth;
@@ -123,7 +123,7 @@ void setupHitMarkers(engine::Engine& e, BallController& ball) {
                 // The pivot turns to the rocket's bearing; the burst stands out along its +y.
                 engine::GameObject& pivot = e.createObject(name, "", &sputnik);
                 engine::GameObject& burst = e.createObject(name + "Ring", "", &pivot);
-                burst.transform().localPosition = engine::Vec3(0, kHitMarkerOffset, 0);
+                burst.transform().setLocalPosition(engine::Vec3(0, kHitMarkerOffset, 0));
                 auto& sprite = burst.addComponent<engine::SpriteRenderer>();
                 sprite.sprite = assets::kSpriteMarkerHit;
                 sprite.color = assets::rocketColor(tipe);

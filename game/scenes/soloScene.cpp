@@ -144,7 +144,7 @@ GameObject& pivotWithSprite(engine::Engine& e, const std::string& name, GameObje
     // The pivot turns about the satellite's z; the picture sits on its +y, so it points along the bearing.
     GameObject& p = e.createObject(name, "", &parent);
     GameObject& s = e.createObject(name + "_sprite", "", &p);
-    s.transform().localPosition = Vec3(0, radius, 0);
+    s.transform().setLocalPosition(Vec3(0, radius, 0));
     auto& sr = s.addComponent<engine::SpriteRenderer>();
     sr.sprite = sprite;
     sr.color = colour;
@@ -167,8 +167,8 @@ engine::AudioSource& sound(engine::Engine& e, const std::string& name, GameObjec
 BallController& buildSputnik(engine::Engine& e) {
     GameObject& sp = e.createObject("sputnik", "sputnik");
     const Vec3 dir = assets::latLonToDirection(kStartLat, kStartLon);
-    sp.transform().localPosition = dir * assets::kFlightRadius;
-    sp.transform().localRotation = engine::sphereFrame(dir, Vec3(0, 1, 0));  // nose to the north
+    sp.transform().setLocalPosition(dir * assets::kFlightRadius);
+    sp.transform().setLocalRotation(engine::sphereFrame(dir, Vec3(0, 1, 0)));  // nose to the north
     auto& body = sp.addComponent<engine::Rigidbody>();
     body.mass = 1;
     body.useGravity = false;
@@ -198,13 +198,13 @@ BallController& buildSputnik(engine::Engine& e) {
         col.size = Vec3(0.82f, 0.3f, 0.1f);
         for (int p = 0; p < assets::kSputnik1PiecesPerWing; ++p) {
             GameObject& piece = e.createObject("paneli" + std::to_string(p), "", &wing);
-            piece.transform().localPosition = assets::sputnik1PanelOffset(w, p);
+            piece.transform().setLocalPosition(assets::sputnik1PanelOffset(w, p));
             piece.addComponent<engine::MeshRenderer>().mesh = assets::kMeshSputnik1Panel;
         }
     }
 
     GameObject& trailObj = e.createObject("trail", "", &sp);
-    trailObj.transform().localPosition = Vec3(0, -0.35f, 0);
+    trailObj.transform().setLocalPosition(Vec3(0, -0.35f, 0));
     auto& trail = trailObj.addComponent<engine::TrailRenderer>();
     trail.time = 1.2f;
     trail.width = 0.25f;
@@ -231,7 +231,7 @@ BallController& buildSputnik(engine::Engine& e) {
     for (int m = 0; m < 3; ++m) {
         // A glassy shell around the model while the armour runs.
         GameObject& b = e.createObject("bronyaEffect" + std::to_string(m), "", &sp);
-        b.transform().localScale = Vec3(1.6f);
+        b.transform().setLocalScale(Vec3(1.6f));
         auto& mr = b.addComponent<engine::MeshRenderer>();
         mr.mesh = assets::kMeshSphere;
         mr.color = Vec4(0.35f, 0.75f, 1.0f, 0.3f);
@@ -291,11 +291,11 @@ BallController& buildSputnik(engine::Engine& e) {
 void buildRig(engine::Engine& e, GameObject& sp) {
     const engine::Transform& st = sp.transform();
     GameObject& cam = e.createObject("Main Camera", "MainCamera");
-    cam.transform().localPosition = st.transformPoint(kCameraOffset);
+    cam.transform().setLocalPosition(st.transformPoint(kCameraOffset));
     // Camera frame in the satellite's frame: z along the look, y the up, x = y x z (the satellite's x).
     const Vec3 z = glm::normalize(kCameraLook), y = glm::normalize(kCameraUp);
     const engine::Quat local = glm::normalize(glm::quat_cast(glm::mat3(glm::cross(y, z), y, z)));
-    cam.transform().localRotation = st.rotation() * local;
+    cam.transform().setLocalRotation(st.rotation() * local);
     auto& camera = cam.addComponent<engine::Camera>();
     // A narrow lens from the rig's 33 units: about nine units of ground either side of the satellite,
     // so it, the rockets closing in and the nearby stations read clearly; the pointers cover the rest.
@@ -306,8 +306,8 @@ void buildRig(engine::Engine& e, GameObject& sp) {
     cj.capture();
 
     GameObject& light = e.createObject("Directional Light");
-    light.transform().localPosition = st.transformPoint(kLightOffset);
-    light.transform().localRotation = st.rotation();
+    light.transform().setLocalPosition(st.transformPoint(kLightOffset));
+    light.transform().setLocalRotation(st.rotation());
     auto& l = light.addComponent<engine::Light>();
     l.intensity = 1.1f;
     l.ambient = 0.22f;

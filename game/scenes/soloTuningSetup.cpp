@@ -50,8 +50,8 @@ GameObject& buildPickUp(engine::Engine& e, int k) {
     trigger.isTrigger = true;
 
     GameObject& cage = e.createObject("cage", "", &pu);
-    cage.transform().localPosition = Vec3(0, kCageHeight, 0);
-    cage.transform().localScale = Vec3(kCageScale);
+    cage.transform().setLocalPosition(Vec3(0, kCageHeight, 0));
+    cage.transform().setLocalScale(Vec3(kCageScale));
     cage.addComponent<engine::MeshRenderer>().mesh = assets::kMeshPickup;
 
     auto& display = pu.addComponent<tuningOnlineScript>();
@@ -59,14 +59,14 @@ GameObject& buildPickUp(engine::Engine& e, int k) {
         display.spriteTuning[static_cast<std::size_t>(t)] = assets::tuningSprite(t);
 
     GameObject& icon = e.createObject("sp1", "", &pu);
-    icon.transform().localPosition = Vec3(0, kIconHeight, 0);
+    icon.transform().setLocalPosition(Vec3(0, kIconHeight, 0));
     auto& sp1 = icon.addComponent<engine::SpriteRenderer>();
     sp1.billboard = true;
     sp1.size = kIconSize;
     display.sp1 = &sp1;
 
     GameObject& mark = e.createObject("sp2", "", &pu);
-    mark.transform().localPosition = Vec3(0, 0.05f, 0);
+    mark.transform().setLocalPosition(Vec3(0, 0.05f, 0));
     mark.transform().setLocalEulerAngles(Vec3(-90, 0, 0));  // flat on the ground, facing up
     auto& sp2 = mark.addComponent<engine::SpriteRenderer>();
     sp2.size = kMarkSize;

@@ -69,7 +69,7 @@ dopScript& setupStations(engine::Engine& e, BallController* ball) {
         trigger.isTrigger = true;
 
         engine::GameObject& beacon = e.createObject("beacon", "", &g);
-        beacon.transform().localPosition = Vec3(0, assets::kStationBeaconHeight, 0);
+        beacon.transform().setLocalPosition(Vec3(0, assets::kStationBeaconHeight, 0));
         auto& lamp = beacon.addComponent<engine::MeshRenderer>();
         lamp.mesh = assets::kMeshBeacon;
         lamp.color = Vec4(kBeaconGlow, 1);
@@ -160,7 +160,7 @@ std::array<dopScriptMusor*, kMusorGroupCount> setupDebris(engine::Engine& e, Gam
             col.isTrigger = true;
 
             engine::GameObject& model = e.createObject("model", "", &piece);
-            model.transform().localScale = Vec3(0.7f + 0.1f * static_cast<float>((j + k) % 4));
+            model.transform().setLocalScale(Vec3(0.7f + 0.1f * static_cast<float>((j + k) % 4)));
             model.transform().setLocalEulerAngles(
                 Vec3(37.0f * static_cast<float>(j), 53.0f * static_cast<float>(k), 0));
             auto& mesh = model.addComponent<engine::MeshRenderer>();

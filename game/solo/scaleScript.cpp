@@ -12,12 +12,12 @@ void scaleScript::start() {
 
 void scaleScript::restart() {
     s = scale;
-    transform().localScale = engine::Vec3(s);
+    transform().setLocalScale(engine::Vec3(s));
 }
 
 void scaleScript::update() {
     s -= s * scaleSpeed * engine().time().deltaTime;
-    transform().localScale = engine::Vec3(s);
+    transform().setLocalScale(engine::Vec3(s));
     if (s <= kGone) {
         activate = false;
         s = scale;

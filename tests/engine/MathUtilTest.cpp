@@ -64,13 +64,13 @@ TEST(Angles, PursuitTurnsTowardTheTarget) {
 TEST(TransformTest, LocalFrameDepthAndParenting) {
     Engine e;
     auto& sat = e.createObject("sat");
-    sat.transform().localPosition = {0, 0, -21};
+    sat.transform().setLocalPosition({0, 0, -21});
     // A point on the far side of the globe is deeper than one just ahead.
     Vec3 ahead = sat.transform().inverseTransformPoint({0, 2, -20.9f});
     Vec3 far = sat.transform().inverseTransformPoint({0, 0, 21});
     EXPECT_GT(far.z, ahead.z);
     auto& child = e.createObject("child", "", &sat);
-    child.transform().localPosition = {1, 0, 0};
+    child.transform().setLocalPosition({1, 0, 0});
     sat.transform().rotateLocal({0, 0, 1}, 90);
     Vec3 p = child.transform().position();
     EXPECT_NEAR(p.x, 0, 1e-5f);

@@ -14,7 +14,7 @@ struct Recorder : Component {
 
 GameObject& sphereAt(Engine& e, const std::string& name, Vec3 pos, float r, bool body) {
     auto& g = e.createObject(name, name);
-    g.transform().localPosition = pos;
+    g.transform().setLocalPosition(pos);
     auto& c = g.addComponent<Collider>();
     c.radius = r;
     if (body) g.addComponent<Rigidbody>();
@@ -111,7 +111,7 @@ TEST(Contacts, ShapesOverlapAsGeometryDemands) {
 TEST(SphereJointTest, LongFlightKeepsRadiusAndDepthAxis) {
     Engine e;
     auto& sat = e.createObject("sat");
-    sat.transform().localPosition = {0, 0, -21};  // local z (+z) points at the centre
+    sat.transform().setLocalPosition({0, 0, -21});  // local z (+z) points at the centre
     auto& rb = sat.addComponent<Rigidbody>();
     sat.addComponent<SphereJoint>().radius = 21;
     // Fly along the up axis and turn about the local z axis, as the satellite does.
@@ -141,7 +141,7 @@ TEST(SphereJointTest, LongFlightKeepsRadiusAndDepthAxis) {
 TEST(SphereJointTest, CoastingBodyStaysOnItsGreatCircle) {
     Engine e;
     auto& g = e.createObject("debris");
-    g.transform().localPosition = {21, 0, 0};
+    g.transform().setLocalPosition({21, 0, 0});
     g.transform().setRotation(rotationBetween({0, 0, 1}, {-1, 0, 0}));
     auto& rb = g.addComponent<Rigidbody>();
     g.addComponent<SphereJoint>();
@@ -156,11 +156,11 @@ TEST(SphereJointTest, CoastingBodyStaysOnItsGreatCircle) {
 TEST(FixedJointTest, CameraFollowsTheSatellite) {
     Engine e;
     auto& sat = e.createObject("sat");
-    sat.transform().localPosition = {0, 0, -21};
+    sat.transform().setLocalPosition({0, 0, -21});
     sat.addComponent<Rigidbody>().velocity = {0, 3, 0};
     sat.addComponent<SphereJoint>().radius = 21;
     auto& cam = e.createObject("cam");
-    cam.transform().localPosition = {0, -15, -50};
+    cam.transform().setLocalPosition({0, -15, -50});
     cam.addComponent<FixedJoint>().connectedBody = &sat;
     e.steps(1);
     Vec3 rel0 = sat.transform().inverseTransformPoint(cam.transform().position());

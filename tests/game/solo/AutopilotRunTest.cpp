@@ -121,7 +121,7 @@ TEST(SoloAutopilotDodge, ARocketClosingInTakesOverFromTheStation) {
     EXPECT_EQ(w.ball().naprP, -1);
     // ...until a rocket hunts in from the right, near: the autopilot breaks left.
     engine::GameObject& rocket = w.e.createObject("rocket", "racket");
-    rocket.transform().localPosition = sat.position() + sat.up() * 1.5f + sat.right() * 2.0f;
+    rocket.transform().setLocalPosition(sat.position() + sat.up() * 1.5f + sat.right() * 2.0f);
     rocket.addComponent<RocketController>();
     w.frames(2);
     EXPECT_EQ(w.ball().naprP, 1);

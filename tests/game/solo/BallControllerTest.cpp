@@ -406,7 +406,7 @@ TEST(SoloContacts, DebrisDestroysEvenWithArmour) {
     auto& col = rock.addComponent<engine::Collider>();
     col.radius = 0.3f;
     rock.addComponent<engine::Rigidbody>().isKinematic = true;
-    rock.transform().localPosition = b.transform().position();
+    rock.transform().setLocalPosition(b.transform().position());
     w.frames(1);
     EXPECT_TRUE(b.stop);
     EXPECT_GE(b.damage, 100);
@@ -420,7 +420,7 @@ TEST(SoloContacts, AStationRefillsTheBatteryPaysAndIsHidden) {
     engine::GameObject& st = w.e.createObject("station", "vishka");
     st.addComponent<engine::Collider>().radius = 0.5f;
     // Ahead on the course, so the satellite flies into it.
-    st.transform().localPosition = b.transform().position() + b.transform().up() * 1.0f;
+    st.transform().setLocalPosition(b.transform().position() + b.transform().up() * 1.0f);
     w.fly(1);
     EXPECT_FALSE(st.activeSelf());
     EXPECT_GT(b.timerBatary, 19);
@@ -486,16 +486,16 @@ TEST(SoloBanking, Sputnik2BanksIntoATurnAndLevelsAfterIt) {
     SoloWorld w([](platform::MemorySettingsStore& s) { s.setInt("tipeSputnik", 1); });
     w.tap();
     BallController& b = w.ball();
-    const engine::Quat level = b.airTr->localRotation;
+    const engine::Quat level = b.airTr->localRotation();
     w.holdLeft();
     w.frames(3);
-    EXPECT_NEAR(glm::degrees(glm::angle(glm::inverse(level) * b.airTr->localRotation)), 15, 0.1f);
+    EXPECT_NEAR(glm::degrees(glm::angle(glm::inverse(level) * b.airTr->localRotation())), 15, 0.1f);
     w.holdRight();
     w.frames(3);
-    EXPECT_NEAR(glm::degrees(glm::angle(glm::inverse(level) * b.airTr->localRotation)), 15, 0.1f);
+    EXPECT_NEAR(glm::degrees(glm::angle(glm::inverse(level) * b.airTr->localRotation())), 15, 0.1f);
     w.lift();
     w.frames(2);
-    EXPECT_NEAR(glm::degrees(glm::angle(glm::inverse(level) * b.airTr->localRotation)), 0, 0.1f);
+    EXPECT_NEAR(glm::degrees(glm::angle(glm::inverse(level) * b.airTr->localRotation())), 0, 0.1f);
     EXPECT_EQ(b.napr, 0);
 }
 

@@ -133,25 +133,25 @@ TEST(SoloCoinEffect, ShowsItsCoinAtTheSideThenFliesItInAndHidesItself) {
     fx.setActive(true);
     w.frames(1);
     EXPECT_TRUE(anim.g->activeSelf());
-    EXPECT_FLOAT_EQ(anim.t->localPosition.y, animForCoins::kStartHeight);
+    EXPECT_FLOAT_EQ(anim.t->localPosition().y, animForCoins::kStartHeight);
     // On the satellite's right, 1.2 out.
     const Vec3 side = b.transform().inverseTransformPoint(anim.t->position());
     EXPECT_NEAR(side.x, 1.2f, 1e-3f);
-    float last = anim.t->localPosition.y;
+    float last = anim.t->localPosition().y;
     int steps = 0;
     while (fx.activeSelf() && steps < 100) {
         w.frames(1);
         ++steps;
         if (!fx.activeSelf()) break;
-        EXPECT_LT(anim.t->localPosition.y, last);
-        last = anim.t->localPosition.y;
+        EXPECT_LT(anim.t->localPosition().y, last);
+        last = anim.t->localPosition().y;
     }
     // Visible for about half a second, then ready for the next coin.
     EXPECT_GE(steps, 20);
     EXPECT_LE(steps, 30);
     EXPECT_FALSE(fx.activeSelf());
     EXPECT_FALSE(anim.g->activeSelf());
-    EXPECT_FLOAT_EQ(anim.t->localPosition.y, animForCoins::kStartHeight);
+    EXPECT_FLOAT_EQ(anim.t->localPosition().y, animForCoins::kStartHeight);
 }
 
 // --- the caption facing the camera

@@ -160,7 +160,7 @@ TEST(SoloAutopilot, StartsTheRunAndTurnsTowardTheNearestLitStation) {
     engine::Transform& sat = w.ball().transform();
     const engine::Vec3 target = glm::normalize(sat.position() + sat.up() * 4.0f - sat.right() * 4.0f) * 20.0f;
     engine::GameObject& st = w.e.createObject("station", "vishka");
-    st.transform().localPosition = target;
+    st.transform().setLocalPosition(target);
     st.addComponent<engine::Collider>().radius = 0.6f;
     w.frames(2);
     EXPECT_EQ(w.ball().naprP, 1);

@@ -144,12 +144,12 @@ TEST_F(SaucerTest, TurnsTowardTheSatelliteAndTheSpinFollowsTheTurn) {
 TEST_F(SaucerTest, TheModelSpinsAboutItsAxisEveryFrame) {
     gm->isStartGame = false;
     engine::Transform& air = *saucer->airTr;
-    const Quat before = air.localRotation;
+    const Quat before = air.localRotation();
     const engine::GameObject* model =
         air.children().front() ? &air.children().front()->gameObject() : nullptr;
     ASSERT_NE(model, nullptr);
     for (int i = 0; i < 10; ++i) e.frame(0.001f);  // frames without a physics step
-    const Quat turn = glm::inverse(before) * air.localRotation;
+    const Quat turn = glm::inverse(before) * air.localRotation();
     EXPECT_NEAR(glm::degrees(glm::angle(turn)), 20.0f, 0.01f);
     EXPECT_NEAR(std::fabs(glm::axis(turn).y), 1.0f, 1e-4f);
     EXPECT_NEAR(glm::dot(model->transform().forward(), saucer->transform().forward()), 1.0f, 1e-5f);

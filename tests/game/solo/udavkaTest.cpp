@@ -73,7 +73,7 @@ TEST(SoloUdavka, LoopsFadeAndHideThemselvesOnceTheNooseEnds) {
     scaleScript& older = *noose.g[2]->getComponent<scaleScript>();
     EXPECT_LT(older.s, newest.s);
     EXPECT_LT(newest.s, 1.0f);
-    EXPECT_FLOAT_EQ(older.transform().localScale.x, older.s);
+    EXPECT_FLOAT_EQ(older.transform().localScale().x, older.s);
     b.udavka = 0.01f;
     w.frames(1);
     EXPECT_FALSE(noose.isStart);
