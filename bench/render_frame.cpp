@@ -15,11 +15,11 @@
 
 #include "engine/Engine.h"
 #include "engine/Visual.h"
-#include "game/scenes/Assets.h"
+#include "assets/Assets.h"
 #include "render/FrameStats.h"
 #include "render/FrontEnd.h"
 
-namespace a = game::assets;
+namespace a = assets;
 using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/scenes/Assets.h"
+#include "assets/Assets.h"
 
 namespace render {
 
@@ -81,7 +81,7 @@ Image EarthTexture::procedural(int width, int height, std::uint32_t seed) {
         float lat = 90.0f - 180.0f * (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
         for (int x = 0; x < width; ++x) {
             float lon = -180.0f + 360.0f * (static_cast<float>(x) + 0.5f) / static_cast<float>(width);
-            glm::vec3 d = game::assets::latLonToDirection(lat, lon);
+            glm::vec3 d = assets::latLonToDirection(lat, lon);
             float land = fbm(d * 2.2f + glm::vec3(11.0f), seed, 6);
             float detail = fbm(d * 9.0f, seed + 99u, 4);
             float moist = fbm(d * 3.5f + glm::vec3(-5.0f), seed + 7u, 4);
@@ -123,7 +123,7 @@ Image EarthTexture::day(bool& fromFile) {
 
 glm::vec3 EarthTexture::sample(const Image& img, float latDeg, float lonDeg) {
     if (img.empty()) return glm::vec3(0);
-    glm::vec2 uv = game::assets::latLonToUv(latDeg, lonDeg);
+    glm::vec2 uv = assets::latLonToUv(latDeg, lonDeg);
     int x = std::clamp(static_cast<int>(uv.x * static_cast<float>(img.width)), 0, img.width - 1);
     int y = std::clamp(static_cast<int>(uv.y * static_cast<float>(img.height)), 0, img.height - 1);
     const std::uint8_t* p = img.at(x, y);

@@ -6,7 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
 
-#include "game/scenes/Assets.h"
+#include "assets/Assets.h"
 
 namespace render {
 
@@ -320,10 +320,10 @@ MeshData MeshBuilder::globe(float radius, int segments, int rings) {
         float lat = -90.0f + 180.0f * static_cast<float>(r) / static_cast<float>(rings);
         for (int s = 0; s <= segments; ++s) {
             float lon = -180.0f + 360.0f * static_cast<float>(s) / static_cast<float>(segments);
-            glm::vec3 d = game::assets::latLonToDirection(lat, lon);
+            glm::vec3 d = assets::latLonToDirection(lat, lon);
             // Exactly one point at each pole, so the triangles there close without slivers.
             if (r == 0 || r == rings) d = glm::vec3(0, r == 0 ? -1.0f : 1.0f, 0);
-            b.vertex(d * radius, d, game::assets::latLonToUv(lat, lon));
+            b.vertex(d * radius, d, assets::latLonToUv(lat, lon));
         }
     }
     const std::uint32_t row = static_cast<std::uint32_t>(segments + 1);

@@ -6,11 +6,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
 
-#include "game/scenes/Assets.h"
+#include "assets/Assets.h"
 
 namespace render {
 
-namespace assets = game::assets;
 
 namespace {
 

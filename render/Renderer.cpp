@@ -10,7 +10,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Visual.h"
-#include "game/scenes/Assets.h"
+#include "assets/Assets.h"
 #include "render/EarthTexture.h"
 #include "render/GlProgram.h"
 #include "render/GlTexture.h"
@@ -28,7 +28,6 @@
 
 namespace render {
 
-namespace assets = game::assets;
 
 namespace {
 

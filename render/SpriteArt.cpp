@@ -4,12 +4,11 @@
 #include <functional>
 #include <map>
 
-#include "game/scenes/Assets.h"
+#include "assets/Assets.h"
 #include "render/SpritePainter.h"
 
 namespace render {
 
-namespace assets = game::assets;
 using glm::vec2;
 using glm::vec4;
 using P = SpritePainter;

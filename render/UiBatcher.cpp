@@ -6,7 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/Ui.h"
 #include "engine/Visual.h"
-#include "game/scenes/Assets.h"
+#include "assets/Assets.h"
 #include "render/SpriteAtlas.h"
 #include "render/TextCache.h"
 #include "render/TextLayout.h"
@@ -14,7 +14,6 @@
 
 namespace render {
 
-namespace assets = game::assets;
 
 namespace {
 

@@ -5,14 +5,13 @@
 
 #include "engine/Engine.h"
 #include "engine/Visual.h"
-#include "game/scenes/Assets.h"
+#include "assets/Assets.h"
 #include "render/SceneItems.h"
 #include "render/SpriteAtlas.h"
 #include "render/TextCache.h"
 
 namespace render {
 
-namespace assets = game::assets;
 
 namespace {
 

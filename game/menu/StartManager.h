@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "game/core/SceneNames.h"
 #include "game/core/DayStamp.h"
 #include "game/core/SputnikModels.h"
 
@@ -70,9 +71,6 @@ public:
     static constexpr float kPodtvBuyX = 100.0f;
     static constexpr float kPodtvButtonsY = 120.0f;
 
-    static constexpr const char* kSoloScene = "SAmpleScene";
-    static constexpr const char* kGonkiLobbyScene = "LobyGonkiScene";
-    static constexpr const char* kOnlineLobbyScene = "LobyScene";
 
     // Reward kinds of the menu (ZagruzkaScript).
     static constexpr int kRewardUpgrade = 0;

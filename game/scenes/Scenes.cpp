@@ -11,7 +11,7 @@ void registerScenes(engine::Engine& engine) {
     engine.registerScene(kStartScene, buildMenuScene);
     engine.registerScene(kSoloScene, buildSoloScene);
     // Every model, effect and UI element on one page, to check how things look.
-    engine.registerScene("gallery", buildGalleryScene);
+    engine.registerScene(kGalleryScene, buildGalleryScene);
 }
 
 }  // namespace game

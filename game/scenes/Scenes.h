@@ -1,14 +1,13 @@
 // Every scene of the game, registered by name with its builder.
 #pragma once
 
+#include "game/core/SceneNames.h"
+
 namespace engine {
 class Engine;
 }
 
 namespace game {
-
-inline constexpr const char* kStartScene = "startScene";
-inline constexpr const char* kSoloScene = "SAmpleScene";
 
 void registerScenes(engine::Engine& engine);
 

@@ -5,7 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Visual.h"
-#include "game/scenes/Assets.h"
+#include "assets/Assets.h"
 
 namespace game {
 

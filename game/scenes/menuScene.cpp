@@ -17,7 +17,7 @@
 #include "game/menu/UiPulse.h"
 #include "game/menu/ZagruzkaScript.h"
 #include "game/menu/timerActiveScript.h"
-#include "game/scenes/Assets.h"
+#include "assets/Assets.h"
 
 namespace game {
 namespace {
@@ -30,7 +30,7 @@ using engine::Vec2;
 using engine::Vec3;
 using engine::Vec4;
 
-namespace as = game::assets;
+namespace as = assets;
 
 // Colours.
 constexpr Vec4 kSpace{0.01f, 0.015f, 0.04f, 1.0f};
@@ -356,9 +356,9 @@ void buildStartScreen(Builder& b, StartManager& sm, LanguageScript& lv) {
         {"butStartSolo", modeX[0], kOrange, as::kSpriteSatelliteIcon, &lv.t_mode_solo,
          [&sm] { sm.onStartGame(); }, true},
         {"butStartGonki", modeX[1], kBlue, as::kSpriteFinishFlag, &lv.t_mode_race,
-         [&sm] { sm.onStartGameGonki(); }, e.hasScene(StartManager::kGonkiLobbyScene)},
+         [&sm] { sm.onStartGameGonki(); }, e.hasScene(kGonkiLobbyScene)},
         {"butStartOnline", modeX[2], kPurple, as::kSpriteRocketIcon, &lv.t_mode_online,
-         [&sm] { sm.onStartGameOnline(); }, e.hasScene(StartManager::kOnlineLobbyScene)},
+         [&sm] { sm.onStartGameOnline(); }, e.hasScene(kOnlineLobbyScene)},
     };
     for (Mode& m : modes) {
         GameObject& g = b.anchored(m.name, cv, bottom, Vec2(m.x, modeY), modeSize);

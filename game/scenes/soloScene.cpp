@@ -11,7 +11,7 @@
 #include "engine/Physics.h"
 #include "engine/Ui.h"
 #include "engine/Visual.h"
-#include "game/scenes/Assets.h"
+#include "assets/Assets.h"
 #include "game/scenes/soloRocketsSetup.h"
 #include "game/scenes/soloTuningSetup.h"
 #include "game/scenes/soloWorldSetup.h"
@@ -31,7 +31,6 @@ using engine::UIText;
 using engine::Vec2;
 using engine::Vec3;
 using engine::Vec4;
-namespace assets = game::assets;
 
 // Where the run starts: latitude, longitude (degrees), heading north.
 constexpr float kStartLat = 20.0f;

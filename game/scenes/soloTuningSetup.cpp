@@ -6,7 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/Physics.h"
 #include "engine/Visual.h"
-#include "game/scenes/Assets.h"
+#include "assets/Assets.h"
 #include "game/solo/BallController.h"
 #include "game/solo/SoloPhysics.h"
 #include "game/solo/Sputnik2ScriptPaneli.h"

@@ -9,7 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Physics.h"
 #include "engine/Visual.h"
-#include "game/scenes/Assets.h"
+#include "assets/Assets.h"
 #include "game/solo/BallController.h"
 #include "game/solo/GameManager.h"
 #include "game/solo/MusorController.h"

@@ -13,7 +13,7 @@
 #include "game/core/PrefsKeys.h"
 #include "game/menu/LevelEndAnalytics.h"
 #include "game/menu/ZagruzkaScript.h"
-#include "game/scenes/Scenes.h"
+#include "game/core/SceneNames.h"
 #include "game/solo/BallController.h"
 #include "game/solo/BataryScript.h"
 #include "game/solo/dopScriptMusor.h"

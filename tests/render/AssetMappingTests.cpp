@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "game/scenes/Assets.h"
+#include "assets/Assets.h"
 #include "render/EarthTexture.h"
 
-namespace a = game::assets;
+namespace a = assets;
 using render::EarthTexture;
 
 TEST(EarthMapping, KnownPlacesLandWhereTheConventionSays) {

@@ -7,11 +7,11 @@
 #include <cstdlib>
 
 #include "engine/Engine.h"
-#include "game/scenes/Assets.h"
+#include "assets/Assets.h"
 #include "render/AudioPlayer.h"
 #include "render/SoundSynth.h"
 
-namespace a = game::assets;
+namespace a = assets;
 
 namespace {
 

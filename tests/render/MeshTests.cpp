@@ -6,11 +6,11 @@
 #include <map>
 #include <tuple>
 
-#include "game/scenes/Assets.h"
+#include "assets/Assets.h"
 #include "render/MeshBuilder.h"
 #include "render/ModelMeshes.h"
 
-namespace a = game::assets;
+namespace a = assets;
 using render::MeshData;
 using render::ModelMeshes;
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/scenes/Assets.h"
+#include "assets/Assets.h"
 #include "render/SoundSynth.h"
 
-namespace a = game::assets;
+namespace a = assets;
 using render::SoundSynth;
 
 namespace {

@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "game/scenes/Assets.h"
+#include "assets/Assets.h"
 #include "render/SpriteArt.h"
 #include "render/SpriteAtlas.h"
 
-namespace a = game::assets;
+namespace a = assets;
 using render::SpriteArt;
 using render::SpriteAtlas;
 

@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "engine/Engine.h"
-#include "game/scenes/Assets.h"
+#include "assets/Assets.h"
 #include "render/SpriteArt.h"
 #include "render/SpriteAtlas.h"
 #include "render/UiBatcher.h"
 
-namespace a = game::assets;
+namespace a = assets;
 using render::BatchVertex;
 
 namespace {

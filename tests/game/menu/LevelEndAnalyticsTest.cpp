@@ -11,7 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/MemoryAnalytics.h"
 #include "platform/SqliteAnalytics.h"
-#include "platform/TempDir.h"
+#include "tests/platform/TempDir.h"
 
 namespace game {
 namespace {

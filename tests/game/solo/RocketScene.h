@@ -8,7 +8,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Physics.h"
-#include "game/scenes/Assets.h"
+#include "assets/Assets.h"
 #include "game/scenes/soloRocketsSetup.h"
 #include "game/solo/GameManager.h"
 #include "game/solo/RocketController.h"

@@ -7,7 +7,7 @@
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Physics.h"
-#include "game/scenes/Assets.h"
+#include "assets/Assets.h"
 #include "game/scenes/soloWorldSetup.h"
 #include "game/solo/GameManager.h"
 #include "game/solo/TarelkaController.h"

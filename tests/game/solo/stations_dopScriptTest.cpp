@@ -10,7 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/Physics.h"
 #include "game/core/StationTable.h"
-#include "game/scenes/Assets.h"
+#include "assets/Assets.h"
 #include "game/scenes/soloWorldSetup.h"
 #include "game/solo/BallController.h"
 #include "game/solo/GameManager.h"

@@ -7,7 +7,7 @@
 #include "engine/Ui.h"
 #include "engine/Visual.h"
 #include "game/core/StationTable.h"
-#include "game/scenes/Assets.h"
+#include "assets/Assets.h"
 #include "game/solo/udavkaScript.h"
 #include "tests/game/solo/TuningHelpers.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "engine/Ui.h"
-#include "game/scenes/Assets.h"
+#include "assets/Assets.h"
 #include "game/solo/scaleScript.h"
 #include "game/solo/udavkaScript.h"
 #include "tests/game/solo/TuningHelpers.h"

@@ -8,7 +8,7 @@
 
 #include "engine/MathUtil.h"
 
-namespace game::assets {
+namespace assets {
 
 // ---------------------------------------------------------------------------------------------
 // The globe and its Earth picture.
@@ -183,4 +183,4 @@ inline std::string signalClip(int model) {
     return "signal" + std::to_string(std::clamp(model, 0, 2));
 }
 
-}  // namespace game::assets
+}  // namespace assets
