@@ -223,8 +223,8 @@ public:
 
 protected:
     // Call from awake(); false when this one is a duplicate (its object is being removed).
-    bool claimInstance() { return engine().claimSingleton<T>(static_cast<T*>(this)); }
-    void releaseInstance() { engine().releaseSingleton<T>(static_cast<T*>(this)); }
+    bool claimInstance() { return engine().template claimSingleton<T>(static_cast<T*>(this)); }
+    void releaseInstance() { engine().template releaseSingleton<T>(static_cast<T*>(this)); }
 };
 
 }  // namespace engine
