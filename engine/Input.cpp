@@ -10,6 +10,14 @@ void Input::setMouseButton(int button, bool held) {
     mouseHeld_[b] = held;
 }
 
+void Input::setPointer(Vec2 pos, bool held) {
+    mousePosition = pos;
+    setMouseButton(0, held);
+    touchCount = held ? 1 : 0;
+    touches.clear();
+    if (held) touches.push_back(pos);
+}
+
 void Input::setKey(Key k, bool held) {
     auto i = idx(k);
     if (held && !held_[i]) down_[i] = true;

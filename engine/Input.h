@@ -30,6 +30,9 @@ public:
     const std::string& inputString() const { return text_; }
 
     void setMouseButton(int button, bool held);
+    // The single finger of a phone (or the mouse): at `pos`, down or lifted. Scripts, the autopilot and
+    // tests press the screen this way.
+    void setPointer(Vec2 pos, bool held);
     void setKey(Key k, bool held);
     void addText(const std::string& utf8) { text_ += utf8; }
 

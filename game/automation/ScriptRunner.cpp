@@ -124,11 +124,7 @@ bool ScriptRunner::fail(const Command& c, const std::string& msg) {
 
 void ScriptRunner::setPointer(float fx, float fy, bool held) {
     auto& in = engine_.input();
-    in.mousePosition = {fx * static_cast<float>(in.screenWidth), fy * static_cast<float>(in.screenHeight)};
-    in.setMouseButton(0, held);
-    in.touchCount = held ? 1 : 0;
-    in.touches.clear();
-    if (held) in.touches.push_back(in.mousePosition);
+    in.setPointer({fx * static_cast<float>(in.screenWidth), fy * static_cast<float>(in.screenHeight)}, held);
 }
 
 bool ScriptRunner::start(const Command& c) {

@@ -55,11 +55,7 @@ void Autopilot::hold(int side) {
     const float w = static_cast<float>(in.screenWidth), h = static_cast<float>(in.screenHeight);
     // The middle of a half, low enough on the screen to miss the HUD.
     const float x = side > 0 ? 0.25f * w : (side < 0 ? 0.75f * w : 0.5f * w);
-    in.mousePosition = engine::Vec2(x, 0.6f * h);
-    in.setMouseButton(0, held);
-    in.touchCount = held ? 1 : 0;
-    in.touches.clear();
-    if (held) in.touches.push_back(in.mousePosition);
+    in.setPointer(engine::Vec2(x, 0.6f * h), held);
     holding_ = held;
 }
 
@@ -102,11 +98,9 @@ void Autopilot::update() {
         // A tap in the middle: down for one frame, then up. The middle steers neither way.
         if (!tapped_) {
             engine::Input& in = engine().input();
-            in.mousePosition = engine::Vec2(static_cast<float>(in.screenWidth / 2),
-                                            0.6f * static_cast<float>(in.screenHeight));
-            in.setMouseButton(0, true);
-            in.touchCount = 1;
-            in.touches = {in.mousePosition};
+            in.setPointer(engine::Vec2(static_cast<float>(in.screenWidth / 2),
+                                       0.6f * static_cast<float>(in.screenHeight)),
+                          true);
             holding_ = true;
             tapped_ = true;
         } else {

@@ -51,12 +51,8 @@ void BallController::awake() {
 void BallController::start() {
     engine::Engine& e = engine();
     const auto log = [&e](const std::string& line) { e.log().warning(line); };
-    int level = 0;
-    if (const platform::SettingsStore* store = e.service<platform::SettingsStore>()) {
-        tipeApparat = PrefsKeys::readTipeSputnik(*store, log);
-        level = PrefsKeys::readLevel(*store, SputnikModels::kTimeBattary, tipeApparat, log);
-    }
-    if (tipeApparat >= 0 && tipeApparat < kModelCount) timerBatary = bataryTime = BC[tipeApparat][level];
+    readModelAndBattery(e.service<platform::SettingsStore>(), log);
+    if (validModel()) timerBatary = bataryTime;
     screnSize = static_cast<float>(e.input().screenWidth / 2);
     enaibleSputnik();
     if (air) airTr = &air->transform();
@@ -83,21 +79,10 @@ void BallController::enaibleSputnik() {
         trail->emitting = m == 0;
         if (m == 0) trail->clear();
     }
-    if (m == 0) napr = 1;
-    if (m == 1) zaryadBattaru = true;
-    audioMnoj = SputnikModels::loudness(m);
+    armModel();
     if (audioSignal) audioSignal->clip = audioClip[static_cast<std::size_t>(m)];
-
-    int rs = 0, sp = 0, sh = 0;
-    if (const platform::SettingsStore* store = engine().service<platform::SettingsStore>()) {
-        const auto log = [this](const std::string& line) { engine().log().warning(line); };
-        rs = PrefsKeys::readLevel(*store, SputnikModels::kRotateSpeed, m, log);
-        sp = PrefsKeys::readLevel(*store, SputnikModels::kSpeed, m, log);
-        sh = PrefsKeys::readLevel(*store, SputnikModels::kSheet, m, log);
-    }
-    rotateSpeed = RSC[m][rs];
-    speed = SC[m][sp];
-    sheet = SHC[m][sh];
+    const auto log = [this](const std::string& line) { engine().log().warning(line); };
+    readUpgrades(engine().service<platform::SettingsStore>(), log);
 }
 
 void BallController::continueGame() {
@@ -112,227 +97,48 @@ void BallController::continueGame() {
     resumeRacketLauncher();
 }
 
-// --- input
-
-void BallController::readInput() {
-    const engine::Input& in = engine().input();
-    // Kept in step with the window, which may be resized during a run.
-    screnSize = static_cast<float>(in.screenWidth / 2);
-    if ((in.getMouseButton(0) || in.touchCount > 0) && in.touchCount < 2) {
-        const float x =
-            in.getMouseButton(0) || in.touches.empty() ? in.mousePosition.x : in.touches.front().x;
-        naprP = x > screnSize ? -1 : (x < screnSize ? 1 : 0);
-    } else {
-        const bool left = in.getKey(engine::Key::Left), right = in.getKey(engine::Key::Right);
-        naprP = left == right ? 0 : (left ? 1 : -1);
-    }
-    if (sostUpr == 2) naprP = 0;
-}
-
 // --- the flight step
-
-bool BallController::countDown(bool& flag, float& time, int tipe) {
-    if (!flag) return false;
-    time -= engine().time().deltaTime;
-    if (time > 0) return false;
-    endTuning(tipe);
-    return true;
-}
-
-void BallController::endTuning(int tipe) {
-    if (GameManager* gm = GameManager::instance(engine())) gm->removeTuning(tipe);
-    switch (tipe) {
-        case 0:
-            tunBronya = false;
-            bronya = 0;
-            break;
-        case 1:
-            tunUskorenie = false;
-            uskorenie = 0;
-            break;
-        case 2:
-            tunDBatt = false;
-            doubleBattary = 0;
-            break;
-        case 3:
-            tunManevr = false;
-            manevr = 0;
-            break;
-        case 5:
-            tunMagnit = false;
-            magnit = 0;
-            break;
-        case 6:
-            tunTolchok = false;
-            tolchok = 0;
-            break;
-        case 7:
-            tunDMnoj = false;
-            doubleMnoj = 0;
-            break;
-        case 8:
-            tunUdavka = false;
-            udavka = 0;
-            break;
-        default:
-            return;
-    }
-    --countTuning;
-}
 
 void BallController::fixedUpdate() {
     GameManager* gm = GameManager::instance(engine());
     if (!gm || !gm->isStartGame || gm->isEndGame || stop) return;
     engine::Engine& e = engine();
-    const float dt = e.time().deltaTime;
-
-    // 1. Input; a finger on a UI control freezes the current command.
-    if (!gm->cursorFocus) readInput();
-
-    // 2. Damage decays; at 100 or more it stays.
-    if (damage > 0 && damage < 100) {
-        damage -= sheet * dt;
-        if (damage <= 0) damage = 0;
-    }
-
-    // 3. Battery: frozen by the double battery, recharged by intact solar panels.
-    if (tunDBatt) {
-        countDown(tunDBatt, doubleBattary, 2);
-    } else if (!zaryadBattaru) {
-        timerBatary -= dt;
-    }
-
-    // 4. Empty battery ends the flight at once.
-    if (timerBatary <= 0) {
-        stop = true;
-        disableSputnikUkazat();
-        disableSputnik();
-        gm->showPanelEnergy();
-        return;
-    }
-
-    // 5. Pauses of the erratic draws.
-    if (pausDvig > 0) pausDvig -= dt;
-    if (pausDvig <= 0) pausDvig = 0;
-    if (pausUpr > 0) pausUpr -= dt;
-    if (pausUpr <= 0) pausUpr = 0;
-
-    // 6. Manoeuvre.
-    poprUpr = 1;
-    if (tunManevr) {
-        poprUpr = 2;
-        countDown(tunManevr, manevr, 3);
-    }
-
-    // 7. Steering about the local z axis.
-    if (naprP != 0) {
-        const float rate = sostUpr == 0 ? rotateSpeed : damageRotateSpeed;
-        transform().rotateLocal(engine::Vec3(0, 0, 1), rate * static_cast<float>(naprP * poprUpr) * dt);
-    } else if (body) {
-        body->angularVelocity = engine::Vec3(0);
-    }
-
-    // 8. Acceleration.
-    poprUsk = 1;
-    if (tunUskorenie) {
-        poprUsk = 2;
-        countDown(tunUskorenie, uskorenie, 1);
-    }
-
-    // 9. Thrust along the up axis; with the engine off the body coasts.
-    if (body && (sostDvig == 0 || sostDvig == 1))
-        body->velocity =
-            transform().up() * (sostDvig == 1 ? damageSpeed : speed) * static_cast<float>(poprUsk);
-
-    // 10. The other power-up timers.
-    if (countDown(tunBronya, bronya, 0)) show(bronyaEffect[static_cast<std::size_t>(tipeApparat)], false);
-    countDown(tunDMnoj, doubleMnoj, 7);
-    if (countDown(tunMagnit, magnit, 5)) show(magnitEffect, false);
-    if (countDown(tunTolchok, tolchok, 6)) show(tolchokEffect, false);
-    if (countDown(tunUdavka, udavka, 8)) stopUdavka();
-
-    // 11. Banking and spin of the visible model.
-    bank();
-
-    // 12. Rocket markers, station pointers and signal, pick-up pointers, magnet.
-    scanProximity();
-
-    // 13. Every draw within this second starts from the same seed.
-    e.random().initState(static_cast<std::int32_t>(e.time().time));
-
-    // 14. The damaged-flight bands.
-    updateDamageState();
+    flightStep(flight::TurnCommand::read(e.input(), gm->cursorFocus), {&transform(), body, airTr},
+               {e.time().deltaTime, e.time().time}, e.random(), *this);
 }
 
-void BallController::bank() {
-    if (!airTr) return;
-    const float dt = engine().time().deltaTime;
-    switch (tipeApparat) {
+void BallController::tuningEnded(int kind) {
+    if (GameManager* gm = GameManager::instance(engine())) gm->removeTuning(kind);
+    switch (kind) {
         case 0:
-            if (naprP != 0) napr = naprP;
-            airTr->rotateLocal(engine::Vec3(0, 0, 1), 50.0f * static_cast<float>(napr) * dt);
+            if (validModel()) show(bronyaEffect[static_cast<std::size_t>(tipeApparat)], false);
             break;
-        case 1:
-        case 2: {
-            const engine::Vec3 axis = tipeApparat == 1 ? engine::Vec3(1, 0, 0) : engine::Vec3(0, 0, 1);
-            // Model 1 banks 15° about x against the turn, model 2 10° about z with it.
-            const float tilt = tipeApparat == 1 ? -15.0f : 10.0f;
-            if (napr == 0 && naprP != 0) {
-                airTr->rotateLocal(axis, tilt * static_cast<float>(naprP));
-                napr = naprP;
-            } else if (napr != 0 && naprP == -napr) {
-                airTr->rotateLocal(axis, -2.0f * tilt * static_cast<float>(napr));
-                napr = naprP;
-            } else if (napr != 0 && naprP == 0) {
-                airTr->rotateLocal(axis, -tilt * static_cast<float>(napr));
-                napr = 0;
-            }
+        case 5:
+            show(magnitEffect, false);
             break;
-        }
+        case 6:
+            show(tolchokEffect, false);
+            break;
+        case 8:
+            stopUdavka();
+            break;
         default:
             break;
     }
 }
 
+void BallController::batteryEmpty() {
+    disableSputnikUkazat();
+    disableSputnik();
+    if (GameManager* gm = GameManager::instance(engine())) gm->showPanelEnergy();
+}
+
+void BallController::undamaged() {
+    if (shown(damagePS)) show(damagePS, false);
+}
+
 void BallController::updateDamageState() {
-    engine::Random& rnd = engine().random();
-    // Thrust is drawn before steering.
-    auto wobble = [&](float lo, float hi) {
-        if (pausDvig == 0) {
-            sostDvig = 1;
-            damageSpeed = rnd.rangeFloat(lo * speed, hi * speed);
-            pausDvig = rnd.rangeFloat(0.1f, 0.8f);
-        }
-    };
-    auto swerve = [&](float lo, float hi) {
-        if (pausUpr == 0) {
-            sostUpr = 1;
-            damageRotateSpeed = rnd.rangeFloat(lo * rotateSpeed, hi * rotateSpeed);
-            pausUpr = rnd.rangeFloat(0.1f, 0.8f);
-        }
-    };
-    if (damage >= 80) {
-        sostDvig = 2;
-        pausDvig = 0;
-        sostUpr = 2;
-        pausUpr = 0;
-    } else if (damage >= 50) {
-        wobble(0.3f, 2.0f);
-        swerve(0.3f, 2.0f);
-    } else if (damage >= 30) {
-        wobble(0.5f, 1.5f);
-        swerve(0.5f, 1.5f);
-    } else if (damage > 0) {
-        sostDvig = 0;
-        pausDvig = 0;
-        swerve(0.8f, 1.2f);
-    } else {
-        sostDvig = 0;
-        pausDvig = 0;
-        sostUpr = 0;
-        pausUpr = 0;
-        if (shown(damagePS)) show(damagePS, false);
-    }
+    SputnikFlight::updateDamageState(engine().random(), *this);
 }
 
 // --- proximity
@@ -437,7 +243,7 @@ void BallController::scanTuning() {
         pointAt(pointer, tunUkazatSpr[s], angle, z, engine::Vec4(0, 255, 0, 0));
         if (tunMagnit && glm::length(local) < kMagnitRange) {
             const int kind = tuningKindOf(*pickUp);
-            if (kind == 4 || countTuning < 3) grantTuning(kind);
+            if (kind == 4 || countTuning < 3) runTuning(kind);
             // Drawn in with three running, it is lost: unlike a touched one it does not stay.
             pickUp->setActive(false);
             if (forTun[s] && !forTun[s]->activeSelf()) showEffect(forTun[s], angle);
@@ -463,7 +269,7 @@ void BallController::showEffect(engine::GameObject* fx, float angle) {
     fx->setActive(true);
 }
 
-void BallController::grantTuning(int kind) {
+void BallController::runTuning(int kind) {
     if (!addTuning(kind)) return;
     ++countTuning;
     if (GameManager* gm = GameManager::instance(engine())) gm->addTuning(kind);
@@ -554,7 +360,7 @@ void BallController::takeTuning(engine::GameObject& pickUp) {
     if (audioCoins) audioCoins->play();
     // A full HUD refuses everything but the repair; the pick-up stays where it is.
     if (kind != 4 && countTuning >= 3) return;
-    grantTuning(kind);
+    runTuning(kind);
     pickUp.setActive(false);
     // Its collect effect, at the side it was taken from.
     const int k = scriptTuning ? scriptTuning->indexOf(pickUp) : -1;
@@ -593,13 +399,12 @@ void BallController::placeHitMarker(engine::Transform& rocket, int tipe) {
 // --- damage
 
 void BallController::damageSnaryad(float procent, bool uslObl, int tipe) {
-    damage += procent;
+    addDamage(procent);
     if (!shown(damagePS)) show(damagePS, true);
     GameManager* gm = GameManager::instance(engine());
     if (gm) gm->damageSnaryad(tipe);
-    if (stop || damage < 100) return;
+    if (!destroyIfDue()) return;
 
-    stop = true;
     show(damageFire, true);
     invoke("disableSputnik", 0.5f, [this] { disableSputnik(); });
     disableSputnikUkazat();
@@ -609,8 +414,7 @@ void BallController::damageSnaryad(float procent, bool uslObl, int tipe) {
 }
 
 void BallController::damagePanel() {
-    ++countPanelDamage;
-    if (countPanelDamage > 1) zaryadBattaru = false;
+    damagePanelState();
 }
 
 void BallController::damageBattary() {
@@ -649,65 +453,23 @@ void BallController::disableGO() {
 // --- power-ups
 
 bool BallController::addTuning(int tipe) {
-    const float life = tuningLifeTime;
-    auto grant = [](bool& flag, float& time, float t) {
-        const bool fresh = !flag;
-        flag = true;
-        time = t;  // a second pick-up of a running kind refreshes it
-        return fresh;
-    };
     switch (tipe) {
         case 0:
-            if (tipeApparat >= 0 && tipeApparat < kModelCount)
-                show(bronyaEffect[static_cast<std::size_t>(tipeApparat)], true);
-            return grant(tunBronya, bronya, life);
-        case 1:
-            return grant(tunUskorenie, uskorenie, life);
-        case 2:
-            timerBatary = bataryTime;
-            return grant(tunDBatt, doubleBattary, bataryTime);
-        case 3:
-            return grant(tunManevr, manevr, life);
-        case 4:
-            damage = 0;
-            return false;
+            if (validModel()) show(bronyaEffect[static_cast<std::size_t>(tipeApparat)], true);
+            break;
         case 5:
             show(magnitEffect, true);
-            return grant(tunMagnit, magnit, life);
+            break;
         case 6:
             show(tolchokEffect, true);
-            return grant(tunTolchok, tolchok, life);
-        case 7:
-            return grant(tunDMnoj, doubleMnoj, life);
+            break;
         case 8:
             startUdavka();
-            return grant(tunUdavka, udavka, life);
+            break;
         default:
-            return false;
+            break;
     }
-}
-
-float BallController::tuningTime(int tipe) const {
-    switch (tipe) {
-        case 0:
-            return bronya;
-        case 1:
-            return uskorenie;
-        case 2:
-            return doubleBattary;
-        case 3:
-            return manevr;
-        case 5:
-            return magnit;
-        case 6:
-            return tolchok;
-        case 7:
-            return doubleMnoj;
-        case 8:
-            return udavka;
-        default:
-            return 0;
-    }
+    return grantTuning(tipe);
 }
 
 // --- links to the rest of the scene

@@ -1,6 +1,7 @@
-// BallController: the player's satellite in the solo run. Input and steering, the flight step, the
-// battery, the damage model with its wobbling flight, the power-up timers, contacts by tag, and hiding
-// or restoring the model when a run ends or goes on.
+// BallController: the player's satellite in the solo run. It flies on the shared flight core
+// (SputnikFlight: the turn command, thrust, battery, damage and power-up timers) and presents it: the
+// chosen model and its effects, the contacts by tag, the proximity scans with their markers, pointers
+// and sounds, and the run manager's HUD and panels.
 #pragma once
 
 #include <array>
@@ -8,7 +9,7 @@
 
 #include "engine/Component.h"
 #include "engine/MathUtil.h"
-#include "game/core/SputnikModels.h"
+#include "game/flight/SputnikFlight.h"
 
 namespace engine {
 class AudioSource;
@@ -30,7 +31,7 @@ class dopScriptRacket;
 class tunScript;
 class udavkaScript;
 
-class BallController : public engine::Component {
+class BallController : public engine::Component, public flight::SputnikFlight, private flight::FlightHooks {
 public:
     static constexpr int kModelCount = SputnikModels::kModelCount;
     static constexpr int kRocketSlots = 6;       // per colour
@@ -44,61 +45,6 @@ public:
     static constexpr float kDamageWhite = 33.3f;
     static constexpr float kDamageYellow = 50.0f;
     static constexpr float kDamageRed = 100.0f;
-
-    // --- tuning values (set from the model curves when the model is armed)
-    int tipeApparat = 0;
-    float rotateSpeed = 1.0f;   // degrees per second
-    float speed = 5.0f;         // units per second
-    float sheet = 2.0f;         // damage points removed per second
-    float bataryTime = 20.0f;   // seconds on a full battery
-    float timerBatary = 20.0f;  // seconds left
-    float audioMnoj = 0.02f;    // station signal loudness factor
-    // The garage's curves, shared rather than copied.
-    static constexpr const auto& RSC = SputnikModels::RSC;
-    static constexpr const auto& SC = SputnikModels::SC;
-    static constexpr const auto& SHC = SputnikModels::SHC;
-    static constexpr const auto& BC = SputnikModels::BC;
-
-    // --- control state
-    int naprP = 0;  // this step's turn command: +1 left, -1 right
-    int napr = 0;   // turn last applied to the visible model (banking, spin)
-    float screnSize = 640.0f;
-    int poprUpr = 1;
-    int poprUsk = 1;
-
-    // --- damage state
-    float damage = 0.0f;
-    int sostUpr = 0;  // 0 normal, 1 erratic, 2 disabled
-    float pausUpr = 0.0f;
-    float damageRotateSpeed = 1.0f;
-    int sostDvig = 0;  // 0 normal, 1 erratic, 2 off
-    float pausDvig = 0.0f;
-    float damageSpeed = 5.0f;
-    bool stop = false;
-
-    // --- battery extras (Sputnik 2's solar panels)
-    bool zaryadBattaru = false;
-    int countPanelDamage = 0;
-
-    // --- power-ups: flags and seconds left, by kind
-    bool tunBronya = false;     // 0 armour
-    bool tunUskorenie = false;  // 1 acceleration
-    bool tunDBatt = false;      // 2 double battery
-    bool tunManevr = false;     // 3 manoeuvre
-    bool tunMagnit = false;     // 5 magnet
-    bool tunTolchok = false;    // 6 push
-    bool tunDMnoj = false;      // 7 double multiplier
-    bool tunUdavka = false;     // 8 noose
-    float bronya = 0.0f;
-    float uskorenie = 0.0f;
-    float doubleBattary = 0.0f;
-    float manevr = 0.0f;
-    float magnit = 0.0f;
-    float tolchok = 0.0f;
-    float doubleMnoj = 0.0f;
-    float udavka = 0.0f;
-    int countTuning = 0;  // power-ups running at once, at most 3
-    float tuningLifeTime = 30.0f;
 
     // --- proximity sensing
     float opasnZ = 0.03f;       // depth under which a rocket has reached the satellite
@@ -158,27 +104,23 @@ public:
     void disableSputnik();
     void disableSputnikUkazat();
     void disableGO();
-    // True when the kind counts as a new running power-up.
+    // Grants a power-up and shows its effect; true when the kind counts as a new running power-up.
     bool addTuning(int tipe);
 
-    // Seconds left of a timed power-up kind (0 for repair and unknown kinds).
-    float tuningTime(int tipe) const;
-
-    // The pieces of the flight step, public so the race and online satellites and the tests can see
-    // the same rules at work.
-    void readInput();
+    // Step 14 of the flight on the scene's shared generator.
     void updateDamageState();
-    void bank();
     // Step 12: rocket markers and alarm, station pointers, station signal and magnet, pick-up pointers.
     void scanProximity();
     void detectRacets(int i, int p, int sost, engine::Transform& gTr, std::array<bool, kRocketSlots>& uslZ,
                       std::array<float, kRocketSlots>& lastZ, int tipe, float volum);
 
 private:
-    // Ends a timed power-up: flag cleared, time 0, its HUD slot removed, one less running.
-    void endTuning(int tipe);
-    // Counts a power-up time down; true when it ran out this step.
-    bool countDown(bool& flag, float& time, int tipe);
+    // What the flight step asks of the solo scene.
+    void tuningEnded(int kind) override;
+    void batteryEmpty() override;
+    void scan() override { scanProximity(); }
+    void undamaged() override;
+
     void placeHitMarker(engine::Transform& rocket, int tipe);
     // The scans of step 12, in their order, and the alarm after the rockets.
     void scanRackets();
@@ -192,7 +134,7 @@ private:
     // A collect effect turned to `angle` and shown.
     void showEffect(engine::GameObject* fx, float angle);
     // addTuning, and when the kind is new, one more running and its HUD slot.
-    void grantTuning(int kind);
+    void runTuning(int kind);
     // Whether a contact reaches the current model's hull (and not only a wing).
     bool touchesHull(const engine::Collider& other) const;
     void collectVishka(engine::GameObject& station);

@@ -11,9 +11,9 @@
 #include "game/core/Coins.h"
 #include "game/core/DayStamp.h"
 #include "game/core/PrefsKeys.h"
+#include "game/core/SceneNames.h"
 #include "game/menu/LevelEndAnalytics.h"
 #include "game/menu/ZagruzkaScript.h"
-#include "game/core/SceneNames.h"
 #include "game/solo/BallController.h"
 #include "game/solo/BataryScript.h"
 #include "game/solo/dopScriptMusor.h"
@@ -161,16 +161,11 @@ void GameManager::runStep(float dt) {
     timer += dt;
 
     // 2. Multiplier bar.
-    timerMnojitCoins -= dt;
-    setFill(timeBonus, timerMnojitCoins / (mnojitCoins == 5 ? 10.0f : 15.0f));
+    tickMnoj(dt);
+    setFill(timeBonus, mnojFill());
 
     // 3. Flight-time bonus every 30 s: 6, 7, 8, 9, then 10 each time.
-    bonusOtschet -= dt;
-    if (bonusOtschet <= 0) {
-        if (countBonusTime <= 4) ++countBonusTime;
-        bonusOtschet = 30;
-        addBonus(kBonusVremya, countBonusTime + 5);
-    }
+    if (const int c = tickBonus(dt, Pay::AfterCounting)) addBonus(kBonusVremya, c);
 
     // 4. Battery gauge.
     if (bataryScript && ballController && ballController->bataryTime > 0)
@@ -182,22 +177,17 @@ void GameManager::runStep(float dt) {
                 getProcTuning(tunTipe[static_cast<std::size_t>(i)]));
 
     // 6. Multiplier expiry.
-    if (timerMnojitCoins <= 0) {
-        if (mnojitCoins == 5) {
-            mnojitCoins = 3;
-            countMnojCoins = 0;
-            timerMnojitCoins = 15;
+    switch (expireMnoj()) {
+        case Drop::ToThree:
             setText(tBonus, mnojLabel());
             setFill(timeBonus, 1);
             showAnim(timeLineAnim, "AnimTimeLine");
-        } else if (mnojitCoins == 3) {
-            mnojitCoins = 1;
-            countMnojCoins = 0;
-            timerMnojitCoins = 0;
+            break;
+        case Drop::ToOne:
             show(timeLine, false);
-        } else {
-            timerMnojitCoins = 0;
-        }
+            break;
+        case Drop::None:
+            break;
     }
 
     // 7. Debris timetable: one group per step at most.
@@ -236,38 +226,13 @@ void GameManager::launchMusor(int group) {
 // --- coins
 
 std::string GameManager::mnojLabel() const {
-    if (mnojitCoins == 5) return doubleMnoj ? "×X" : "×5";
-    if (mnojitCoins == 3) return doubleMnoj ? "×6" : "×3";
-    return doubleMnoj ? "×2" : "×1";
+    return CoinMultiplier::mnojLabel(mnojitCoins, doubleMnoj);
 }
 
 void GameManager::addCoinsVishka() {
-    const int pay = mnojitCoins * (doubleMnoj ? 2 : 1);
-    switch (mnojitCoins) {
-        case 1:
-            showAnim(coinsAnim, "AnimCoins1");
-            mnojitCoins = 3;
-            countMnojCoins = 1;
-            timerMnojitCoins = 15;
-            break;
-        case 3:
-            showAnim(coinsAnim, "AnimCoins3");
-            ++countMnojCoins;
-            if (countMnojCoins >= 3) {
-                mnojitCoins = 5;
-                countMnojCoins = 1;
-                timerMnojitCoins = 10;
-            } else {
-                timerMnojitCoins = 15;
-            }
-            break;
-        default:
-            showAnim(coinsAnim, "AnimCoins5");
-            mnojitCoins = 5;
-            ++countMnojCoins;
-            timerMnojitCoins = 10;
-            break;
-    }
+    const int paid = takeVishka();
+    const int pay = paid * (doubleMnoj ? 2 : 1);
+    showAnim(coinsAnim, paid == 1 ? "AnimCoins1" : (paid == 3 ? "AnimCoins3" : "AnimCoins5"));
     setText(tBonus, mnojLabel());
     coins = addCoins(coins, pay);
     coinsP = addCoins(coinsP, pay);
@@ -277,7 +242,7 @@ void GameManager::addCoinsVishka() {
 }
 
 void GameManager::showMnojBar() {
-    setFill(timeBonus, timerMnojitCoins / (mnojitCoins == 5 ? 10.0f : 15.0f));
+    setFill(timeBonus, mnojFill());
     show(timeLine, true);
     showAnim(timeLineAnim, "AnimTimeLine");
 }
@@ -332,24 +297,21 @@ void GameManager::addTuning(int tipe) {
         doubleMnoj = true;
         if (mnojitCoins == 5 || mnojitCoins == 3) setText(tBonus, mnojLabel());
     }
-    if (countTuning >= kTunSlots) {
+    const int slot = addSlot(tipe);
+    if (slot < 0) {
         engine().log().warning("GameManager: no free power-up slot for kind " + std::to_string(tipe));
         return;
     }
-    const auto slot = static_cast<std::size_t>(countTuning);
-    setFill(tunTimeline[slot], 1);
-    if (tunImage[slot] && tipe >= 0 && tipe < 9)
-        tunImage[slot]->sprite = tunSprite[static_cast<std::size_t>(tipe)];
-    tunTipe[slot] = tipe;
-    show(tunElement[slot], true);
-    ++countTuning;
+    const auto s = static_cast<std::size_t>(slot);
+    setFill(tunTimeline[s], 1);
+    if (tunImage[s] && tipe >= 0 && tipe < 9) tunImage[s]->sprite = tunSprite[static_cast<std::size_t>(tipe)];
+    show(tunElement[s], true);
 }
 
 void GameManager::setSlot(int slot, int tipe) {
     const auto s = static_cast<std::size_t>(slot);
     setFill(tunTimeline[s], getProcTuning(tipe));
     if (tunImage[s] && tipe >= 0 && tipe < 9) tunImage[s]->sprite = tunSprite[static_cast<std::size_t>(tipe)];
-    tunTipe[s] = tipe;
     show(tunElement[s], true);
 }
 
@@ -358,29 +320,10 @@ void GameManager::removeTuning(int tipe) {
         doubleMnoj = false;
         if (mnojitCoins == 5 || mnojitCoins == 3) setText(tBonus, mnojLabel());
     }
-    switch (countTuning) {
-        case 3:
-            if (tipe == tunTipe[0]) {
-                setSlot(0, tunTipe[1]);
-                setSlot(1, tunTipe[2]);
-            } else if (tipe == tunTipe[1]) {
-                setSlot(1, tunTipe[2]);
-            }
-            show(tunElement[2], false);
-            countTuning = 2;
-            break;
-        case 2:
-            if (tipe == tunTipe[0]) setSlot(0, tunTipe[1]);
-            show(tunElement[1], false);
-            countTuning = 1;
-            break;
-        case 1:
-            show(tunElement[0], false);
-            countTuning = 0;
-            break;
-        default:
-            break;
-    }
+    const Closed closed = removeSlot(tipe);
+    for (int i = 0; i < kTunSlots; ++i)
+        if (closed.moved[static_cast<std::size_t>(i)]) setSlot(i, tunTipe[static_cast<std::size_t>(i)]);
+    if (closed.hidden >= 0) show(tunElement[static_cast<std::size_t>(closed.hidden)], false);
 }
 
 float GameManager::getProcTuning(int tipe) const {

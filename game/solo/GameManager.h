@@ -8,6 +8,9 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "game/flight/CoinMultiplier.h"
+#include "game/flight/FlightTimeBonus.h"
+#include "game/flight/TuningSlots.h"
 
 namespace engine {
 class Animator;
@@ -25,9 +28,12 @@ class BataryScript;
 class ZagruzkaScript;
 class dopScriptMusor;
 
-class GameManager : public engine::SceneSingleton<GameManager> {
+// The multiplier, the flight-time bonus and the HUD's power-up slots are the rules every run shares.
+class GameManager : public engine::SceneSingleton<GameManager>,
+                    public flight::CoinMultiplier,
+                    public flight::FlightTimeBonus,
+                    public flight::TuningSlots {
 public:
-    static constexpr int kTunSlots = 3;
     static constexpr int kMusorGroups = 6;
     static constexpr int kGameOverCauses = 3;
 
@@ -61,14 +67,7 @@ public:
     int rocketsW = 0, rocketsB = 0, rocketsR = 0;
     int hitsW = 0, hitsB = 0, hitsR = 0;
     float timer = 0.0f;
-    int mnojitCoins = 1;
-    int countMnojCoins = 0;
-    float timerMnojitCoins = 0.0f;
     bool doubleMnoj = false;
-    float bonusOtschet = 30.0f;
-    int countBonusTime = 0;
-    int countTuning = 0;
-    std::array<int, kTunSlots> tunTipe{};
     std::array<bool, kMusorGroups> isMusor{};
 
     // --- run flags

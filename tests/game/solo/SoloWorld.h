@@ -71,11 +71,7 @@ public:
 
     void pointer(float x, bool held) {
         auto& in = e.input();
-        in.mousePosition = engine::Vec2(x, 0.6f * static_cast<float>(in.screenHeight));
-        in.setMouseButton(0, held);
-        in.touchCount = held ? 1 : 0;
-        in.touches.clear();
-        if (held) in.touches.push_back(in.mousePosition);
+        in.setPointer(engine::Vec2(x, 0.6f * static_cast<float>(in.screenHeight)), held);
     }
     void holdLeft() { pointer(0.25f * static_cast<float>(e.input().screenWidth), true); }
     void holdRight() { pointer(0.75f * static_cast<float>(e.input().screenWidth), true); }
