@@ -6,10 +6,13 @@
 #include <sstream>
 
 #include "engine/Engine.h"
+#include "game/automation/Autopilot.h"
+#include "game/automation/ReplayRecorder.h"
+#include "game/automation/ReplaySession.h"
 #include "game/automation/ScriptRunner.h"
+#include "game/automation/WorldHash.h"
 #include "game/menu/LevelEndAnalytics.h"
 #include "game/scenes/Scenes.h"
-#include "game/solo/Autopilot.h"
 #include "platform/AdSettings.h"
 #include "platform/Clock.h"
 #include "platform/DataDirectory.h"
@@ -73,18 +76,36 @@ struct GameApp::Impl {
         if (offsetClock) offsetClock->set(t);
     }
 
+    // --record: the game reads the clock once a frame, and every frame goes to the file.
+    std::unique_ptr<platform::LatchedClock> latchedClock;
+    game::ReplayRecorder recorder;
+
     void setBot(bool on) {
-        engine::GameObject* g = engine.findIncludingInactive("autopilot");
-        if (!g) {
-            g = &engine.createObject("autopilot");
-            g->addComponent<game::Autopilot>();
-            engine.dontDestroyOnLoad(*g);
-        }
-        if (!on)
-            if (auto* pilot = g->getComponent<game::Autopilot>()) pilot->release();
-        g->setActive(on);
+        game::Autopilot::setBot(engine, on);
+        recorder.bot(on);
     }
+
+    void beforeFrame(float dt) {
+        if (!recorder.isOpen()) return;
+        latchedClock->latch();
+        recorder.beforeFrame(engine, dt, latchedClock->now().time_since_epoch().count());
+    }
+    void afterFrame() { recorder.afterFrame(engine, store.get()); }
+    // The exit code, once the recording (if any) is complete.
+    int finish(int code) {
+        recorder.finish(engine, store.get());
+        return code;
+    }
+
+    int runReplay();
 };
+
+namespace {
+
+// Where a seeded run's clock starts when --clock does not say.
+constexpr std::int64_t kSeedEpochMs = 1767225600000;  // 2026-01-01T00:00:00Z
+
+}  // namespace
 
 GameApp::GameApp(Options options) : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
@@ -106,16 +127,22 @@ int GameApp::run() {
     engine::Engine& engine = m.engine;
 
     if (m.opt.analytics) return game::LevelEndAnalytics::printAnalytics(m.dataDir, std::cout) ? 0 : 1;
+    if (!m.opt.replay.empty()) return m.runReplay();
 
     auto sink = [&engine](const std::string& line) { engine.log().warning(line); };
     m.store = std::make_unique<platform::SqliteSettingsStore>(m.dataDir, sink);
 
-    // Headless runs are deterministic: their clock moves with the simulated frames.
+    // Headless runs are deterministic: their clock moves with the simulated frames. A seeded run starts
+    // its clock at a moment of its seed's, in UTC, so it repeats on any machine.
     std::optional<platform::Clock::TimePoint> startAt;
     if (!m.opt.clock.empty()) startAt = platform::Clock::parseIso(m.opt.clock);
+    if (!startAt && m.opt.seed)
+        startAt = platform::Clock::TimePoint(std::chrono::milliseconds(kSeedEpochMs) +
+                                             std::chrono::seconds(*m.opt.seed));
     if (m.opt.headless) {
         platform::SystemClock sys;
-        auto c = std::make_unique<platform::ManualClock>(startAt.value_or(sys.now()), sys.utcOffset());
+        const std::chrono::minutes offset = m.opt.seed ? std::chrono::minutes(0) : sys.utcOffset();
+        auto c = std::make_unique<platform::ManualClock>(startAt.value_or(sys.now()), offset);
         m.manualClock = c.get();
         m.clock = std::move(c);
     } else if (startAt) {
@@ -164,6 +191,23 @@ int GameApp::run() {
         std::cerr << "\n";
         return 2;
     }
+    if (!m.opt.record.empty()) {
+        m.latchedClock = std::make_unique<platform::LatchedClock>(*m.clock);
+        engine.setService<platform::Clock>(m.latchedClock.get());
+        game::ReplayFile header;
+        header.scene = first;
+        header.seed = m.opt.seed.value_or(5489);
+        header.clockMs = m.latchedClock->now().time_since_epoch().count();
+        header.utcOffsetMinutes = static_cast<int>(m.latchedClock->utcOffset().count());
+        header.language = m.system->systemLanguage();
+        header.adItems = adItems;
+        header.store = m.store->entries();
+        std::string error;
+        if (!m.recorder.open(m.opt.record, header, error)) {
+            std::cerr << "zorvex: " << error << "\n";
+            return 2;
+        }
+    }
     engine.loadSceneNow(first);
     if (m.opt.bot) m.setBot(true);
 
@@ -171,6 +215,8 @@ int GameApp::run() {
     game::ScriptRunner::Hooks hooks;
     hooks.setClock = [&m](platform::Clock::TimePoint t) { m.setClock(t); };
     hooks.setBot = [&m](bool on) { m.setBot(on); };
+    hooks.clicked = [&m](const std::string& name) { m.recorder.click(name); };
+    hooks.sceneLoaded = [&m](const std::string& name) { m.recorder.scene(name); };
 
 #ifdef ZORVEX_HAS_FRONTEND
     std::unique_ptr<render::FrontEnd> frontEnd;
@@ -215,18 +261,20 @@ int GameApp::run() {
     int exitCode = 0;
 #ifdef ZORVEX_HAS_FRONTEND
     if (frontEnd) {
-        auto hook = [&](float) {
-            if (!runner) return;
-            auto s = runner->tick();
-            if (s == game::ScriptRunner::Status::Done) engine.quit();
-            if (s == game::ScriptRunner::Status::Failed) {
-                std::cerr << "zorvex: " << runner->error() << "\n";
-                exitCode = 1;
-                engine.quit();
+        auto hook = [&](float dt) {
+            if (runner) {
+                auto s = runner->tick();
+                if (s == game::ScriptRunner::Status::Done) engine.quit();
+                if (s == game::ScriptRunner::Status::Failed) {
+                    std::cerr << "zorvex: " << runner->error() << "\n";
+                    exitCode = 1;
+                    engine.quit();
+                }
             }
+            m.beforeFrame(dt);
         };
         int rc = frontEnd->run(hook);
-        return exitCode != 0 ? exitCode : rc;
+        return m.finish(exitCode != 0 ? exitCode : rc);
     }
 #endif
 
@@ -234,7 +282,9 @@ int GameApp::run() {
     const float dt = game::ScriptRunner::kFrameTime;
     std::int64_t frameNo = 0;
     auto advance = [&] {
+        m.beforeFrame(dt);
         engine.frame(dt);
+        m.afterFrame();
         ++frameNo;
         // Whole milliseconds that add up to exactly one second every 60 frames.
         if (m.manualClock)
@@ -247,7 +297,7 @@ int GameApp::run() {
             if (s == game::ScriptRunner::Status::Done) break;
             if (s == game::ScriptRunner::Status::Failed) {
                 std::cerr << "zorvex: " << runner->error() << "\n";
-                return 1;
+                return m.finish(1);
             }
             advance();
             if (engine.quitRequested()) break;
@@ -255,7 +305,37 @@ int GameApp::run() {
     } else {
         for (int i = 0; (m.opt.frames == 0 || i < m.opt.frames) && !engine.quitRequested(); ++i) advance();
     }
-    return exitCode;
+    return m.finish(exitCode);
+}
+
+int GameApp::Impl::runReplay() {
+    game::ReplayFile file;
+    std::string error;
+    if (!file.load(opt.replay, error)) {
+        std::cerr << "zorvex: " << error << "\n";
+        return 2;
+    }
+    const bool hasEnd = file.finalHash.has_value();
+    game::ReplaySession session(std::move(file));
+    if (!session.start(engine, error)) {
+        std::cerr << "zorvex: " << error << "\n";
+        return 2;
+    }
+    for (float dt = 0; session.beforeFrame(dt, error);) {
+        engine.frame(dt);
+        if (!session.afterFrame(error)) break;
+    }
+    if (error.empty()) session.finish(error);
+    if (!error.empty()) {
+        std::cerr << "zorvex: replay: " << error << "\n";
+        // The world where it parted, to compare with a dump of the recorded run at that moment.
+        if (opt.verbose) std::cerr << game::ScriptRunner::dumpJson(engine, &session.store()) << "\n";
+        return 1;
+    }
+    std::cout << "replay: " << session.framesPlayed() << " frames, " << engine.time().time
+              << " s of game time, world " << game::WorldHash::hex(session.hash())
+              << (hasEnd ? ", as recorded" : ", the recording has no end to compare with") << "\n";
+    return 0;
 }
 
 }  // namespace app

@@ -50,7 +50,11 @@ Options:
   --lang en|ru           language of the texts on a first start (default: the system's)
   --scene NAME           start in this scene (default: startScene)
   --clock ISO-TIME       pretend the clock read this time at start, e.g. 2026-12-23T10:00:00Z
-  --seed N               seed the shared random generator
+  --seed N               a reproducible run: the shared random generator starts from N
+                         and, unless --clock says otherwise, the clock starts N seconds
+                         after 2026-01-01T00:00:00Z in UTC, so the station and pick-up
+                         places repeat too; headless runs with the same seed, script and
+                         options are identical
   --bot                  let the autopilot fly
   --fullscreen           start in full screen (F11 toggles)
   --size WxH             window size (default 1280x720)
@@ -66,6 +70,10 @@ Options:
                            tap X Y | key left|right|back down|up | click NAME
                            type TEXT | clock ISO-TIME | bot on|off | dump
                            screenshot FILE (in a window)
+  --record FILE          write the run to FILE as it is played: its start, every frame's
+                         input and clock, and fingerprints of the world
+  --replay FILE          play a recorded run back and check it ends in the recorded world
+                         (the player's own progress is not touched)
   --analytics            print the stored level-end analytics events and exit
   --ads-fail-load        simulated adverts: every load fails
   --ads-fail-show        simulated adverts: every show fails
@@ -122,6 +130,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
             }
         } else if (a == "--script") {
             if (!value(o.script)) return false;
+        } else if (a == "--record") {
+            if (!value(o.record)) return false;
+        } else if (a == "--replay") {
+            if (!value(o.replay)) return false;
         } else if (a == "--scene") {
             if (!value(o.scene)) return false;
         } else if (a == "--screenshot") {
@@ -182,6 +194,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
             error = "unknown option '" + a + "'";
             return false;
         }
+    }
+    if (!o.replay.empty() && (!o.record.empty() || !o.script.empty() || o.bot)) {
+        error = "--replay plays a recording as it was: it takes no --record, --script or --bot";
+        return false;
     }
     return true;
 }

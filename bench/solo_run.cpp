@@ -6,7 +6,7 @@
 
 #include "engine/Engine.h"
 #include "game/scenes/Scenes.h"
-#include "game/solo/Autopilot.h"
+#include "game/automation/Autopilot.h"
 #include "game/solo/GameManager.h"
 #include "platform/Clock.h"
 #include "platform/MemoryAnalytics.h"

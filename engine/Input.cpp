@@ -25,6 +25,22 @@ void Input::setKey(Key k, bool held) {
     held_[i] = held;
 }
 
+void Input::restoreMouseButton(int button, bool held, bool down, bool up) {
+    if (button < 0 || button >= 3) return;
+    const auto b = static_cast<std::size_t>(button);
+    mouseHeld_[b] = held;
+    mouseDown_[b] = down;
+    mouseUp_[b] = up;
+}
+
+void Input::restoreKey(Key k, bool held, bool down, bool up) {
+    const auto i = idx(k);
+    if (i >= held_.size()) return;
+    held_[i] = held;
+    down_[i] = down;
+    up_[i] = up;
+}
+
 void Input::endFrame() {
     mouseDown_ = {};
     mouseUp_ = {};

@@ -34,6 +34,9 @@ public:
     // tests press the screen this way.
     void setPointer(Vec2 pos, bool held);
     void setKey(Key k, bool held);
+    // Puts a button or key in an exact state, this frame's press and release included (replays).
+    void restoreMouseButton(int button, bool held, bool down, bool up);
+    void restoreKey(Key k, bool held, bool down, bool up);
     void addText(const std::string& utf8) { text_ += utf8; }
 
     // Clears what lasts one frame only (called by the engine at the end of each frame).

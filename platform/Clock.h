@@ -72,4 +72,21 @@ private:
     std::chrono::milliseconds shift_;
 };
 
+// Another clock read once a frame: every reading within a frame is the same, so a recorded run can be
+// replayed with the clock it saw.
+class LatchedClock final : public Clock {
+public:
+    explicit LatchedClock(const Clock& inner)
+        : inner_(inner), now_(inner.now()), offset_(inner.utcOffset()) {}
+    TimePoint now() const override { return now_; }
+    std::chrono::minutes utcOffset() const override { return offset_; }
+    // Takes the inner clock's reading for the frame that begins.
+    void latch() { now_ = inner_.now(); }
+
+private:
+    const Clock& inner_;
+    TimePoint now_;
+    std::chrono::minutes offset_;
+};
+
 }  // namespace platform

@@ -132,6 +132,7 @@ bool ScriptRunner::start(const Command& c) {
     if (c.verb == "scene") {
         if (!engine_.hasScene(c.args[0])) return fail(c, "no scene named \"" + c.args[0] + "\"");
         engine_.loadScene(c.args[0]);
+        if (hooks_.sceneLoaded) hooks_.sceneLoaded(c.args[0]);
         framesLeft_ = 1;
     } else if (c.verb == "wait") {
         parseNumber(c.args[0], v);
@@ -160,14 +161,9 @@ bool ScriptRunner::start(const Command& c) {
                                                : engine::Key::Back;
         engine_.input().setKey(k, c.args[1] == "down");
     } else if (c.verb == "click") {
-        engine::GameObject* target = nullptr;
-        for (auto& o : engine_.objects())
-            if (o->name == c.args[0] && engine::Ui::visible(*o) && o->getComponent<engine::UIRect>()) {
-                target = o.get();
-                break;
-            }
-        if (!target) return fail(c, "no visible UI element named \"" + c.args[0] + "\"");
-        if (!engine_.ui().click(*target)) return fail(c, "\"" + c.args[0] + "\" cannot be clicked");
+        std::string why;
+        if (!clickByName(engine_, c.args[0], why)) return fail(c, why);
+        if (hooks_.clicked) hooks_.clicked(c.args[0]);
     } else if (c.verb == "type") {
         engine_.input().addText(c.rest);
         framesLeft_ = 1;
@@ -217,6 +213,24 @@ ScriptRunner::Status ScriptRunner::tick() {
         const Command& c = commands_[next_++];
         if (!start(c)) return Status::Failed;
     }
+}
+
+bool ScriptRunner::clickByName(engine::Engine& engine, const std::string& name, std::string& error) {
+    engine::GameObject* target = nullptr;
+    for (auto& o : engine.objects())
+        if (o->name == name && engine::Ui::visible(*o) && o->getComponent<engine::UIRect>()) {
+            target = o.get();
+            break;
+        }
+    if (!target) {
+        error = "no visible UI element named \"" + name + "\"";
+        return false;
+    }
+    if (!engine.ui().click(*target)) {
+        error = "\"" + name + "\" cannot be clicked";
+        return false;
+    }
+    return true;
 }
 
 std::string ScriptRunner::dumpJson(engine::Engine& engine, const platform::SettingsStore* store) {

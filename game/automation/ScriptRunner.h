@@ -33,6 +33,9 @@ public:
         std::function<void(bool)> setBot;
         // Saves the window's picture after the next frame; empty when headless.
         std::function<void(const std::string&)> screenshot;
+        // Told of every UI element clicked by name and every scene loaded (a recording keeps them).
+        std::function<void(const std::string&)> clicked;
+        std::function<void(const std::string&)> sceneLoaded;
     };
 
     ScriptRunner(engine::Engine& engine, platform::SettingsStore* store, std::ostream& out, Hooks hooks);
@@ -51,6 +54,9 @@ public:
 
     // One JSON line: scene, time, time scale, visible UI, state fields, settings.
     static std::string dumpJson(engine::Engine& engine, const platform::SettingsStore* store);
+    // Presses and releases the first visible UI element of that name; false with `error` when there is
+    // none or it cannot be clicked.
+    static bool clickByName(engine::Engine& engine, const std::string& name, std::string& error);
 
 private:
     bool start(const Command& c);  // false on error

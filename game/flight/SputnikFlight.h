@@ -44,6 +44,7 @@ public:
 
     explicit SputnikFlight(FlightRules rules = FlightRules::solo()) : rules_(rules) {}
     const FlightRules& flightRules() const { return rules_; }
+    void setFlightRules(FlightRules rules) { rules_ = rules; }
 
     // One physics step of flight.
     void flightStep(TurnCommand command, Body b, Clock c, engine::Random& random, FlightHooks& hooks);

@@ -68,6 +68,8 @@ TEST(Options, BadArgumentsAreNamed) {
         {{"--msaa", "99"}, "0 to 16"},
         {{"--script"}, "needs a value"},
         {{"--fly"}, "unknown option '--fly'"},
+        {{"--replay", "a.zrp", "--bot"}, "--replay plays a recording as it was"},
+        {{"--replay", "a.zrp", "--record", "b.zrp"}, "takes no --record"},
     };
     for (auto& c : cases) {
         app::Options o;
@@ -79,11 +81,12 @@ TEST(Options, BadArgumentsAreNamed) {
 
 TEST(Options, HelpNamesEveryOption) {
     const std::string help = app::usage();
-    for (const char* opt : {"--help",          "--version",  "--data-dir",  "--lang",       "--scene",
-                            "--clock",         "--seed",     "--bot",       "--fullscreen", "--size",
-                            "--no-vsync",      "--gles",     "--msaa",      "--screenshot", "--frames",
-                            "--stats",         "--headless", "--script",    "--analytics",  "--ads-fail-load",
-                            "--ads-fail-show", "--ads-fill", "--ads-delay", "--log",        "--verbose"})
+    for (const char* opt :
+         {"--help",      "--version",       "--data-dir",      "--lang",     "--scene",     "--clock",
+          "--seed",      "--bot",           "--fullscreen",    "--size",     "--no-vsync",  "--gles",
+          "--msaa",      "--screenshot",    "--frames",        "--stats",    "--headless",  "--script",
+          "--analytics", "--ads-fail-load", "--ads-fail-show", "--ads-fill", "--ads-delay", "--log",
+          "--verbose",   "--record",        "--replay"})
         EXPECT_NE(help.find(opt), std::string::npos) << opt;
 }
 

@@ -22,7 +22,7 @@ namespace {
 struct Case {
     const char* name;
     const char* script;
-    const char* clock;
+    const char* clock;  // null: the seed alone fixes the run
     int seed;
     std::vector<std::pair<const char*, const char*>> store;  // stored before the run
     const char* lang = "en";
@@ -51,6 +51,7 @@ const std::vector<Case>& cases() {
           {"sheet2", "19"},
           {"timeBattary2", "19"}}},
         {"garage_buy", "garage_buy.txt", "2026-12-23T10:00:00Z", 5, {{"coins", "20000"}}},
+        {"solo_seed_only", "solo_bot_continue.txt", nullptr, 41, {}},
     };
     return table;
 }
@@ -128,10 +129,13 @@ int main(int argc, char** argv) {
         }
     }
     int status = 0;
-    const std::string got =
-        run({zorvex, "--headless", "--data-dir", work.string(), "--clock", c->clock, "--seed",
-             std::to_string(c->seed), "--lang", c->lang, "--script", (goldenDir / c->script).string()},
-            status);
+    std::vector<std::string> args = {zorvex,       "--headless",
+                                     "--data-dir", work.string(),
+                                     "--seed",     std::to_string(c->seed),
+                                     "--lang",     c->lang,
+                                     "--script",   (goldenDir / c->script).string()};
+    if (c->clock) args.insert(args.end(), {"--clock", c->clock});
+    const std::string got = run(args, status);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::cerr << name << ": the game failed (status " << status << ")\n";
         return 1;

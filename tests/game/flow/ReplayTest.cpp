@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/automation/ScriptRunner.h"
-#include "game/solo/Autopilot.h"
+#include "game/automation/Autopilot.h"
 #include "tests/game/solo/SoloWorld.h"
 
 namespace game {

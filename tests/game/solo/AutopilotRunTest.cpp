@@ -2,7 +2,7 @@
 // the first tap to the results.
 #include <gtest/gtest.h>
 
-#include "game/solo/Autopilot.h"
+#include "game/automation/Autopilot.h"
 #include "game/solo/RocketController.h"
 #include "tests/game/solo/TuningHelpers.h"
 

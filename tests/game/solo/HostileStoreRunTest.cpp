@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/core/PrefsKeys.h"
-#include "game/solo/Autopilot.h"
+#include "game/automation/Autopilot.h"
 #include "tests/game/solo/SoloWorld.h"
 
 namespace game::test {

@@ -4,7 +4,7 @@
 
 #include "engine/Physics.h"
 #include "engine/Visual.h"
-#include "game/solo/Autopilot.h"
+#include "game/automation/Autopilot.h"
 #include "tests/game/solo/SoloWorld.h"
 
 namespace game {

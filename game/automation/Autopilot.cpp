@@ -1,5 +1,5 @@
 // The autopilot's choices, made once per frame from what the player would see.
-#include "game/solo/Autopilot.h"
+#include "game/automation/Autopilot.h"
 
 #include <cmath>
 #include <limits>
@@ -61,6 +61,19 @@ void Autopilot::hold(int side) {
 
 void Autopilot::release() {
     hold(0);
+}
+
+void Autopilot::setBot(engine::Engine& e, bool on, bool drives) {
+    engine::GameObject* g = e.findIncludingInactive("autopilot");
+    if (!g) {
+        g = &e.createObject("autopilot");
+        g->addComponent<Autopilot>();
+        e.dontDestroyOnLoad(*g);
+    }
+    Autopilot* pilot = g->getComponent<Autopilot>();
+    if (pilot) pilot->enabled = drives;
+    if (!on && pilot && drives) pilot->release();
+    g->setActive(on);
 }
 
 engine::GameObject* Autopilot::nearestTarget() const {

@@ -7,8 +7,9 @@
 #include "engine/Component.h"
 
 namespace engine {
+class Engine;
 class GameObject;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -22,6 +23,11 @@ public:
     void update() override;
     // Lifts the finger if the autopilot is holding it (call before switching it off).
     void release();
+
+    // Switches the autopilot of an engine on or off: one object, "autopilot", that survives scene
+    // loads. A replay keeps the object where the recording had it but lets the recorded input steer
+    // (`drives` false), so the world is the same object for object.
+    static void setBot(engine::Engine& e, bool on, bool drives = true);
 
     // -1 right half, +1 left half, 0 none: the turn the autopilot wants toward a target's bearing.
     static int turnToward(float localX, float localY, float deadBandDeg);

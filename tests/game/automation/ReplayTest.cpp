@@ -1,0 +1,203 @@
+// Recorded runs replay to the same world: a minute of solo flight recorded in the process is played
+// back into a fresh engine and ends in the recorded world, whose fingerprint is pinned here, so any
+// change to what the game simulates shows; changing one step of the flight rules parts the replay
+// from the recording. And the file format: devices round-trip to the bit, bad files name their line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "engine/Engine.h"
+#include "game/automation/Autopilot.h"
+#include "game/automation/ReplayRecorder.h"
+#include "game/automation/ReplaySession.h"
+#include "game/automation/WorldHash.h"
+#include "game/core/SceneNames.h"
+#include "game/solo/BallController.h"
+#include "game/solo/GameManager.h"
+
+namespace game {
+namespace {
+
+// The world after the recorded minute. A change meant to alter the game changes it: the failure
+// prints the new value to put here.
+constexpr const char* kPinnedMinute = "2e98264dd7c8aded";
+
+ReplayFile minuteHeader() {
+    ReplayFile h;
+    h.scene = kStartScene;  // the menu, where the loading object comes from
+    h.seed = 5;
+    h.clockMs = 1798020000000;  // 2026-12-23T10:00:00Z
+    // Sputnik 2: its panels keep the battery up, so the autopilot flies the whole minute.
+    h.store = {{"tipeSputnik", 1}, {"buySputnik1", 1}};
+    return h;
+}
+
+std::filesystem::path recordMinute(std::uint64_t& hash) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("zorvex_minute_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                       "_" + std::to_string(reinterpret_cast<std::uintptr_t>(&hash)) + ".zrp");
+    engine::Engine e;
+    e.log().setEcho(false);
+    const ReplayFile header = minuteHeader();
+    ReplaySession live(header);
+    std::string error;
+    EXPECT_TRUE(live.start(e, error)) << error;
+    ReplayRecorder rec;
+    EXPECT_TRUE(rec.open(path.string(), header, error)) << error;
+    e.loadScene(kSoloScene);
+    rec.scene(kSoloScene);
+    Autopilot::setBot(e, true);
+    rec.bot(true);
+    for (int frame = 1; frame <= 61 * 60; ++frame) {
+        rec.beforeFrame(e, 1.0f / 60.0f, live.clock().now().time_since_epoch().count());
+        e.frame(1.0f / 60.0f);
+        rec.afterFrame(e, &live.store());
+        live.clock().advance(std::chrono::milliseconds(frame * 1000 / 60 - (frame - 1) * 1000 / 60));
+    }
+    rec.finish(e, &live.store());
+    hash = live.hash();
+    // The satellite flew the whole minute.
+    EXPECT_FALSE(GameManager::instance(e)->isEndGame);
+    EXPECT_GT(GameManager::instance(e)->timer, 58.0f);
+    return path;
+}
+
+// Plays a file back; `tweak` may change the world once the solo run stands (after a few frames).
+bool replay(const std::filesystem::path& path, std::uint64_t& hash, std::string& error,
+            const std::function<void(engine::Engine&)>& tweak = {}) {
+    ReplayFile file;
+    if (!file.load(path.string(), error)) return false;
+    engine::Engine e;
+    e.log().setEcho(false);
+    ReplaySession s(std::move(file));
+    if (!s.start(e, error)) return false;
+    bool ok = true;
+    for (float dt = 0; ok && s.beforeFrame(dt, error);) {
+        e.frame(dt);
+        if (tweak && s.framesPlayed() == 10) tweak(e);
+        ok = s.afterFrame(error);
+    }
+    ok = ok && error.empty() && s.finish(error);
+    hash = s.hash();
+    return ok;
+}
+
+TEST(Replay, ARecordedMinuteReplaysToThePinnedWorld) {
+    std::uint64_t recorded = 0, replayed = 0;
+    const auto path = recordMinute(recorded);
+    std::string error;
+    EXPECT_TRUE(replay(path, replayed, error)) << error;
+    EXPECT_EQ(replayed, recorded);
+    EXPECT_EQ(WorldHash::hex(recorded), kPinnedMinute);
+
+    // One step of the flight changed (the race's soft start in place of the solo thrust): the replay
+    // parts from the recording at its first fingerprint.
+    std::uint64_t changed = 0;
+    EXPECT_FALSE(replay(path, changed, error, [](engine::Engine& e) {
+        auto rules = flight::FlightRules::solo();
+        rules.softStart = true;
+        e.findObjectOfType<BallController>()->setFlightRules(rules);
+    }));
+    EXPECT_NE(error.find("parted from the recording by frame 60 "), std::string::npos) << error;
+    // So does a turn rate one step of a float away.
+    EXPECT_FALSE(replay(path, changed, error, [](engine::Engine& e) {
+        auto* b = e.findObjectOfType<BallController>();
+        b->rotateSpeed = std::nextafter(b->rotateSpeed, 1e9f);
+    }));
+    std::filesystem::remove(path);
+}
+
+TEST(ReplayFile, DevicesRoundTripToTheBit) {
+    engine::Input last, in;
+    std::vector<engine::Input> states;
+    // A press and release inside one frame, a finger that went down during the last frame's update
+    // (held without a press), two fingers, a resize, typed text and a key.
+    in.mousePosition = {0.1f, 719.99f};
+    in.setMouseButton(0, true);
+    in.setMouseButton(0, false);
+    states.push_back(in);
+    in.endFrame();
+    in.restoreMouseButton(0, true, false, false);
+    in.touchCount = 2;
+    in.touches = {{1.0f / 3.0f, 2}, {-0.0f, 1e-30f}};
+    states.push_back(in);
+    in.endFrame();
+    in.screenWidth = 720;
+    in.screenHeight = 1280;
+    in.addText("Привет\n\"x\"");
+    in.setKey(engine::Key::Left, true);
+    states.push_back(in);
+    in.endFrame();
+    in.setKey(engine::Key::Left, false);
+    in.setMouseButton(0, false);
+    states.push_back(in);
+
+    ReplayFile h;
+    h.scene = "SAmpleScene";
+    h.store = {{"name", std::string("a b\0c", 5)}, {"coins", -7}};
+    std::ostringstream out;
+    ReplayFile::writeHeader(out, h);
+    std::int64_t clock = 0;
+    for (const auto& s : states) {
+        ReplayFile::writeFrame(out, 0.0166f, clock + 17, clock, s, last);
+        clock += 17;
+        last = s;
+    }
+    std::istringstream text(out.str());
+    ReplayFile f;
+    std::string error;
+    ASSERT_TRUE(f.parse(text, error)) << error << "\n" << out.str();
+    ASSERT_EQ(f.frames.size(), states.size());
+    ASSERT_EQ(f.store.size(), 2u);
+    EXPECT_EQ(std::get<std::string>(f.store[0].value), std::string("a b\0c", 5));
+    EXPECT_EQ(std::get<std::int32_t>(f.store[1].value), -7);
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        const engine::Input &want = states[i], &got = f.frames[i].input;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(f.frames[i].clockMs, static_cast<std::int64_t>(17 * (i + 1)));
+        EXPECT_EQ(got.mousePosition, want.mousePosition);
+        EXPECT_EQ(got.touchCount, want.touchCount);
+        EXPECT_EQ(got.touches, want.touches);
+        EXPECT_EQ(got.screenWidth, want.screenWidth);
+        EXPECT_EQ(got.inputString(), want.inputString());
+        EXPECT_EQ(got.getMouseButton(0), want.getMouseButton(0));
+        EXPECT_EQ(got.getMouseButtonDown(0), want.getMouseButtonDown(0));
+        EXPECT_EQ(got.getMouseButtonUp(0), want.getMouseButtonUp(0));
+        EXPECT_EQ(got.getKey(engine::Key::Left), want.getKey(engine::Key::Left));
+        EXPECT_EQ(got.getKeyUp(engine::Key::Left), want.getKeyUp(engine::Key::Left));
+    }
+    EXPECT_TRUE(std::signbit(f.frames[1].input.touches[1].x));
+}
+
+TEST(ReplayFile, ABadFileNamesItsLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"", "empty file"},
+        {"zorvex-replay 2\n", "line 1: replay version 2"},
+        {"hello\n", "line 1: not a Zorvex replay"},
+        {"zorvex-replay 1\nscene S\n", "no frames"},
+        {"zorvex-replay 1\nframes\n", "line 2: no scene"},
+        {"zorvex-replay 1\nscene S\nlang 4\nframes\n", "line 3: lang"},
+        {"zorvex-replay 1\nscene S\nstore i coins 1e9\nframes\n", "line 3: store i"},
+        {"zorvex-replay 1\nscene S\nframes\nf 3c888889 q1\n", "line 4: unknown frame item q1"},
+        {"zorvex-replay 1\nscene S\nframes\nf 7fc00000\n", "line 4: a frame starts with its length"},
+        {"zorvex-replay 1\nscene S\nframes\nf 3c888889 b7=100\n", "line 4: bad button"},
+        {"zorvex-replay 1\nscene S\nframes\nf 3c888889 t99\n", "line 4: bad touches"},
+        {"zorvex-replay 1\nscene S\nframes\nf 3c888889\nh 5 00ff\n", "line 5: h names frame 5"},
+        {"zorvex-replay 1\nscene S\nframes\nend 0 01\nf 3c888889\n", "line 5: nothing may follow"},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.text);
+        ReplayFile f;
+        std::string error;
+        EXPECT_FALSE(f.parse(in, error)) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " -> " << error;
+    }
+}
+
+}  // namespace
+}  // namespace game
