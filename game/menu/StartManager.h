@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "game/core/SceneNames.h"
 #include "game/core/DayStamp.h"
+#include "game/core/SceneNames.h"
 #include "game/core/SputnikModels.h"
 
 namespace engine {
@@ -70,7 +70,6 @@ public:
     // The coin button of the confirm panel beside the video button and alone (UI y grows downward).
     static constexpr float kPodtvBuyX = 100.0f;
     static constexpr float kPodtvButtonsY = 120.0f;
-
 
     // Reward kinds of the menu (ZagruzkaScript).
     static constexpr int kRewardUpgrade = 0;

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
+#include "assets/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Visual.h"
-#include "assets/Assets.h"
 
 namespace game {
 

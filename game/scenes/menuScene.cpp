@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "assets/Assets.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Ui.h"
@@ -17,7 +18,6 @@
 #include "game/menu/UiPulse.h"
 #include "game/menu/ZagruzkaScript.h"
 #include "game/menu/timerActiveScript.h"
-#include "assets/Assets.h"
 
 namespace game {
 namespace {

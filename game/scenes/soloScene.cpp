@@ -6,12 +6,12 @@
 #include <glm/gtc/quaternion.hpp>
 #include <string>
 
+#include "assets/Assets.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Physics.h"
 #include "engine/Ui.h"
 #include "engine/Visual.h"
-#include "assets/Assets.h"
 #include "game/scenes/soloRocketsSetup.h"
 #include "game/scenes/soloTuningSetup.h"
 #include "game/scenes/soloWorldSetup.h"

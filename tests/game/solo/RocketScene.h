@@ -6,9 +6,9 @@
 #include <cmath>
 #include <string>
 
+#include "assets/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Physics.h"
-#include "assets/Assets.h"
 #include "game/scenes/soloRocketsSetup.h"
 #include "game/solo/GameManager.h"
 #include "game/solo/RocketController.h"

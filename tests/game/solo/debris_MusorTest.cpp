@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
+#include "assets/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Physics.h"
-#include "assets/Assets.h"
 #include "game/scenes/soloWorldSetup.h"
 #include "game/solo/BallController.h"
 #include "game/solo/GameManager.h"

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
+#include "assets/Assets.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Physics.h"
-#include "assets/Assets.h"
 #include "game/scenes/soloWorldSetup.h"
 #include "game/solo/GameManager.h"
 #include "game/solo/TarelkaController.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "assets/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Physics.h"
 #include "game/core/StationTable.h"
-#include "assets/Assets.h"
 #include "game/scenes/soloWorldSetup.h"
 #include "game/solo/BallController.h"
 #include "game/solo/GameManager.h"
