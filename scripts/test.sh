@@ -39,8 +39,8 @@ sanitized=(-DCMAKE_BUILD_TYPE=Debug -DZORVEX_SANITIZE=ON -DZORVEX_WERROR=ON -DZO
 
 stage_format() {
   section "layout: clang-format-14 --dry-run -Werror"
-  # Our sources: everything but build folders and git's own.
-  find . \( -path ./.git -o -path './build*' \) -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0 |
+  # Our sources: everything but build folders (as .gitignore names them) and git's own.
+  find . \( -path ./.git -o -path './build*' -o -path ./out \) -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0 |
     xargs -0 clang-format-14 --dry-run -Werror
   echo "layout: clean"
 }
