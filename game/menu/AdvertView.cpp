@@ -1,7 +1,8 @@
-// Draws the simulated network's advert as a UI overlay and hands the close button back to it.
+// Draws the advert the network puts on the game's screen and hands the close button back to it.
 #include "game/menu/AdvertView.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "engine/Engine.h"
@@ -9,15 +10,15 @@
 #include "engine/Ui.h"
 #include "game/core/UiBuilder.h"
 #include "game/menu/ZagruzkaScript.h"
-#include "platform/SimulatedAdService.h"
+#include "platform/AdService.h"
 
 namespace game {
 
 using engine::Vec2;
 using engine::Vec4;
 
-platform::SimulatedAdService* AdvertView::network() const {
-    return dynamic_cast<platform::SimulatedAdService*>(engine().service<platform::AdService>());
+platform::AdService* AdvertView::network() const {
+    return engine().service<platform::AdService>();
 }
 
 bool AdvertView::serving() const {
@@ -59,8 +60,8 @@ void AdvertView::build() {
 }
 
 void AdvertView::update() {
-    platform::SimulatedAdService* net = serving() ? network() : nullptr;
-    const auto* sh = net && net->showing() ? &*net->showing() : nullptr;
+    platform::AdService* net = serving() ? network() : nullptr;
+    const std::optional<platform::AdService::OnScreen> sh = net ? net->onScreen() : std::nullopt;
     if (!sh) {
         if (canvas_) canvas_->setActive(false);
         return;
@@ -68,16 +69,15 @@ void AdvertView::update() {
     if (!canvas_) build();
     canvas_->setActive(true);
 
-    const bool rewarded = sh->format == platform::SimulatedAdService::Format::Rewarded;
-    const int secs = static_cast<int>(std::ceil(sh->remaining()));
-    kind_->text = rewarded ? "Rewarded video" : "Sponsored break";
-    if (rewarded)
+    const int secs = static_cast<int>(std::ceil(sh->secondsLeft));
+    kind_->text = sh->rewarded ? "Rewarded video" : "Sponsored break";
+    if (sh->rewarded)
         countdown_->text = sh->rewardEarned ? "Reward earned - close to continue"
                                             : "Reward in " + std::to_string(secs) + " s";
     else
-        countdown_->text = sh->finished() ? "Close to continue" : "Ends in " + std::to_string(secs) + " s";
+        countdown_->text = sh->finished ? "Close to continue" : "Ends in " + std::to_string(secs) + " s";
     // Closing a video early gives up its reward: the button says so by its colour.
-    closeLabel_->color = rewarded && !sh->rewardEarned ? Vec4(0.6f, 0.6f, 0.65f, 1) : Vec4(1, 1, 1, 1);
+    closeLabel_->color = sh->rewarded && !sh->rewardEarned ? Vec4(0.6f, 0.6f, 0.65f, 1) : Vec4(1, 1, 1, 1);
 }
 
 void AdvertView::onDestroy() {
