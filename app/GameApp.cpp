@@ -5,9 +5,9 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/AnalyticsReport.h"
 #include "engine/Engine.h"
 #include "game/automation/ScriptRunner.h"
-#include "game/menu/LevelEndAnalytics.h"
 #include "game/scenes/Scenes.h"
 #include "game/solo/Autopilot.h"
 #include "platform/AdSettings.h"
@@ -105,7 +105,7 @@ int GameApp::run() {
     Impl& m = *impl_;
     engine::Engine& engine = m.engine;
 
-    if (m.opt.analytics) return game::LevelEndAnalytics::printAnalytics(m.dataDir, std::cout) ? 0 : 1;
+    if (m.opt.analytics) return AnalyticsReport::print(m.dataDir, std::cout) ? 0 : 1;
 
     auto sink = [&engine](const std::string& line) { engine.log().warning(line); };
     m.store = std::make_unique<platform::SqliteSettingsStore>(m.dataDir, sink);

@@ -22,7 +22,7 @@ namespace game {
 
 class BallController;
 class BataryScript;
-class ZagruzkaScript;
+class LoadingObject;
 class dopScriptMusor;
 
 class GameManager : public engine::SceneSingleton<GameManager> {
@@ -141,7 +141,7 @@ public:
     engine::GameObject* ball = nullptr;
     std::array<engine::GameObject*, kMusorGroups> musor{};
     std::array<dopScriptMusor*, kMusorGroups> musorScript{};
-    ZagruzkaScript* zagruzka = nullptr;
+    LoadingObject* zagruzka = nullptr;
 
     // --- engine callbacks
     void awake() override;
