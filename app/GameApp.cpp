@@ -3,20 +3,16 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
-#include <sstream>
 
 #include "app/AnalyticsReport.h"
 #include "engine/Engine.h"
 #include "game/automation/ScriptRunner.h"
 #include "game/scenes/Scenes.h"
 #include "game/solo/Autopilot.h"
-#include "platform/AdSettings.h"
 #include "platform/Clock.h"
 #include "platform/DataDirectory.h"
 #include "platform/Reachability.h"
-#include "platform/SimulatedAdService.h"
-#include "platform/SqliteAnalytics.h"
-#include "platform/SqliteSettingsStore.h"
+#include "platform/Services.h"
 #include "platform/SystemLanguage.h"
 #include "platform/SystemServices.h"
 
@@ -60,18 +56,7 @@ struct GameApp::Impl {
     Options opt;
     std::filesystem::path dataDir;
     engine::Engine engine;
-    std::unique_ptr<platform::SettingsStore> store;
-    std::unique_ptr<platform::Clock> clock;
-    platform::ManualClock* manualClock = nullptr;
-    platform::OffsetClock* offsetClock = nullptr;
-    std::unique_ptr<platform::SqliteAnalytics> analytics;
-    std::unique_ptr<DesktopSystem> system;
-    std::unique_ptr<platform::SimulatedAdService> ads;
-
-    void setClock(platform::Clock::TimePoint t) {
-        if (manualClock) manualClock->set(t);
-        if (offsetClock) offsetClock->set(t);
-    }
+    std::unique_ptr<platform::Services> services;
 
     void setBot(bool on) {
         engine::GameObject* g = engine.findIncludingInactive("autopilot");
@@ -107,53 +92,25 @@ int GameApp::run() {
 
     if (m.opt.analytics) return AnalyticsReport::print(m.dataDir, std::cout) ? 0 : 1;
 
-    auto sink = [&engine](const std::string& line) { engine.log().warning(line); };
-    m.store = std::make_unique<platform::SqliteSettingsStore>(m.dataDir, sink);
-
+    platform::Services::OnDisk disk;
+    disk.dataDir = m.dataDir;
+    disk.log = [&engine](const std::string& line) { engine.log().warning(line); };
+    if (!m.opt.clock.empty()) disk.clockAt = platform::Clock::parseIso(m.opt.clock);
     // Headless runs are deterministic: their clock moves with the simulated frames.
-    std::optional<platform::Clock::TimePoint> startAt;
-    if (!m.opt.clock.empty()) startAt = platform::Clock::parseIso(m.opt.clock);
-    if (m.opt.headless) {
-        platform::SystemClock sys;
-        auto c = std::make_unique<platform::ManualClock>(startAt.value_or(sys.now()), sys.utcOffset());
-        m.manualClock = c.get();
-        m.clock = std::move(c);
-    } else if (startAt) {
-        auto c = std::make_unique<platform::OffsetClock>(*startAt);
-        m.offsetClock = c.get();
-        m.clock = std::move(c);
-    } else {
-        m.clock = std::make_unique<platform::SystemClock>();
-    }
-
-    m.analytics = std::make_unique<platform::SqliteAnalytics>(m.dataDir, *m.clock, sink);
-
+    disk.manualClock = m.opt.headless;
+    // The simulated advert network: the stored settings, then the command line on top.
+    if (m.opt.adsFailLoad) disk.adItems.push_back("fail-load=1");
+    if (m.opt.adsFailShow) disk.adItems.push_back("fail-show=1");
+    if (m.opt.adsFill) disk.adItems.push_back("fill=" + std::to_string(*m.opt.adsFill));
+    if (m.opt.adsDelay) disk.adItems.push_back("delay=" + std::to_string(*m.opt.adsDelay));
     std::vector<std::string> locales;
 #ifdef ZORVEX_HAS_FRONTEND
     if (!m.opt.headless) locales = render::FrontEnd::preferredLocales();
 #endif
-    m.system =
+    disk.system =
         std::make_unique<DesktopSystem>(platform::SystemLanguage::detect(m.opt.lang, locales), engine.log());
-
-    // The simulated advert network: settings from the store ("adsSettings", items separated by
-    // spaces, e.g. "delay=0.5 fill=0.8"), then the command line on top.
-    std::vector<std::string> adItems;
-    {
-        std::istringstream is(m.store->getString("adsSettings"));
-        for (std::string item; is >> item;) adItems.push_back(item);
-    }
-    if (m.opt.adsFailLoad) adItems.push_back("fail-load=1");
-    if (m.opt.adsFailShow) adItems.push_back("fail-show=1");
-    if (m.opt.adsFill) adItems.push_back("fill=" + std::to_string(*m.opt.adsFill));
-    if (m.opt.adsDelay) adItems.push_back("delay=" + std::to_string(*m.opt.adsDelay));
-    m.ads = std::make_unique<platform::SimulatedAdService>(platform::AdSettings::parse(adItems, sink), sink);
-
-    engine.setService<platform::AdService>(m.ads.get());
-    engine.setService<platform::SettingsStore>(m.store.get());
-    engine.setService<platform::Clock>(m.clock.get());
-    engine.setService<platform::Analytics>(m.analytics.get());
-    engine.setService<platform::SystemServices>(m.system.get());
-    engine.openUrl = [&m](const std::string& url) { m.system->openUrl(url); };
+    m.services = std::make_unique<platform::Services>(std::move(disk));
+    m.services->install(engine);
     if (m.opt.seed) engine.random().initState(*m.opt.seed);
 
     game::registerScenes(engine);
@@ -169,7 +126,7 @@ int GameApp::run() {
 
     std::unique_ptr<game::ScriptRunner> runner;
     game::ScriptRunner::Hooks hooks;
-    hooks.setClock = [&m](platform::Clock::TimePoint t) { m.setClock(t); };
+    hooks.setClock = [&m](platform::Clock::TimePoint t) { m.services->setClock(t); };
     hooks.setBot = [&m](bool on) { m.setBot(on); };
 
 #ifdef ZORVEX_HAS_FRONTEND
@@ -204,7 +161,7 @@ int GameApp::run() {
 #endif
 
     if (!m.opt.script.empty()) {
-        runner = std::make_unique<game::ScriptRunner>(engine, m.store.get(), std::cout, hooks);
+        runner = std::make_unique<game::ScriptRunner>(engine, &m.services->store(), std::cout, hooks);
         std::string error;
         if (!runner->loadFile(m.opt.script, error)) {
             std::cerr << "zorvex: " << error << "\n";
@@ -237,9 +194,8 @@ int GameApp::run() {
         engine.frame(dt);
         ++frameNo;
         // Whole milliseconds that add up to exactly one second every 60 frames.
-        if (m.manualClock)
-            m.manualClock->advance(
-                std::chrono::milliseconds(frameNo * 1000 / 60 - (frameNo - 1) * 1000 / 60));
+        if (platform::ManualClock* clock = m.services->manualClock())
+            clock->advance(std::chrono::milliseconds(frameNo * 1000 / 60 - (frameNo - 1) * 1000 / 60));
     };
     if (runner) {
         for (;;) {

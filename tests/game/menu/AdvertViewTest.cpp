@@ -11,6 +11,7 @@
 #include "engine/Ui.h"
 #include "game/menu/AdvertView.h"
 #include "game/menu/ZagruzkaScript.h"
+#include "platform/Services.h"
 #include "platform/SimulatedAdService.h"
 
 namespace game {
@@ -18,13 +19,9 @@ namespace {
 
 class AdvertViewTest : public ::testing::Test {
 protected:
-    AdvertViewTest() {
-        platform::AdSettings s;
-        s.loadDelay = 0.1f;
-        s.advertLength = 5.0f;
-        net.settings() = s;
+    AdvertViewTest() : services(platform::Services::InMemory{.ads = ads()}) {
         e.log().setEcho(false);
-        e.setService<platform::AdService>(&net);
+        services.install(e);
         e.registerScene("startScene", [](engine::Engine& en) { ZagruzkaScript::create(en); });
         e.registerScene("other", [](engine::Engine&) {});
         e.loadSceneNow("startScene");
@@ -37,7 +34,15 @@ protected:
         return g ? g->getComponent<engine::UIText>()->text : std::string("(hidden)");
     }
 
-    platform::SimulatedAdService net;
+    static platform::AdSettings ads() {
+        platform::AdSettings s;
+        s.loadDelay = 0.1f;
+        s.advertLength = 5.0f;
+        return s;
+    }
+
+    platform::Services services;
+    platform::SimulatedAdService& net = *services.ads();
     engine::Engine e;
     ZagruzkaScript* z = nullptr;
 };
