@@ -1,6 +1,8 @@
 // The UI builder's elements.
 #include "game/core/UiBuilder.h"
 
+#include <utility>
+
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 
