@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
+#include "assets/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Physics.h"
-#include "assets/Assets.h"
 #include "game/scenes/soloWorldSetup.h"
 #include "game/solo/BallController.h"
 #include "game/solo/GameManager.h"
@@ -16,6 +16,7 @@
 #include "game/solo/SoloPhysics.h"
 #include "game/solo/dopScriptMusor.h"
 #include "platform/MemorySettingsStore.h"
+#include "platform/Services.h"
 
 namespace game {
 namespace {
@@ -33,7 +34,7 @@ class DebrisTest : public ::testing::Test {
 protected:
     DebrisTest() {
         e.log().setEcho(false);
-        e.setService<platform::SettingsStore>(&store);
+        services.install(e);
         gm = &e.createObject("GameManager").addComponent<GameManager>();
         sputnik = &e.createObject("sputnik", "sputnik");
         const Vec3 p = assets::latLonToPosition(35, -20, kR);
@@ -72,8 +73,9 @@ protected:
         return m;
     }
 
+    platform::Services services;
+    platform::MemorySettingsStore& store = *services.memoryStore();
     engine::Engine e;
-    platform::MemorySettingsStore store;
     GameManager* gm = nullptr;
     engine::GameObject* sputnik = nullptr;
     BallController* ball = nullptr;

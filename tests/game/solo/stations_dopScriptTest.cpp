@@ -7,16 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "assets/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Physics.h"
 #include "game/core/StationTable.h"
-#include "assets/Assets.h"
 #include "game/scenes/soloWorldSetup.h"
 #include "game/solo/BallController.h"
 #include "game/solo/GameManager.h"
 #include "game/solo/dopScript.h"
 #include "platform/Clock.h"
 #include "platform/MemorySettingsStore.h"
+#include "platform/Services.h"
 
 namespace game {
 namespace {
@@ -30,10 +31,10 @@ constexpr int kSeedAtStart = 21 * 60000 + 37 * 1000 + 250;
 
 class StationPoolTest : public ::testing::Test {
 protected:
-    StationPoolTest() : clock(*platform::Clock::parseIso("2026-03-14T10:21:37.250Z")) {
+    StationPoolTest()
+        : services(platform::Services::InMemory{*platform::Clock::parseIso("2026-03-14T10:21:37.250Z")}) {
         e.log().setEcho(false);
-        e.setService<platform::SettingsStore>(&store);
-        e.setService<platform::Clock>(&clock);
+        services.install(e);
     }
 
     dopScript& pool(int totalCount, float onDeltaTime = 5.0f, int tipeManager = kAlwaysRuns) {
@@ -58,9 +59,10 @@ protected:
         return -1;
     }
 
+    platform::Services services;
+    platform::MemorySettingsStore& store = *services.memoryStore();
+    platform::ManualClock& clock = *services.manualClock();
     engine::Engine e;
-    platform::MemorySettingsStore store;
-    platform::ManualClock clock;
 };
 
 TEST_F(StationPoolTest, LightsOneStationEvery50Or51StepsUntilTotalCountAtTableRows) {
