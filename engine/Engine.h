@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Audio.h"
@@ -124,8 +125,14 @@ public:
     const std::vector<Component*>& liveComponents() const { return components_; }
     void registerComponent(Component* c);
 
+    // Changes whenever a component is added or removed or an object moves to another parent:
+    // what is found by looking up the hierarchy may be cached until it changes.
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+
 private:
     friend class Physics;
+    friend class GameObject;
+    friend class Transform;
     struct Invoke {
         Component* owner;
         std::string name;
@@ -149,9 +156,35 @@ private:
     void performLoad(const std::string& name);
     void purgeDead();
     void singletonClaim(std::type_index t, Component* c, bool& ok);
+    // An object has become active in the hierarchy: its components that never started may now.
+    void shown(GameObject& obj);
+    void queueStart(Component* c);
+    void retag(GameObject& obj, std::string tag);
+    void hierarchyChanged() { ++hierarchyVersion_; }
+    static void insertInOrder(std::vector<Component*>& list, Component* c);
+    // Runs one callback over its list and drops the components that turn out not to need it.
+    template <void (Component::*Callback)(), bool Component::*Skips>
+    void runPass(std::vector<Component*>& list);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
+    // Components that may start: never started, and their object active when they were queued;
+    // in creation order. Entries whose component is cleared are done and go at the end of the pass.
+    struct StartEntry {
+        std::uint64_t order;
+        Component* c;
+    };
+    std::vector<StartEntry> startQueue_;
+    std::size_t startCursor_ = 0;
+    bool inStartPass_ = false;
+    // Started components in creation order that override fixedUpdate() / update(), as far as known.
+    std::vector<Component*> fixedUpdaters_;
+    std::vector<Component*> updaters_;
+    // Objects by tag, in creation order (destroyed ones until the end of the frame).
+    std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
+    bool anyDead_ = false;
+    std::uint64_t hierarchyVersion_ = 0;
+    std::uint64_t nextComponentOrder_ = 0;
     std::vector<Component*> pendingAwake_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;

@@ -17,7 +17,12 @@ void FixedJoint::capture() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    return gameObject().getComponentInParent<Rigidbody>();
+    const std::uint64_t version = engine().hierarchyVersion();
+    if (bodyVersion_ != version) {
+        body_ = gameObject().getComponentInParent<Rigidbody>();
+        bodyVersion_ = version;
+    }
+    return body_;
 }
 
 Collider::World Collider::world() const {
@@ -199,7 +204,11 @@ void Physics::integrate(float dt) {
             continue;
         }
         Transform& t = rb->transform();
-        auto* sj = rb->getComponent<SphereJoint>();
+        if (rb->jointVersion_ != engine_.hierarchyVersion()) {
+            rb->joint_ = rb->getComponent<SphereJoint>();
+            rb->jointVersion_ = engine_.hierarchyVersion();
+        }
+        SphereJoint* sj = rb->joint_;
         if (sj && !sj->initialised_) {
             // The radius is where the body stood before it ever moved.
             float r0 = glm::length(t.position() - sj->center);
@@ -241,45 +250,41 @@ void Physics::integrate(float dt) {
 
 void Physics::contacts() {
     items_.clear();
+    bounds_.clear();
     for (Collider* col : colliders_) {
         if (!col->isActiveAndEnabled()) continue;
         items_.push_back({col, col->attachedRigidbody(), col->world()});
+        bounds_.push_back({items_.back().w.c, items_.back().w.bound});
     }
-    // Sweep along x: only pairs whose bounds overlap on x are tested.
-    order_.resize(items_.size());
-    for (std::size_t i = 0; i < items_.size(); ++i) order_[i] = i;
-    std::sort(order_.begin(), order_.end(), [this](std::size_t a, std::size_t b) {
-        return items_[a].w.c.x - items_[a].w.bound < items_[b].w.c.x - items_[b].w.bound;
-    });
+    broadPhase_.findPairs(bounds_, candidates_);
     now_.clear();
-    std::vector<std::pair<std::size_t, std::size_t>> entered;
-    for (std::size_t oi = 0; oi < order_.size(); ++oi) {
-        const Item& a = items_[order_[oi]];
-        const float maxX = a.w.c.x + a.w.bound;
-        for (std::size_t oj = oi + 1; oj < order_.size(); ++oj) {
-            const Item& b = items_[order_[oj]];
-            if (b.w.c.x - b.w.bound > maxX) break;
-            if (!a.body && !b.body) continue;  // two static colliders never report
-            if (a.body && a.body == b.body) continue;
-            if (!overlaps(a.w, b.w)) continue;
-            Key key = std::minmax(a.col->colliderId(), b.col->colliderId());
-            now_.push_back(key);
-            if (!std::binary_search(overlapping_.begin(), overlapping_.end(), key))
-                entered.emplace_back(std::min(order_[oi], order_[oj]), std::max(order_[oi], order_[oj]));
-        }
+    entered_.clear();
+    for (auto [i, j] : candidates_) {
+        const Item& a = items_[i];
+        const Item& b = items_[j];
+        if (!a.body && !b.body) continue;  // two static colliders never report
+        if (a.body && a.body == b.body) continue;
+        if (!overlaps(a.w, b.w)) continue;
+        Key key = std::minmax(a.col->colliderId(), b.col->colliderId());
+        now_.push_back(key);
+        if (!std::binary_search(overlapping_.begin(), overlapping_.end(), key)) entered_.emplace_back(i, j);
     }
     // Colliders are tracked in creation order, so enter events come in the same order every run.
-    std::sort(entered.begin(), entered.end());
+    std::sort(entered_.begin(), entered_.end());
     std::sort(now_.begin(), now_.end());
-    std::vector<std::pair<Collider*, Collider*>> exited;
+    // Items are in collider order too: an exit is told only when both are still there.
+    auto itemOf = [this](std::uint64_t id) -> Collider* {
+        auto it = std::lower_bound(items_.begin(), items_.end(), id, [](const Item& item, std::uint64_t v) {
+            return item.col->colliderId() < v;
+        });
+        return it != items_.end() && it->col->colliderId() == id ? it->col : nullptr;
+    };
+    exited_.clear();
     for (const Key& key : overlapping_) {
         if (std::binary_search(now_.begin(), now_.end(), key)) continue;
-        Collider *ca = nullptr, *cb = nullptr;
-        for (const Item& it : items_) {
-            if (it.col->colliderId() == key.first) ca = it.col;
-            if (it.col->colliderId() == key.second) cb = it.col;
-        }
-        if (ca && cb) exited.emplace_back(ca, cb);
+        Collider* ca = itemOf(key.first);
+        Collider* cb = itemOf(key.second);
+        if (ca && cb) exited_.emplace_back(ca, cb);
     }
     overlapping_.swap(now_);
 
@@ -301,11 +306,11 @@ void Physics::contacts() {
             }
         }
     };
-    for (auto& [ia, ib] : entered) {
+    for (auto [ia, ib] : entered_) {
         tell(items_[ia].col, items_[ib].col, true);
         tell(items_[ib].col, items_[ia].col, true);
     }
-    for (auto& [a, b] : exited) {
+    for (auto [a, b] : exited_) {
         tell(a, b, false);
         tell(b, a, false);
     }

@@ -6,10 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/BroadPhase.h"
 #include "engine/Component.h"
 #include "engine/MathUtil.h"
 
 namespace engine {
+
+class SphereJoint;
 
 class Rigidbody : public Component {
 public:
@@ -26,7 +29,11 @@ public:
     Vec3 pendingForce() const { return force_; }
 
 private:
+    friend class Physics;
     Vec3 force_{0, 0, 0};
+    // The joint on the same object, looked up again only when the hierarchy changes.
+    SphereJoint* joint_ = nullptr;
+    std::uint64_t jointVersion_ = ~std::uint64_t{0};
 };
 
 // Holds a body at its distance from a centre and keeps its local z axis toward the centre,
@@ -86,6 +93,8 @@ public:
 private:
     friend class Physics;
     std::uint64_t id_ = 0;
+    mutable Rigidbody* body_ = nullptr;
+    mutable std::uint64_t bodyVersion_ = ~std::uint64_t{0};
 };
 
 bool overlaps(const Collider::World& a, const Collider::World& b);
@@ -120,7 +129,11 @@ private:
         Collider::World w;
     };
     std::vector<Item> items_;
-    std::vector<std::size_t> order_;
+    std::vector<BroadPhase::Bounds> bounds_;
+    std::vector<BroadPhase::Pair> candidates_;
+    std::vector<BroadPhase::Pair> entered_;
+    std::vector<std::pair<Collider*, Collider*>> exited_;
+    BroadPhase broadPhase_;
     std::uint64_t nextColliderId_ = 0;
 };
 
