@@ -37,10 +37,13 @@ std::uint64_t mix(std::uint64_t k) {
     return k;
 }
 
-// The test a sweep along x makes, with its float expressions: each interval starts before the
-// other ends.
-bool overlapOnX(const BroadPhase::Bounds& a, const BroadPhase::Bounds& b) {
-    return b.c.x - b.bound <= a.c.x + a.bound && a.c.x - a.bound <= b.c.x + b.bound;
+// The test a sweep along x makes, with its float expressions (each interval starts before the
+// other ends), then the bounding spheres' test with those of the exact contact test.
+bool mayTouch(const BroadPhase::Bounds& a, const BroadPhase::Bounds& b) {
+    if (!(b.c.x - b.bound <= a.c.x + a.bound && a.c.x - a.bound <= b.c.x + b.bound)) return false;
+    const Vec3 d = a.c - b.c;
+    const float rb = a.bound + b.bound;
+    return !(glm::dot(d, d) > rb * rb);
 }
 
 BroadPhase::Pair ordered(std::uint32_t i, std::uint32_t j) {
@@ -59,14 +62,15 @@ void BroadPhase::findPairs(const std::vector<Bounds>& items, std::vector<Pair>& 
     }
     for (std::uint32_t i = 0; i + 1 < n; ++i)
         for (std::uint32_t j = i + 1; j < n; ++j)
-            if (overlapOnX(items[i], items[j])) out.emplace_back(i, j);
+            if (mayTouch(items[i], items[j])) out.emplace_back(i, j);
 }
 
 void BroadPhase::findOnGrid(const std::vector<Bounds>& items, std::vector<Pair>& out) {
     const auto n = static_cast<std::uint32_t>(items.size());
 
-    // The cell is twice the largest typical bound; a few far larger colliders would make every cell
-    // huge, so those beyond four times the median are tested against everything instead.
+    // A cell is two diameters of the largest typical collider, so most colliders touch one or two
+    // cells along each axis. Typical means up to four times the median bound: a few far larger ones
+    // would make every cell huge, and those wider than a cell are tested against everything instead.
     sizes_.clear();
     Vec3 lo(items[0].c), hi(items[0].c);
     for (const Bounds& b : items) {
@@ -80,7 +84,7 @@ void BroadPhase::findOnGrid(const std::vector<Bounds>& items, std::vector<Pair>&
     float cell = 0;
     for (float s : sizes_)
         if (s <= typicalLimit) cell = std::max(cell, s);
-    cell *= 2;
+    cell *= 4;
     const Vec3 extent = hi - lo;
     const float widest = std::max({extent.x, extent.y, extent.z});
     // Keep the coordinates within their bits; a coarser grid only means more candidates.
@@ -114,15 +118,17 @@ void BroadPhase::findOnGrid(const std::vector<Bounds>& items, std::vector<Pair>&
         firstCell_[i] = pack(from[0], from[1], from[2]);
         for (std::uint64_t x = from[0]; x <= to[0]; ++x)
             for (std::uint64_t y = from[1]; y <= to[1]; ++y)
-                for (std::uint64_t z = from[2]; z <= to[2]; ++z) entries_.push_back({pack(x, y, z), i});
+                for (std::uint64_t z = from[2]; z <= to[2]; ++z) entries_.push_back({pack(x, y, z), i, 0});
     }
 
-    // Counting sort of the entries by the hash of their cell: equal cells end up side by side.
     std::size_t tableSize = 16;
-    while (tableSize < 2 * entries_.size()) tableSize *= 2;
+    while (tableSize < entries_.size()) tableSize *= 2;
     const std::uint64_t mask = tableSize - 1;
     buckets_.assign(tableSize, 0);
-    for (const Entry& e : entries_) ++buckets_[mix(e.cell) & mask];
+    for (Entry& e : entries_) {
+        e.bucket = static_cast<std::uint32_t>(mix(e.cell) & mask);
+        ++buckets_[e.bucket];
+    }
     std::uint32_t sum = 0;
     for (std::uint32_t& b : buckets_) {
         const std::uint32_t count = b;
@@ -130,32 +136,31 @@ void BroadPhase::findOnGrid(const std::vector<Bounds>& items, std::vector<Pair>&
         sum += count;
     }
     sorted_.resize(entries_.size());
-    for (const Entry& e : entries_) sorted_[buckets_[mix(e.cell) & mask]++] = e;
+    for (const Entry& e : entries_) sorted_[buckets_[e.bucket]++] = e;
 
-    // After the scatter each bucket's slot holds where the next bucket starts.
-    std::uint32_t begin = 0;
-    for (std::uint32_t end : buckets_) {
+    const auto total = static_cast<std::uint32_t>(sorted_.size());
+    for (std::uint32_t begin = 0, end = 0; begin < total; begin = end) {
+        end = begin + 1;
+        while (end < total && sorted_[end].bucket == sorted_[begin].bucket) ++end;
         for (std::uint32_t p = begin; p + 1 < end; ++p) {
             const Entry& ep = sorted_[p];
             for (std::uint32_t q = p + 1; q < end; ++q) {
                 const Entry& eq = sorted_[q];
-                if (ep.cell != eq.cell) continue;
+                if (ep.cell != eq.cell || !mayTouch(items[ep.item], items[eq.item])) continue;
                 // A pair sharing several cells is taken in one: the lowest corner of their overlap.
                 const std::uint64_t fi = firstCell_[ep.item], fj = firstCell_[eq.item];
                 const std::uint64_t corner =
                     pack(std::max(coord(fi, 0), coord(fj, 0)), std::max(coord(fi, 1), coord(fj, 1)),
                          std::max(coord(fi, 2), coord(fj, 2)));
-                if (corner != ep.cell) continue;
-                if (overlapOnX(items[ep.item], items[eq.item])) out.push_back(ordered(ep.item, eq.item));
+                if (corner == ep.cell) out.push_back(ordered(ep.item, eq.item));
             }
         }
-        begin = end;
     }
 
     for (std::uint32_t i : large_)
         for (std::uint32_t j = 0; j < n; ++j) {
             if (j == i || (firstCell_[j] == kLarge && j < i)) continue;
-            if (overlapOnX(items[i], items[j])) out.push_back(ordered(i, j));
+            if (mayTouch(items[i], items[j])) out.push_back(ordered(i, j));
         }
 }
 

@@ -18,15 +18,15 @@ public:
     };
     using Pair = std::pair<std::uint32_t, std::uint32_t>;
 
-    // Every pair (i < j, in no particular order) whose intervals c.x -+ bound overlap and whose
-    // spheres may touch: a superset of the pairs whose bounding spheres overlap, and exactly those
-    // of them whose x intervals overlap, as a sweep along x would find them.
+    // Every pair (i < j, in no particular order) whose intervals c.x -+ bound overlap, as a sweep
+    // along x finds them, and whose bounding spheres touch by the test overlaps() begins with.
     void findPairs(const std::vector<Bounds>& items, std::vector<Pair>& out);
 
 private:
     struct Entry {
         std::uint64_t cell;
         std::uint32_t item;
+        std::uint32_t bucket;
     };
     void findOnGrid(const std::vector<Bounds>& items, std::vector<Pair>& out);
 

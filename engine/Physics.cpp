@@ -258,35 +258,42 @@ void Physics::contacts() {
     }
     broadPhase_.findPairs(bounds_, candidates_);
     now_.clear();
-    entered_.clear();
     for (auto [i, j] : candidates_) {
         const Item& a = items_[i];
         const Item& b = items_[j];
         if (!a.body && !b.body) continue;  // two static colliders never report
         if (a.body && a.body == b.body) continue;
         if (!overlaps(a.w, b.w)) continue;
-        Key key = std::minmax(a.col->colliderId(), b.col->colliderId());
-        now_.push_back(key);
-        if (!std::binary_search(overlapping_.begin(), overlapping_.end(), key)) entered_.emplace_back(i, j);
+        now_.push_back({std::minmax(a.col->colliderId(), b.col->colliderId()), {i, j}});
     }
-    // Colliders are tracked in creation order, so enter events come in the same order every run.
-    std::sort(entered_.begin(), entered_.end());
-    std::sort(now_.begin(), now_.end());
-    // Items are in collider order too: an exit is told only when both are still there.
+    // Items are in collider order, which is creation order, so ordering by the ids orders by the
+    // items too: enter events come in the same order every run, as do exits.
+    std::sort(now_.begin(), now_.end(), [](const Touch& a, const Touch& b) { return a.key < b.key; });
     auto itemOf = [this](std::uint64_t id) -> Collider* {
         auto it = std::lower_bound(items_.begin(), items_.end(), id, [](const Item& item, std::uint64_t v) {
             return item.col->colliderId() < v;
         });
         return it != items_.end() && it->col->colliderId() == id ? it->col : nullptr;
     };
+    // An exit is told only when both colliders are still there.
     exited_.clear();
-    for (const Key& key : overlapping_) {
-        if (std::binary_search(now_.begin(), now_.end(), key)) continue;
+    auto gone = [&](const Key& key) {
         Collider* ca = itemOf(key.first);
         Collider* cb = itemOf(key.second);
         if (ca && cb) exited_.emplace_back(ca, cb);
+    };
+    entered_.clear();
+    auto was = overlapping_.begin();
+    for (const Touch& t : now_) {
+        for (; was != overlapping_.end() && *was < t.key; ++was) gone(*was);
+        if (was != overlapping_.end() && *was == t.key)
+            ++was;
+        else
+            entered_.push_back(t.items);
     }
-    overlapping_.swap(now_);
+    for (; was != overlapping_.end(); ++was) gone(*was);
+    overlapping_.clear();
+    for (const Touch& t : now_) overlapping_.push_back(t.key);
 
     auto tell = [](Collider* self, Collider* other, bool enter) {
         // The collider's own object, and the object of the body it moves with.

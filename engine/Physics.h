@@ -118,7 +118,11 @@ private:
     Engine& engine_;
     using Key = std::pair<std::uint64_t, std::uint64_t>;
     std::vector<Key> overlapping_;  // sorted
-    std::vector<Key> now_;
+    struct Touch {
+        Key key;
+        BroadPhase::Pair items;
+    };
+    std::vector<Touch> now_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> colliders_;
     std::vector<FixedJoint*> fixedJoints_;
