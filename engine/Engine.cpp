@@ -199,20 +199,23 @@ void Engine::destroyNow(GameObject* obj) {
         c->destroyed_ = true;
         c->onDestroy();
         cancelInvoke(c.get());
-        for (auto it = singletons_.begin(); it != singletons_.end();)
-            it = it->second == c.get() ? singletons_.erase(it) : std::next(it);
+        std::erase_if(singletons_, [&](const auto& entry) { return entry.second == c.get(); });
     }
     ui_.forget(obj);
 }
 
-void Engine::singletonClaim(std::type_index t, Component* c, bool& ok) {
-    auto it = singletons_.find(t);
+void Engine::singletonClaim(TypeKey t, Component* c, bool& ok) {
+    auto it =
+        std::find_if(singletons_.begin(), singletons_.end(), [&](const auto& e) { return e.first == t; });
     if (it != singletons_.end() && it->second != c && !it->second->destroyed_) {
         ok = false;
         destroy(c->gameObject());
         return;
     }
-    singletons_[t] = c;
+    if (it == singletons_.end())
+        singletons_.emplace_back(t, c);
+    else
+        it->second = c;
     ok = true;
 }
 

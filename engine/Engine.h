@@ -7,7 +7,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -20,6 +19,18 @@
 #include "engine/Ui.h"
 
 namespace engine {
+
+// A key for each type that is compared without its name: the address of a variable each type has
+// once. Managers and services are looked up many times a step.
+using TypeKey = const void*;
+template <class T>
+struct TypeKeyOf {
+    static constexpr char id = 0;
+};
+template <class T>
+TypeKey typeKey() {
+    return &TypeKeyOf<T>::id;
+}
 
 struct Time {
     double time = 0;       // game time (scaled); inside a physics step, the step's time
@@ -110,7 +121,12 @@ public:
     // --- services handed in by the application (store, clock, adverts, ...), not owned
     template <class T>
     void setService(T* s) {
-        services_[std::type_index(typeid(T))] = s;
+        for (auto& [k, v] : services_)
+            if (k == typeKey<T>()) {
+                v = s;
+                return;
+            }
+        services_.emplace_back(typeKey<T>(), s);
     }
     template <class T>
     T* service() const;
@@ -155,7 +171,7 @@ private:
     void collectDestroy(GameObject* obj, std::vector<GameObject*>& out);
     void performLoad(const std::string& name);
     void purgeDead();
-    void singletonClaim(std::type_index t, Component* c, bool& ok);
+    void singletonClaim(TypeKey t, Component* c, bool& ok);
     // An object has become active in the hierarchy: its components that never started may now.
     void shown(GameObject& obj);
     void queueStart(Component* c);
@@ -195,8 +211,9 @@ private:
     std::vector<Invoke> invokes_;
     std::uint64_t invokeSeq_ = 0;
     std::uint64_t nextId_ = 1;
-    std::map<std::type_index, Component*> singletons_;
-    std::map<std::type_index, void*> services_;
+    // A handful each: a short list beats a tree.
+    std::vector<std::pair<TypeKey, Component*>> singletons_;
+    std::vector<std::pair<TypeKey, void*>> services_;
     double accumulator_ = 0;
     bool appPaused_ = false;
     bool quitRequested_ = false;
@@ -220,27 +237,32 @@ T* Engine::findObjectOfType() const {
 
 template <class T>
 T* Engine::singleton() const {
-    auto it = singletons_.find(std::type_index(typeid(T)));
-    return it == singletons_.end() ? nullptr : static_cast<T*>(it->second);
+    for (auto& [k, c] : singletons_)
+        if (k == typeKey<T>()) return static_cast<T*>(c);
+    return nullptr;
 }
 
 template <class T>
 bool Engine::claimSingleton(T* c) {
     bool ok = false;
-    singletonClaim(std::type_index(typeid(T)), c, ok);
+    singletonClaim(typeKey<T>(), c, ok);
     return ok;
 }
 
 template <class T>
 void Engine::releaseSingleton(T* c) {
-    auto it = singletons_.find(std::type_index(typeid(T)));
-    if (it != singletons_.end() && it->second == c) singletons_.erase(it);
+    for (auto it = singletons_.begin(); it != singletons_.end(); ++it)
+        if (it->first == typeKey<T>()) {
+            if (it->second == c) singletons_.erase(it);
+            return;
+        }
 }
 
 template <class T>
 T* Engine::service() const {
-    auto it = services_.find(std::type_index(typeid(T)));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    for (auto& [k, v] : services_)
+        if (k == typeKey<T>()) return static_cast<T*>(v);
+    return nullptr;
 }
 
 // A manager reachable through its static instance, resolved within the running engine.
