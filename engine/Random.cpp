@@ -2,13 +2,15 @@
 
 namespace engine {
 
-void Random::applySeed() {
+std::uint32_t Random::applySeed() {
     if (seededWith_ != seed_) {
         seeded_.seed(seed_);
+        firstDraw_ = static_cast<std::uint32_t>(seeded_());
         seededWith_ = seed_;
     }
     gen_ = seeded_;
     reseed_ = false;
+    return firstDraw_;
 }
 
 int Random::rangeInt(int minInclusive, int maxInclusive) {
