@@ -25,10 +25,16 @@ Rigidbody* Collider::attachedRigidbody() const {
     return body_;
 }
 
-Collider::World Collider::world() const {
+const Collider::World& Collider::world() const {
     const Transform& t = transform();
-    glm::mat4 m = t.localToWorldMatrix();
-    World w{};
+    const std::uint64_t pose = t.poseVersion();
+    const ShapeOf now{shape, center, radius, size, height, direction};
+    if (pose == worldPose_ && now == worldShape_) return world_;
+    worldPose_ = pose;
+    worldShape_ = now;
+    const glm::mat4 m = t.localToWorldMatrix();
+    World& w = world_;
+    w = World{};
     w.shape = shape;
     w.c = Vec3(m * Vec4(center, 1));
     Vec3 ax(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));

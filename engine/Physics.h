@@ -85,7 +85,8 @@ public:
         float halfSeg;  // capsule half segment length
         float bound;    // bounding sphere radius
     };
-    World world() const;
+    // Kept until the transform's pose or the shape changes.
+    const World& world() const;
     // The body this collider moves with (on its object or a parent), or null.
     Rigidbody* attachedRigidbody() const;
     std::uint64_t colliderId() const { return id_; }
@@ -95,6 +96,19 @@ private:
     std::uint64_t id_ = 0;
     mutable Rigidbody* body_ = nullptr;
     mutable std::uint64_t bodyVersion_ = ~std::uint64_t{0};
+    // The shape the kept world() was made from, and the pose version (0: none yet).
+    struct ShapeOf {
+        Shape shape;
+        Vec3 center;
+        float radius;
+        Vec3 size;
+        float height;
+        int direction;
+        bool operator==(const ShapeOf&) const = default;
+    };
+    mutable ShapeOf worldShape_{};
+    mutable std::uint64_t worldPose_ = 0;
+    mutable World world_{};
 };
 
 bool overlaps(const Collider::World& a, const Collider::World& b);

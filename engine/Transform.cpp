@@ -23,6 +23,7 @@ void Transform::rebuild() const {
     }
     stale_ = false;
     inverseStale_ = true;
+    ++poseVersion_;
 }
 
 const glm::mat4& Transform::worldInverse() const {

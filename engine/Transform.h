@@ -3,6 +3,7 @@
 // the cache is rebuilt by the same expressions on the next read, so every result stays the same.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,11 @@ public:
     void setRotation(Quat world);
     void setEulerAngles(Vec3 e) { setRotation(eulerToQuat(e)); }
     glm::mat4 localToWorldMatrix() const { return world(); }
+    // Changes whenever the world pose is recomputed, so what is derived from it can be kept till then.
+    std::uint64_t poseVersion() const {
+        refresh();
+        return poseVersion_;
+    }
 
     Vec3 up() const { return upOf(rotation()); }
     Vec3 right() const { return rightOf(rotation()); }
@@ -105,6 +111,7 @@ private:
     std::vector<Transform*> children_;
 
     mutable bool stale_ = true;
+    mutable std::uint64_t poseVersion_ = 0;
     mutable bool inverseStale_ = true;
     mutable glm::mat4 world_{1};
     mutable glm::mat4 worldInverse_{1};

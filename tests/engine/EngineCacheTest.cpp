@@ -19,6 +19,17 @@ struct Trace : Component {
     void onTriggerExit(Collider& other) override { out->push_back(id + "<" + other.gameObject().name); }
 };
 
+// Contacts only.
+struct Told : Component {
+    std::vector<std::string>* out = nullptr;
+    void onTriggerEnter(Collider& other) override {
+        out->push_back(gameObject().name + ">" + other.gameObject().name);
+    }
+    void onTriggerExit(Collider& other) override {
+        out->push_back(gameObject().name + "<" + other.gameObject().name);
+    }
+};
+
 Trace& traceOn(GameObject& g, std::vector<std::string>& out, std::string id) {
     auto& l = g.addComponent<Trace>();
     l.out = &out;
@@ -183,12 +194,6 @@ TEST(EngineCache, DestroyInAContactCallbackTakesEffectAtTheEndOfTheFrame) {
     struct Killer : Component {
         void onTriggerEnter(Collider& other) override { engine().destroy(other.gameObject()); }
     };
-    struct Told : Component {
-        std::vector<std::string>* out = nullptr;
-        void onTriggerEnter(Collider& other) override {
-            out->push_back(gameObject().name + ">" + other.gameObject().name);
-        }
-    };
     auto& mover = ball(e, "mover", {-2.5f, 0, 0}, true);
     mover.addComponent<Killer>();
     mover.getComponent<Rigidbody>()->velocity = {50, 0, 0};
@@ -208,4 +213,22 @@ TEST(EngineCache, DestroyInAContactCallbackTakesEffectAtTheEndOfTheFrame) {
     EXPECT_EQ(e.physics().overlapCount(), 0u);
     for (int i = 0; i < 5; ++i) e.frame(0.02f);  // nothing of them is left to be asked
     EXPECT_EQ(e.physics().overlapCount(), 0u);
+}
+
+TEST(EngineCache, ACollidersNewSizeOrPlaceCountsAtOnce) {
+    Engine e;
+    std::vector<std::string> log;
+    auto& zone = ball(e, "zone", {0, 0, 0}, false);
+    auto& holder = e.createObject("holder");
+    auto& probe = ball(e, "probe", {2, 0, 0}, true, &holder);
+    probe.addComponent<Told>().out = &log;
+    e.steps(1);
+    zone.getComponent<Collider>()->radius = 1.6f;  // grows where it stands
+    e.steps(1);
+    holder.transform().setLocalPosition({5, 0, 0});  // the parent moves, the probe with it
+    e.steps(1);
+    holder.transform().setLocalPosition({0, 0, 0});
+    zone.getComponent<Collider>()->center = {-3, 0, 0};  // the same size, off to the side
+    e.steps(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"probe>zone", "probe<zone"}));
 }
