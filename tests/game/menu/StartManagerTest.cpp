@@ -37,7 +37,7 @@ TEST_F(MenuTest, AFreshInstallStartsTheTipsAndCreatesItsKeys) {
     // The loading object is made here and survives the solo run's scene.
     engine::GameObject* z = e.find("zagruzka");
     ASSERT_NE(z, nullptr);
-    EXPECT_EQ(z->tag, "zagruzka");
+    EXPECT_EQ(z->tag(), "zagruzka");
     ASSERT_NE(z->getComponent<ZagruzkaScript>(), nullptr);
     EXPECT_EQ(sm.zagruzka, z->getComponent<ZagruzkaScript>());
 }

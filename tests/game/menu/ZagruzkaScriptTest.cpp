@@ -61,7 +61,7 @@ protected:
 TEST_F(ZagruzkaTest, TheFirstSurvivesSceneLoadsAndLaterOnesRemoveThemselves) {
     ZagruzkaScript& z = startMenu();
     EXPECT_EQ(z.gameObject().name, "zagruzka");
-    EXPECT_EQ(z.gameObject().tag, "zagruzka");
+    EXPECT_EQ(z.gameObject().tag(), "zagruzka");
     ASSERT_TRUE(z.loadAdsRew);
 
     e.loadScene("other");

@@ -81,7 +81,7 @@ TEST_F(StationPoolTest, LightsOneStationEvery50Or51StepsUntilTotalCountAtTableRo
         ASSERT_EQ(p.sost[s], 1);
         const engine::GameObject& g = *p.g[s];
         EXPECT_TRUE(g.activeSelf());
-        EXPECT_EQ(g.tag, "vishka");
+        EXPECT_EQ(g.tag(), "vishka");
         ASSERT_GE(p.position[s], 0);
         ASSERT_LT(p.position[s], StationTable::kCount);
         EXPECT_LT(glm::length(g.transform().position() - table.position(p.position[s])), 1e-4f);
