@@ -3,23 +3,19 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
-#include <sstream>
 
+#include "app/AnalyticsReport.h"
 #include "engine/Engine.h"
 #include "game/automation/Autopilot.h"
 #include "game/automation/ReplayRecorder.h"
 #include "game/automation/ReplaySession.h"
 #include "game/automation/ScriptRunner.h"
 #include "game/automation/WorldHash.h"
-#include "game/menu/LevelEndAnalytics.h"
 #include "game/scenes/Scenes.h"
-#include "platform/AdSettings.h"
 #include "platform/Clock.h"
 #include "platform/DataDirectory.h"
 #include "platform/Reachability.h"
-#include "platform/SimulatedAdService.h"
-#include "platform/SqliteAnalytics.h"
-#include "platform/SqliteSettingsStore.h"
+#include "platform/Services.h"
 #include "platform/SystemLanguage.h"
 #include "platform/SystemServices.h"
 
@@ -63,18 +59,7 @@ struct GameApp::Impl {
     Options opt;
     std::filesystem::path dataDir;
     engine::Engine engine;
-    std::unique_ptr<platform::SettingsStore> store;
-    std::unique_ptr<platform::Clock> clock;
-    platform::ManualClock* manualClock = nullptr;
-    platform::OffsetClock* offsetClock = nullptr;
-    std::unique_ptr<platform::SqliteAnalytics> analytics;
-    std::unique_ptr<DesktopSystem> system;
-    std::unique_ptr<platform::SimulatedAdService> ads;
-
-    void setClock(platform::Clock::TimePoint t) {
-        if (manualClock) manualClock->set(t);
-        if (offsetClock) offsetClock->set(t);
-    }
+    std::unique_ptr<platform::Services> services;
 
     // --record: the game reads the clock once a frame, and every frame goes to the file.
     std::unique_ptr<platform::LatchedClock> latchedClock;
@@ -85,15 +70,16 @@ struct GameApp::Impl {
         recorder.bot(on);
     }
 
+    bool startRecording(const std::string& firstScene);
     void beforeFrame(float dt) {
         if (!recorder.isOpen()) return;
         latchedClock->latch();
         recorder.beforeFrame(engine, dt, latchedClock->now().time_since_epoch().count());
     }
-    void afterFrame() { recorder.afterFrame(engine, store.get()); }
+    void afterFrame() { recorder.afterFrame(engine, &services->store()); }
     // The exit code, once the recording (if any) is complete.
     int finish(int code) {
-        recorder.finish(engine, store.get());
+        recorder.finish(engine, &services->store());
         return code;
     }
 
@@ -126,61 +112,33 @@ int GameApp::run() {
     Impl& m = *impl_;
     engine::Engine& engine = m.engine;
 
-    if (m.opt.analytics) return game::LevelEndAnalytics::printAnalytics(m.dataDir, std::cout) ? 0 : 1;
+    if (m.opt.analytics) return AnalyticsReport::print(m.dataDir, std::cout) ? 0 : 1;
     if (!m.opt.replay.empty()) return m.runReplay();
 
-    auto sink = [&engine](const std::string& line) { engine.log().warning(line); };
-    m.store = std::make_unique<platform::SqliteSettingsStore>(m.dataDir, sink);
-
-    // Headless runs are deterministic: their clock moves with the simulated frames. A seeded run starts
-    // its clock at a moment of its seed's, in UTC, so it repeats on any machine.
-    std::optional<platform::Clock::TimePoint> startAt;
-    if (!m.opt.clock.empty()) startAt = platform::Clock::parseIso(m.opt.clock);
-    if (!startAt && m.opt.seed)
-        startAt = platform::Clock::TimePoint(std::chrono::milliseconds(kSeedEpochMs) +
-                                             std::chrono::seconds(*m.opt.seed));
-    if (m.opt.headless) {
-        platform::SystemClock sys;
-        const std::chrono::minutes offset = m.opt.seed ? std::chrono::minutes(0) : sys.utcOffset();
-        auto c = std::make_unique<platform::ManualClock>(startAt.value_or(sys.now()), offset);
-        m.manualClock = c.get();
-        m.clock = std::move(c);
-    } else if (startAt) {
-        auto c = std::make_unique<platform::OffsetClock>(*startAt);
-        m.offsetClock = c.get();
-        m.clock = std::move(c);
-    } else {
-        m.clock = std::make_unique<platform::SystemClock>();
-    }
-
-    m.analytics = std::make_unique<platform::SqliteAnalytics>(m.dataDir, *m.clock, sink);
-
+    platform::Services::OnDisk disk;
+    disk.dataDir = m.dataDir;
+    disk.log = [&engine](const std::string& line) { engine.log().warning(line); };
+    if (!m.opt.clock.empty()) disk.clockAt = platform::Clock::parseIso(m.opt.clock);
+    // A seeded run starts its clock at a moment of its seed's, in UTC, so it repeats on any machine.
+    if (!disk.clockAt && m.opt.seed)
+        disk.clockAt = platform::Clock::TimePoint(std::chrono::milliseconds(kSeedEpochMs) +
+                                                  std::chrono::seconds(*m.opt.seed));
+    disk.utc = m.opt.seed.has_value();
+    // Headless runs are deterministic: their clock moves with the simulated frames.
+    disk.manualClock = m.opt.headless;
+    // The simulated advert network: the stored settings, then the command line on top.
+    if (m.opt.adsFailLoad) disk.adItems.push_back("fail-load=1");
+    if (m.opt.adsFailShow) disk.adItems.push_back("fail-show=1");
+    if (m.opt.adsFill) disk.adItems.push_back("fill=" + std::to_string(*m.opt.adsFill));
+    if (m.opt.adsDelay) disk.adItems.push_back("delay=" + std::to_string(*m.opt.adsDelay));
     std::vector<std::string> locales;
 #ifdef ZORVEX_HAS_FRONTEND
     if (!m.opt.headless) locales = render::FrontEnd::preferredLocales();
 #endif
-    m.system =
+    disk.system =
         std::make_unique<DesktopSystem>(platform::SystemLanguage::detect(m.opt.lang, locales), engine.log());
-
-    // The simulated advert network: settings from the store ("adsSettings", items separated by
-    // spaces, e.g. "delay=0.5 fill=0.8"), then the command line on top.
-    std::vector<std::string> adItems;
-    {
-        std::istringstream is(m.store->getString("adsSettings"));
-        for (std::string item; is >> item;) adItems.push_back(item);
-    }
-    if (m.opt.adsFailLoad) adItems.push_back("fail-load=1");
-    if (m.opt.adsFailShow) adItems.push_back("fail-show=1");
-    if (m.opt.adsFill) adItems.push_back("fill=" + std::to_string(*m.opt.adsFill));
-    if (m.opt.adsDelay) adItems.push_back("delay=" + std::to_string(*m.opt.adsDelay));
-    m.ads = std::make_unique<platform::SimulatedAdService>(platform::AdSettings::parse(adItems, sink), sink);
-
-    engine.setService<platform::AdService>(m.ads.get());
-    engine.setService<platform::SettingsStore>(m.store.get());
-    engine.setService<platform::Clock>(m.clock.get());
-    engine.setService<platform::Analytics>(m.analytics.get());
-    engine.setService<platform::SystemServices>(m.system.get());
-    engine.openUrl = [&m](const std::string& url) { m.system->openUrl(url); };
+    m.services = std::make_unique<platform::Services>(std::move(disk));
+    m.services->install(engine);
     if (m.opt.seed) engine.random().initState(*m.opt.seed);
 
     game::registerScenes(engine);
@@ -191,29 +149,13 @@ int GameApp::run() {
         std::cerr << "\n";
         return 2;
     }
-    if (!m.opt.record.empty()) {
-        m.latchedClock = std::make_unique<platform::LatchedClock>(*m.clock);
-        engine.setService<platform::Clock>(m.latchedClock.get());
-        game::ReplayFile header;
-        header.scene = first;
-        header.seed = m.opt.seed.value_or(5489);
-        header.clockMs = m.latchedClock->now().time_since_epoch().count();
-        header.utcOffsetMinutes = static_cast<int>(m.latchedClock->utcOffset().count());
-        header.language = m.system->systemLanguage();
-        header.adItems = adItems;
-        header.store = m.store->entries();
-        std::string error;
-        if (!m.recorder.open(m.opt.record, header, error)) {
-            std::cerr << "zorvex: " << error << "\n";
-            return 2;
-        }
-    }
+    if (!m.opt.record.empty() && !m.startRecording(first)) return 2;
     engine.loadSceneNow(first);
     if (m.opt.bot) m.setBot(true);
 
     std::unique_ptr<game::ScriptRunner> runner;
     game::ScriptRunner::Hooks hooks;
-    hooks.setClock = [&m](platform::Clock::TimePoint t) { m.setClock(t); };
+    hooks.setClock = [&m](platform::Clock::TimePoint t) { m.services->setClock(t); };
     hooks.setBot = [&m](bool on) { m.setBot(on); };
     hooks.clicked = [&m](const std::string& name) { m.recorder.click(name); };
     hooks.sceneLoaded = [&m](const std::string& name) { m.recorder.scene(name); };
@@ -250,7 +192,7 @@ int GameApp::run() {
 #endif
 
     if (!m.opt.script.empty()) {
-        runner = std::make_unique<game::ScriptRunner>(engine, m.store.get(), std::cout, hooks);
+        runner = std::make_unique<game::ScriptRunner>(engine, &m.services->store(), std::cout, hooks);
         std::string error;
         if (!runner->loadFile(m.opt.script, error)) {
             std::cerr << "zorvex: " << error << "\n";
@@ -287,9 +229,8 @@ int GameApp::run() {
         m.afterFrame();
         ++frameNo;
         // Whole milliseconds that add up to exactly one second every 60 frames.
-        if (m.manualClock)
-            m.manualClock->advance(
-                std::chrono::milliseconds(frameNo * 1000 / 60 - (frameNo - 1) * 1000 / 60));
+        if (platform::ManualClock* clock = m.services->manualClock())
+            clock->advance(std::chrono::milliseconds(frameNo * 1000 / 60 - (frameNo - 1) * 1000 / 60));
     };
     if (runner) {
         for (;;) {
@@ -306,6 +247,25 @@ int GameApp::run() {
         for (int i = 0; (m.opt.frames == 0 || i < m.opt.frames) && !engine.quitRequested(); ++i) advance();
     }
     return m.finish(exitCode);
+}
+
+bool GameApp::Impl::startRecording(const std::string& firstScene) {
+    latchedClock = std::make_unique<platform::LatchedClock>(services->clock());
+    engine.setService<platform::Clock>(latchedClock.get());
+    game::ReplayFile header;
+    header.scene = firstScene;
+    header.seed = opt.seed.value_or(5489);
+    header.clockMs = latchedClock->now().time_since_epoch().count();
+    header.utcOffsetMinutes = static_cast<int>(latchedClock->utcOffset().count());
+    header.language = services->system().systemLanguage();
+    header.adItems = services->adItems();
+    header.store = services->store().entries();
+    std::string error;
+    if (!recorder.open(opt.record, header, error)) {
+        std::cerr << "zorvex: " << error << "\n";
+        return false;
+    }
+    return true;
 }
 
 int GameApp::Impl::runReplay() {

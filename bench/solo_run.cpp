@@ -9,26 +9,22 @@
 #include "game/scenes/Scenes.h"
 #include "game/solo/GameManager.h"
 #include "platform/Clock.h"
-#include "platform/MemoryAnalytics.h"
-#include "platform/MemorySettingsStore.h"
-#include "platform/SystemServices.h"
+#include "platform/Services.h"
+#include "platform/SettingsStore.h"
 
 namespace {
 
 void BM_SoloRunHeadless(benchmark::State& state) {
     double gameSeconds = 0, wallSeconds = 0;
     for (auto _ : state) {
+        // The services the tests run on: memory store, manual clock, memory analytics, instant adverts.
+        platform::Services services(
+            platform::Services::InMemory{*platform::Clock::parseIso("2026-12-23T10:00:00Z")});
+        platform::ManualClock& clock = *services.manualClock();
         engine::Engine e;
-        platform::MemorySettingsStore store;
-        platform::ManualClock clock(*platform::Clock::parseIso("2026-12-23T10:00:00Z"));
-        platform::MemoryAnalytics analytics;
-        platform::FixedSystemServices system;
         // Sputnik 2 recharges from its panels, so its runs last into the debris and the fast launches.
-        if (state.range(0) == 2) store.setInt("tipeSputnik", 1);
-        e.setService<platform::SettingsStore>(&store);
-        e.setService<platform::Clock>(&clock);
-        e.setService<platform::Analytics>(&analytics);
-        e.setService<platform::SystemServices>(&system);
+        if (state.range(0) == 2) services.store().setInt("tipeSputnik", 1);
+        services.install(e);
         e.log().setEcho(false);
         e.random().initState(7);
         game::registerScenes(e);

@@ -1,6 +1,7 @@
 // The base of every behaviour attached to a game object, with the engine's callbacks.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -24,8 +25,10 @@ public:
     virtual void awake() {}
     // Once, before the first physics step or frame in which the component runs.
     virtual void start() {}
-    virtual void fixedUpdate() {}
-    virtual void update() {}
+    // The base versions only tell the engine that this component has no use for the call, so it
+    // is left out of later passes: an override never calls them.
+    virtual void fixedUpdate() { skipsFixedUpdate_ = true; }
+    virtual void update() { skipsUpdate_ = true; }
     virtual void onTriggerEnter(Collider& /*other*/) {}
     virtual void onTriggerExit(Collider& /*other*/) {}
     virtual void onDestroy() {}
@@ -40,7 +43,7 @@ public:
 
     // Runs when the component's object is active and the component enabled.
     bool enabled = true;
-    bool isActiveAndEnabled() const;
+    inline bool isActiveAndEnabled() const;
 
     // Delayed calls by name, on game time; cancelled with the component.
     void invoke(const std::string& name, float delaySeconds, std::function<void()> fn);
@@ -56,9 +59,13 @@ private:
     friend class Engine;
     friend class Physics;
     GameObject* owner_ = nullptr;
+    std::uint64_t order_ = 0;  // creation order within the engine
     bool awoken_ = false;
     bool started_ = false;
     bool destroyed_ = false;
+    bool awaitsStart_ = false;  // in the engine's list of components to start
+    bool skipsFixedUpdate_ = false;
+    bool skipsUpdate_ = false;
 };
 
 }  // namespace engine

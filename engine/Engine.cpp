@@ -40,14 +40,62 @@ Engine::~Engine() {
 GameObject& Engine::createObject(const std::string& name, const std::string& tag, GameObject* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, nextId_++, name, tag));
     GameObject& g = *objects_.back();
+    byTag_[g.tag_].push_back(&g);
     if (parent) g.transform().setParent(&parent->transform(), false);
     return g;
 }
 
 void Engine::registerComponent(Component* c) {
+    c->order_ = nextComponentOrder_++;
     components_.push_back(c);
     physics_.track(c);
     pendingAwake_.push_back(c);
+    hierarchyChanged();
+    if (c->owner_->activeInHierarchy_) queueStart(c);
+}
+
+void Engine::queueStart(Component* c) {
+    if (c->awaitsStart_ || c->started_ || c->destroyed_) return;
+    c->awaitsStart_ = true;
+    if (startQueue_.empty() || startQueue_.back().order < c->order_) {
+        startQueue_.push_back({c->order_, c});
+        return;
+    }
+    auto pos = std::upper_bound(startQueue_.begin(), startQueue_.end(), c->order_,
+                                [](std::uint64_t o, const StartEntry& e) { return o < e.order; });
+    const auto at = static_cast<std::size_t>(pos - startQueue_.begin());
+    startQueue_.insert(pos, {c->order_, c});
+    // One created before the component now starting waits for the next pass, as it always has.
+    if (inStartPass_ && at <= startCursor_) ++startCursor_;
+}
+
+void Engine::shown(GameObject& obj) {
+    for (auto& c : obj.components_) queueStart(c.get());
+}
+
+void Engine::retag(GameObject& obj, std::string tag) {
+    auto from = byTag_.find(obj.tag_);
+    if (from != byTag_.end()) {
+        auto& v = from->second;
+        v.erase(std::remove(v.begin(), v.end(), &obj), v.end());
+        if (v.empty()) byTag_.erase(from);
+    }
+    obj.tag_ = std::move(tag);
+    auto& to = byTag_[obj.tag_];
+    auto pos = std::lower_bound(to.begin(), to.end(), obj.id_,
+                                [](const GameObject* g, std::uint64_t id) { return g->id_ < id; });
+    to.insert(pos, &obj);
+}
+
+void Engine::insertInOrder(std::vector<Component*>& list, Component* c) {
+    const std::uint64_t order = c->order_;
+    if (list.empty() || list.back()->order_ < order) {
+        list.push_back(c);
+        return;
+    }
+    list.insert(std::upper_bound(list.begin(), list.end(), order,
+                                 [](std::uint64_t o, const Component* e) { return o < e->order_; }),
+                c);
 }
 
 void Engine::destroy(GameObject& obj) {
@@ -79,15 +127,19 @@ GameObject* Engine::findIncludingInactive(const std::string& name) const {
 }
 
 GameObject* Engine::findWithTag(const std::string& tag) const {
-    for (auto& o : objects_)
-        if (!o->destroyed_ && o->tag == tag && o->activeInHierarchy()) return o.get();
+    auto it = byTag_.find(tag);
+    if (it == byTag_.end()) return nullptr;
+    for (GameObject* o : it->second)
+        if (!o->destroyed_ && o->activeInHierarchy_) return o;
     return nullptr;
 }
 
 std::vector<GameObject*> Engine::findGameObjectsWithTag(const std::string& tag) const {
     std::vector<GameObject*> out;
-    for (auto& o : objects_)
-        if (!o->destroyed_ && o->tag == tag && o->activeInHierarchy()) out.push_back(o.get());
+    auto it = byTag_.find(tag);
+    if (it == byTag_.end()) return out;
+    for (GameObject* o : it->second)
+        if (!o->destroyed_ && o->activeInHierarchy_) out.push_back(o);
     return out;
 }
 
@@ -141,25 +193,29 @@ void Engine::collectDestroy(GameObject* obj, std::vector<GameObject*>& out) {
 void Engine::destroyNow(GameObject* obj) {
     if (obj->destroyed_) return;
     obj->destroyed_ = true;
+    anyDead_ = true;
     for (auto& c : obj->components_) {
         if (c->destroyed_) continue;
         c->destroyed_ = true;
         c->onDestroy();
         cancelInvoke(c.get());
-        for (auto it = singletons_.begin(); it != singletons_.end();)
-            it = it->second == c.get() ? singletons_.erase(it) : std::next(it);
+        std::erase_if(singletons_, [&](const auto& entry) { return entry.second == c.get(); });
     }
     ui_.forget(obj);
 }
 
-void Engine::singletonClaim(std::type_index t, Component* c, bool& ok) {
-    auto it = singletons_.find(t);
+void Engine::singletonClaim(TypeKey t, Component* c, bool& ok) {
+    auto it =
+        std::find_if(singletons_.begin(), singletons_.end(), [&](const auto& e) { return e.first == t; });
     if (it != singletons_.end() && it->second != c && !it->second->destroyed_) {
         ok = false;
         destroy(c->gameObject());
         return;
     }
-    singletons_[t] = c;
+    if (it == singletons_.end())
+        singletons_.emplace_back(t, c);
+    else
+        it->second = c;
     ok = true;
 }
 
@@ -184,14 +240,47 @@ void Engine::flushAwake() {
 
 void Engine::runStarts() {
     flushAwake();
-    // Index loop: start() may add components.
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c->started_ || c->destroyed_ || !c->isActiveAndEnabled()) continue;
+    // Index loop: start() may add components, or show objects whose components then start in this
+    // pass if they were created after the one starting.
+    inStartPass_ = true;
+    bool done = false;
+    for (startCursor_ = 0; startCursor_ < startQueue_.size(); ++startCursor_) {
+        Component* c = startQueue_[startCursor_].c;
+        if (!c) continue;
+        // Hidden ones are queued again when they are shown; disabled ones are asked again next pass.
+        const bool hidden = c->destroyed_ || !c->owner_->activeInHierarchy_;
+        if (!hidden && !c->enabled) continue;
+        startQueue_[startCursor_].c = nullptr;
+        c->awaitsStart_ = false;
+        done = true;
+        if (hidden) continue;
         c->started_ = true;
+        insertInOrder(fixedUpdaters_, c);
+        insertInOrder(updaters_, c);
         c->start();
     }
+    inStartPass_ = false;
+    if (done)
+        startQueue_.erase(
+            std::remove_if(startQueue_.begin(), startQueue_.end(), [](const StartEntry& e) { return !e.c; }),
+            startQueue_.end());
     flushAwake();
+}
+
+template <void (Component::*Callback)(), bool Component::*Skips>
+void Engine::runPass(std::vector<Component*>& list) {
+    bool skipped = false;
+    // Index loop as everywhere else, though the list holds still: components a callback adds start
+    // before the next pass, and destruction waits for the end of the frame.
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c->isActiveAndEnabled()) continue;
+        (c->*Callback)();
+        skipped |= c->*Skips;
+    }
+    if (skipped)
+        list.erase(std::remove_if(list.begin(), list.end(), [](const Component* c) { return c->*Skips; }),
+                   list.end());
 }
 
 void Engine::fixedStep() {
@@ -201,10 +290,7 @@ void Engine::fixedStep() {
     const double frameTime = time_.time;
     time_.time = time_.fixedTime;
     time_.deltaTime = time_.fixedDeltaTime;
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
-    }
+    runPass<&Component::fixedUpdate, &Component::skipsFixedUpdate_>(fixedUpdaters_);
     flushAwake();
     physics_.step(time_.fixedDeltaTime);
     ++time_.stepCount;
@@ -241,10 +327,7 @@ void Engine::frame(float realDt) {
     time_.deltaTime = static_cast<float>(scaled);
 
     runStarts();
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->update();
-    }
+    runPass<&Component::update, &Component::skipsUpdate_>(updaters_);
     flushAwake();
     runInvokes();
     endOfFrame();
@@ -296,6 +379,7 @@ void Engine::endOfFrame() {
     for (Component* c : pendingComponentDestroy_) {
         if (c->destroyed_) continue;
         c->destroyed_ = true;
+        anyDead_ = true;
         c->onDestroy();
         cancelInvoke(c);
     }
@@ -318,11 +402,24 @@ void Engine::endOfFrame() {
 }
 
 void Engine::purgeDead() {
-    auto dead = [](Component* c) { return c->destroyed_; };
-    bool any = std::any_of(components_.begin(), components_.end(), dead);
-    for (auto& o : objects_) any |= o->destroyed_;
-    if (!any) return;
+    // Only a frame in which something died pays for the sweep.
+    if (!anyDead_) return;
+    anyDead_ = false;
+    hierarchyChanged();
+    auto dead = [](const Component* c) { return c->destroyed_; };
     components_.erase(std::remove_if(components_.begin(), components_.end(), dead), components_.end());
+    fixedUpdaters_.erase(std::remove_if(fixedUpdaters_.begin(), fixedUpdaters_.end(), dead),
+                         fixedUpdaters_.end());
+    updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), dead), updaters_.end());
+    startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(),
+                                     [](const StartEntry& e) { return !e.c || e.c->destroyed_; }),
+                      startQueue_.end());
+    for (auto it = byTag_.begin(); it != byTag_.end();) {
+        auto& v = it->second;
+        v.erase(std::remove_if(v.begin(), v.end(), [](const GameObject* g) { return g->destroyed_; }),
+                v.end());
+        it = v.empty() ? byTag_.erase(it) : std::next(it);
+    }
     physics_.purge();
     pendingAwake_.erase(std::remove_if(pendingAwake_.begin(), pendingAwake_.end(), dead),
                         pendingAwake_.end());

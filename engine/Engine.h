@@ -7,7 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Audio.h"
@@ -19,6 +19,18 @@
 #include "engine/Ui.h"
 
 namespace engine {
+
+// A key for each type that is compared without its name: the address of a variable each type has
+// once. Managers and services are looked up many times a step.
+using TypeKey = const void*;
+template <class T>
+struct TypeKeyOf {
+    static constexpr char id = 0;
+};
+template <class T>
+TypeKey typeKey() {
+    return &TypeKeyOf<T>::id;
+}
 
 struct Time {
     double time = 0;       // game time (scaled); inside a physics step, the step's time
@@ -109,7 +121,12 @@ public:
     // --- services handed in by the application (store, clock, adverts, ...), not owned
     template <class T>
     void setService(T* s) {
-        services_[std::type_index(typeid(T))] = s;
+        for (auto& [k, v] : services_)
+            if (k == typeKey<T>()) {
+                v = s;
+                return;
+            }
+        services_.emplace_back(typeKey<T>(), s);
     }
     template <class T>
     T* service() const;
@@ -124,8 +141,14 @@ public:
     const std::vector<Component*>& liveComponents() const { return components_; }
     void registerComponent(Component* c);
 
+    // Changes whenever a component is added or removed or an object moves to another parent:
+    // what is found by looking up the hierarchy may be cached until it changes.
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+
 private:
     friend class Physics;
+    friend class GameObject;
+    friend class Transform;
     struct Invoke {
         Component* owner;
         std::string name;
@@ -148,10 +171,36 @@ private:
     void collectDestroy(GameObject* obj, std::vector<GameObject*>& out);
     void performLoad(const std::string& name);
     void purgeDead();
-    void singletonClaim(std::type_index t, Component* c, bool& ok);
+    void singletonClaim(TypeKey t, Component* c, bool& ok);
+    // An object has become active in the hierarchy: its components that never started may now.
+    void shown(GameObject& obj);
+    void queueStart(Component* c);
+    void retag(GameObject& obj, std::string tag);
+    void hierarchyChanged() { ++hierarchyVersion_; }
+    static void insertInOrder(std::vector<Component*>& list, Component* c);
+    // Runs one callback over its list and drops the components that turn out not to need it.
+    template <void (Component::*Callback)(), bool Component::*Skips>
+    void runPass(std::vector<Component*>& list);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
+    // Components that may start: never started, and their object active when they were queued;
+    // in creation order. Entries whose component is cleared are done and go at the end of the pass.
+    struct StartEntry {
+        std::uint64_t order;
+        Component* c;
+    };
+    std::vector<StartEntry> startQueue_;
+    std::size_t startCursor_ = 0;
+    bool inStartPass_ = false;
+    // Started components in creation order that override fixedUpdate() / update(), as far as known.
+    std::vector<Component*> fixedUpdaters_;
+    std::vector<Component*> updaters_;
+    // Objects by tag, in creation order (destroyed ones until the end of the frame).
+    std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
+    bool anyDead_ = false;
+    std::uint64_t hierarchyVersion_ = 0;
+    std::uint64_t nextComponentOrder_ = 0;
     std::vector<Component*> pendingAwake_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;
@@ -162,8 +211,9 @@ private:
     std::vector<Invoke> invokes_;
     std::uint64_t invokeSeq_ = 0;
     std::uint64_t nextId_ = 1;
-    std::map<std::type_index, Component*> singletons_;
-    std::map<std::type_index, void*> services_;
+    // A handful each: a short list beats a tree.
+    std::vector<std::pair<TypeKey, Component*>> singletons_;
+    std::vector<std::pair<TypeKey, void*>> services_;
     double accumulator_ = 0;
     bool appPaused_ = false;
     bool quitRequested_ = false;
@@ -187,27 +237,32 @@ T* Engine::findObjectOfType() const {
 
 template <class T>
 T* Engine::singleton() const {
-    auto it = singletons_.find(std::type_index(typeid(T)));
-    return it == singletons_.end() ? nullptr : static_cast<T*>(it->second);
+    for (auto& [k, c] : singletons_)
+        if (k == typeKey<T>()) return static_cast<T*>(c);
+    return nullptr;
 }
 
 template <class T>
 bool Engine::claimSingleton(T* c) {
     bool ok = false;
-    singletonClaim(std::type_index(typeid(T)), c, ok);
+    singletonClaim(typeKey<T>(), c, ok);
     return ok;
 }
 
 template <class T>
 void Engine::releaseSingleton(T* c) {
-    auto it = singletons_.find(std::type_index(typeid(T)));
-    if (it != singletons_.end() && it->second == c) singletons_.erase(it);
+    for (auto it = singletons_.begin(); it != singletons_.end(); ++it)
+        if (it->first == typeKey<T>()) {
+            if (it->second == c) singletons_.erase(it);
+            return;
+        }
 }
 
 template <class T>
 T* Engine::service() const {
-    auto it = services_.find(std::type_index(typeid(T)));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    for (auto& [k, v] : services_)
+        if (k == typeKey<T>()) return static_cast<T*>(v);
+    return nullptr;
 }
 
 // A manager reachable through its static instance, resolved within the running engine.

@@ -5,14 +5,29 @@
 namespace engine {
 
 GameObject::GameObject(Engine& engine, std::uint64_t id, std::string n, std::string t)
-    : name(std::move(n)), tag(std::move(t)), engine_(&engine), id_(id), transform_(*this) {}
+    : name(std::move(n)), tag_(std::move(t)), engine_(&engine), id_(id), transform_(*this) {}
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent())
-        if (!t->gameObject().active_) return false;
-    return true;
+void GameObject::setActive(bool active) {
+    if (active == active_) return;
+    active_ = active;
+    refreshActiveInHierarchy();
+}
+
+void GameObject::refreshActiveInHierarchy() {
+    const Transform* p = transform_.parent();
+    const bool now = active_ && (!p || p->gameObject().activeInHierarchy_);
+    // Below an object whose state stays, nothing changes either.
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    if (now) engine_->shown(*this);
+    for (Transform* c : transform_.children()) c->gameObject().refreshActiveInHierarchy();
+}
+
+void GameObject::setTag(std::string t) {
+    if (t == tag_) return;
+    engine_->retag(*this, std::move(t));
 }
 
 void GameObject::attach(Component* c) {
@@ -27,10 +42,7 @@ Engine& Component::engine() const {
     return owner_->engine();
 }
 const std::string& Component::tag() const {
-    return owner_->tag;
-}
-bool Component::isActiveAndEnabled() const {
-    return enabled && !destroyed_ && owner_->activeInHierarchy();
+    return owner_->tag();
 }
 
 void Component::invoke(const std::string& name, float delaySeconds, std::function<void()> fn) {

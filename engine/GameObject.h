@@ -1,4 +1,5 @@
-// A game object: name, tag, active flag, transform and components.
+// A game object: name, tag, active flag, transform and components. Whether it is active in the
+// hierarchy is kept up to date as it or a parent is shown, hidden or moved, so asking costs nothing.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,9 @@ public:
     ~GameObject();
 
     std::string name;
-    std::string tag;
+    const std::string& tag() const { return tag_; }
+    // Through the object, so the engine's tag index stays right.
+    void setTag(std::string t);
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
@@ -30,10 +33,10 @@ public:
 
     bool activeSelf() const { return active_; }
     // Active itself and all its parents: only such objects run and take part in contacts.
-    bool activeInHierarchy() const;
-    void setActive(bool active) { active_ = active; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool active);
 
-    bool compareTag(const std::string& t) const { return tag == t; }
+    bool compareTag(const std::string& t) const { return tag_ == t; }
     bool isDestroyed() const { return destroyed_; }
 
     template <class T, class... Args>
@@ -51,10 +54,15 @@ public:
 
 private:
     friend class Engine;
+    friend class Transform;
     void attach(Component* c);
+    // Recomputes activeInHierarchy_ from the parent's, down the subtree where it changes.
+    void refreshActiveInHierarchy();
+    std::string tag_;
     Engine* engine_;
     std::uint64_t id_;
     bool active_ = true;
+    bool activeInHierarchy_ = true;
     bool destroyed_ = false;
     bool surviveLoads_ = false;
     Transform transform_;
@@ -104,6 +112,10 @@ std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const 
         out.insert(out.end(), sub.begin(), sub.end());
     }
     return out;
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled && !destroyed_ && owner_->activeInHierarchy();
 }
 
 template <class T>

@@ -17,13 +17,24 @@ void FixedJoint::capture() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    return gameObject().getComponentInParent<Rigidbody>();
+    const std::uint64_t version = engine().hierarchyVersion();
+    if (bodyVersion_ != version) {
+        body_ = gameObject().getComponentInParent<Rigidbody>();
+        bodyVersion_ = version;
+    }
+    return body_;
 }
 
-Collider::World Collider::world() const {
+const Collider::World& Collider::world() const {
     const Transform& t = transform();
-    glm::mat4 m = t.localToWorldMatrix();
-    World w{};
+    const std::uint64_t pose = t.poseVersion();
+    const ShapeOf now{shape, center, radius, size, height, direction};
+    if (pose == worldPose_ && now == worldShape_) return world_;
+    worldPose_ = pose;
+    worldShape_ = now;
+    const glm::mat4 m = t.localToWorldMatrix();
+    World& w = world_;
+    w = World{};
     w.shape = shape;
     w.c = Vec3(m * Vec4(center, 1));
     Vec3 ax(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
@@ -199,7 +210,11 @@ void Physics::integrate(float dt) {
             continue;
         }
         Transform& t = rb->transform();
-        auto* sj = rb->getComponent<SphereJoint>();
+        if (rb->jointVersion_ != engine_.hierarchyVersion()) {
+            rb->joint_ = rb->getComponent<SphereJoint>();
+            rb->jointVersion_ = engine_.hierarchyVersion();
+        }
+        SphereJoint* sj = rb->joint_;
         if (sj && !sj->initialised_) {
             // The radius is where the body stood before it ever moved.
             float r0 = glm::length(t.position() - sj->center);
@@ -241,47 +256,50 @@ void Physics::integrate(float dt) {
 
 void Physics::contacts() {
     items_.clear();
+    bounds_.clear();
     for (Collider* col : colliders_) {
         if (!col->isActiveAndEnabled()) continue;
         items_.push_back({col, col->attachedRigidbody(), col->world()});
+        bounds_.push_back({items_.back().w.c, items_.back().w.bound});
     }
-    // Sweep along x: only pairs whose bounds overlap on x are tested.
-    order_.resize(items_.size());
-    for (std::size_t i = 0; i < items_.size(); ++i) order_[i] = i;
-    std::sort(order_.begin(), order_.end(), [this](std::size_t a, std::size_t b) {
-        return items_[a].w.c.x - items_[a].w.bound < items_[b].w.c.x - items_[b].w.bound;
-    });
+    broadPhase_.findPairs(bounds_, candidates_);
     now_.clear();
-    std::vector<std::pair<std::size_t, std::size_t>> entered;
-    for (std::size_t oi = 0; oi < order_.size(); ++oi) {
-        const Item& a = items_[order_[oi]];
-        const float maxX = a.w.c.x + a.w.bound;
-        for (std::size_t oj = oi + 1; oj < order_.size(); ++oj) {
-            const Item& b = items_[order_[oj]];
-            if (b.w.c.x - b.w.bound > maxX) break;
-            if (!a.body && !b.body) continue;  // two static colliders never report
-            if (a.body && a.body == b.body) continue;
-            if (!overlaps(a.w, b.w)) continue;
-            Key key = std::minmax(a.col->colliderId(), b.col->colliderId());
-            now_.push_back(key);
-            if (!std::binary_search(overlapping_.begin(), overlapping_.end(), key))
-                entered.emplace_back(std::min(order_[oi], order_[oj]), std::max(order_[oi], order_[oj]));
-        }
+    for (auto [i, j] : candidates_) {
+        const Item& a = items_[i];
+        const Item& b = items_[j];
+        if (!a.body && !b.body) continue;  // two static colliders never report
+        if (a.body && a.body == b.body) continue;
+        if (!overlaps(a.w, b.w)) continue;
+        now_.push_back({std::minmax(a.col->colliderId(), b.col->colliderId()), {i, j}});
     }
-    // Colliders are tracked in creation order, so enter events come in the same order every run.
-    std::sort(entered.begin(), entered.end());
-    std::sort(now_.begin(), now_.end());
-    std::vector<std::pair<Collider*, Collider*>> exited;
-    for (const Key& key : overlapping_) {
-        if (std::binary_search(now_.begin(), now_.end(), key)) continue;
-        Collider *ca = nullptr, *cb = nullptr;
-        for (const Item& it : items_) {
-            if (it.col->colliderId() == key.first) ca = it.col;
-            if (it.col->colliderId() == key.second) cb = it.col;
-        }
-        if (ca && cb) exited.emplace_back(ca, cb);
+    // Items are in collider order, which is creation order, so ordering by the ids orders by the
+    // items too: enter events come in the same order every run, as do exits.
+    std::sort(now_.begin(), now_.end(), [](const Touch& a, const Touch& b) { return a.key < b.key; });
+    auto itemOf = [this](std::uint64_t id) -> Collider* {
+        auto it = std::lower_bound(items_.begin(), items_.end(), id, [](const Item& item, std::uint64_t v) {
+            return item.col->colliderId() < v;
+        });
+        return it != items_.end() && it->col->colliderId() == id ? it->col : nullptr;
+    };
+    // An exit is told only when both colliders are still there.
+    exited_.clear();
+    auto gone = [&](const Key& key) {
+        Collider* ca = itemOf(key.first);
+        Collider* cb = itemOf(key.second);
+        if (ca && cb) exited_.emplace_back(ca, cb);
+    };
+    entered_.clear();
+    auto was = overlapping_.begin();
+    for (const Touch& t : now_) {
+        for (; was != overlapping_.end() && *was < t.key; ++was) gone(*was);
+        if (was != overlapping_.end() && *was == t.key)
+            ++was;
+        else
+            entered_.push_back(t.items);
     }
-    overlapping_.swap(now_);
+    for (; was != overlapping_.end(); ++was) gone(*was);
+    overlapping_.clear();
+    for (const Touch& t : now_) overlapping_.push_back(t.key);
 
     auto tell = [](Collider* self, Collider* other, bool enter) {
         // The collider's own object, and the object of the body it moves with.
@@ -301,11 +319,11 @@ void Physics::contacts() {
             }
         }
     };
-    for (auto& [ia, ib] : entered) {
+    for (auto [ia, ib] : entered_) {
         tell(items_[ia].col, items_[ib].col, true);
         tell(items_[ib].col, items_[ia].col, true);
     }
-    for (auto& [a, b] : exited) {
+    for (auto [a, b] : exited_) {
         tell(a, b, false);
         tell(b, a, false);
     }

@@ -6,10 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/BroadPhase.h"
 #include "engine/Component.h"
 #include "engine/MathUtil.h"
 
 namespace engine {
+
+class SphereJoint;
 
 class Rigidbody : public Component {
 public:
@@ -26,7 +29,11 @@ public:
     Vec3 pendingForce() const { return force_; }
 
 private:
+    friend class Physics;
     Vec3 force_{0, 0, 0};
+    // The joint on the same object, looked up again only when the hierarchy changes.
+    SphereJoint* joint_ = nullptr;
+    std::uint64_t jointVersion_ = ~std::uint64_t{0};
 };
 
 // Holds a body at its distance from a centre and keeps its local z axis toward the centre,
@@ -78,7 +85,8 @@ public:
         float halfSeg;  // capsule half segment length
         float bound;    // bounding sphere radius
     };
-    World world() const;
+    // Kept until the transform's pose or the shape changes.
+    const World& world() const;
     // The body this collider moves with (on its object or a parent), or null.
     Rigidbody* attachedRigidbody() const;
     std::uint64_t colliderId() const { return id_; }
@@ -86,6 +94,21 @@ public:
 private:
     friend class Physics;
     std::uint64_t id_ = 0;
+    mutable Rigidbody* body_ = nullptr;
+    mutable std::uint64_t bodyVersion_ = ~std::uint64_t{0};
+    // The shape the kept world() was made from, and the pose version (0: none yet).
+    struct ShapeOf {
+        Shape shape;
+        Vec3 center;
+        float radius;
+        Vec3 size;
+        float height;
+        int direction;
+        bool operator==(const ShapeOf&) const = default;
+    };
+    mutable ShapeOf worldShape_{};
+    mutable std::uint64_t worldPose_ = 0;
+    mutable World world_{};
 };
 
 bool overlaps(const Collider::World& a, const Collider::World& b);
@@ -109,7 +132,11 @@ private:
     Engine& engine_;
     using Key = std::pair<std::uint64_t, std::uint64_t>;
     std::vector<Key> overlapping_;  // sorted
-    std::vector<Key> now_;
+    struct Touch {
+        Key key;
+        BroadPhase::Pair items;
+    };
+    std::vector<Touch> now_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> colliders_;
     std::vector<FixedJoint*> fixedJoints_;
@@ -120,7 +147,11 @@ private:
         Collider::World w;
     };
     std::vector<Item> items_;
-    std::vector<std::size_t> order_;
+    std::vector<BroadPhase::Bounds> bounds_;
+    std::vector<BroadPhase::Pair> candidates_;
+    std::vector<BroadPhase::Pair> entered_;
+    std::vector<std::pair<Collider*, Collider*>> exited_;
+    BroadPhase broadPhase_;
     std::uint64_t nextColliderId_ = 0;
 };
 

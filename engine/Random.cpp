@@ -2,6 +2,17 @@
 
 namespace engine {
 
+std::uint32_t Random::applySeed() {
+    if (seededWith_ != seed_) {
+        seeded_.seed(seed_);
+        firstDraw_ = static_cast<std::uint32_t>(seeded_());
+        seededWith_ = seed_;
+    }
+    gen_ = seeded_;
+    reseed_ = false;
+    return firstDraw_;
+}
+
 int Random::rangeInt(int minInclusive, int maxInclusive) {
     if (maxInclusive <= minInclusive) return minInclusive;
     const std::uint64_t span =
@@ -10,13 +21,13 @@ int Random::rangeInt(int minInclusive, int maxInclusive) {
     const std::uint64_t limit = (std::uint64_t{1} << 32) - ((std::uint64_t{1} << 32) % span);
     std::uint64_t r;
     do {
-        r = gen_();
+        r = next();
     } while (r >= limit);
     return static_cast<int>(static_cast<std::int64_t>(minInclusive) + static_cast<std::int64_t>(r % span));
 }
 
 float Random::value() {
-    return static_cast<float>(static_cast<double>(gen_()) / 4294967295.0);
+    return static_cast<float>(static_cast<double>(next()) / 4294967295.0);
 }
 
 float Random::rangeFloat(float minInclusive, float maxInclusive) {

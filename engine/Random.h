@@ -9,9 +9,17 @@ namespace engine {
 
 class Random {
 public:
-    explicit Random(std::uint32_t seed = 5489u) : gen_(seed) {}
+    explicit Random(std::uint32_t seed = 5489u) : gen_(seed), seeded_(gen_), seededWith_(seed) {
+        firstDraw_ = static_cast<std::uint32_t>(seeded_());
+    }
 
-    void initState(std::int32_t seed) { gen_.seed(static_cast<std::uint32_t>(seed)); }
+    // The game reseeds every physics step and draws now and then, so seeding waits for the next
+    // draw, and the generator seeded with the last value is kept just past its first draw (the one
+    // that fills its state) to be copied again.
+    void initState(std::int32_t seed) {
+        seed_ = static_cast<std::uint32_t>(seed);
+        reseed_ = true;
+    }
 
     // An int in [minInclusive, maxInclusive]; minInclusive when the range is empty.
     int rangeInt(int minInclusive, int maxInclusive);
@@ -21,8 +29,20 @@ public:
     float value();
 
 private:
+    std::uint32_t next() {
+        if (reseed_) return applySeed();
+        return static_cast<std::uint32_t>(gen_());
+    }
+    // Puts the generator just past its first draw from seed_, and returns that draw.
+    std::uint32_t applySeed();
+
     // Our own mapping keeps sequences identical on every standard library.
     std::mt19937 gen_;
+    std::mt19937 seeded_;
+    std::uint32_t seededWith_;
+    std::uint32_t firstDraw_;
+    std::uint32_t seed_ = 0;
+    bool reseed_ = false;
 };
 
 }  // namespace engine

@@ -3,23 +3,41 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/GameObject.h"
+#include "engine/Engine.h"
 
 namespace engine {
 
-glm::mat4 Transform::localToWorldMatrix() const {
+void Transform::rebuild() const {
+    // The same expressions as composing the chain on every call, so the cached values are the same bits.
     glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
                       glm::scale(glm::mat4(1), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    if (parent_) {
+        const glm::mat4& parentWorld = parent_->world();
+        world_ = parentWorld * local;
+        worldPosition_ = Vec3(parentWorld * Vec4(localPosition_, 1));
+        worldRotation_ = parent_->rotation() * localRotation_;
+    } else {
+        world_ = local;
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+    }
+    stale_ = false;
+    inverseStale_ = true;
+    ++poseVersion_;
 }
 
-Vec3 Transform::position() const {
-    if (!parent_) return localPosition_;
-    return Vec3(parent_->localToWorldMatrix() * Vec4(localPosition_, 1));
+const glm::mat4& Transform::worldInverse() const {
+    refresh();
+    if (inverseStale_) {
+        worldInverse_ = glm::inverse(world_);
+        inverseStale_ = false;
+    }
+    return worldInverse_;
 }
 
-Quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+void Transform::markSubtreeStale() {
+    stale_ = true;
+    for (Transform* c : children_) c->markStale();
 }
 
 void Transform::setPosition(Vec3 world) {
@@ -27,7 +45,7 @@ void Transform::setPosition(Vec3 world) {
         setLocalPosition(world);
         return;
     }
-    setLocalPosition(Vec3(glm::inverse(parent_->localToWorldMatrix()) * Vec4(world, 1)));
+    setLocalPosition(Vec3(parent_->worldInverse() * Vec4(world, 1)));
 }
 
 void Transform::setRotation(Quat world) {
@@ -44,14 +62,6 @@ void Transform::rotateAround(Vec3 point, Vec3 worldAxis, float angleDeg) {
     setRotation(q * rotation());
 }
 
-Vec3 Transform::inverseTransformPoint(Vec3 world) const {
-    return Vec3(glm::inverse(localToWorldMatrix()) * Vec4(world, 1));
-}
-
-Vec3 Transform::transformPoint(Vec3 local) const {
-    return Vec3(localToWorldMatrix() * Vec4(local, 1));
-}
-
 void Transform::setParent(Transform* p, bool worldPositionStays) {
     if (p == parent_ || p == this) return;
     Vec3 wp = position();
@@ -62,6 +72,9 @@ void Transform::setParent(Transform* p, bool worldPositionStays) {
     }
     parent_ = p;
     if (p) p->children_.push_back(this);
+    markStale();
+    owner_->refreshActiveInHierarchy();
+    owner_->engine().hierarchyChanged();
     if (worldPositionStays) {
         setPosition(wp);
         setRotation(wr);

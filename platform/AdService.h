@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -59,6 +60,14 @@ public:
 
 class AdService {
 public:
+    // The advert a network shows on the game's own screen, for the game to draw.
+    struct OnScreen {
+        bool rewarded = false;      // a rewarded video, else an interstitial
+        float secondsLeft = 0;      // until it has run its length
+        bool finished = false;      // it has run its length
+        bool rewardEarned = false;  // a rewarded video watched to its end
+    };
+
     virtual ~AdService() = default;
 
     virtual void initialize(std::function<void()> onComplete) = 0;
@@ -68,6 +77,12 @@ public:
     // Advances the network by `realDt` real seconds (adverts run while the game's time stands still)
     // and delivers the events that are due, on the calling thread.
     virtual void update(float realDt) = 0;
+
+    // A network that leaves drawing its adverts to the game says what is on screen and takes the close
+    // button; a mobile SDK draws its own, and then there is nothing to draw.
+    virtual std::optional<OnScreen> onScreen() const { return std::nullopt; }
+    // The close button: ends the advert on screen; a rewarded video closed before its end pays nothing.
+    virtual void closeAdvert() {}
 };
 
 }  // namespace platform

@@ -133,6 +133,12 @@ void SimulatedAdService::show(std::uint64_t id) {
     post(id, Event::Opening);
 }
 
+std::optional<AdService::OnScreen> SimulatedAdService::onScreen() const {
+    if (!showing_) return std::nullopt;
+    return OnScreen{showing_->format == Format::Rewarded, showing_->remaining(), showing_->finished(),
+                    showing_->rewardEarned};
+}
+
 void SimulatedAdService::closeAdvert() {
     endShowing(true);
 }

@@ -1,6 +1,6 @@
 // The desktop advertising network: a simulation of a mobile ads SDK. Loads are answered after a delay
 // (filled or not), a shown advert runs for a fixed real time and is closed by the player; the game
-// draws it from showing() and passes the close button on through closeAdvert().
+// draws it from onScreen() and passes the close button on through closeAdvert().
 #pragma once
 
 #include <cstdint>
@@ -51,8 +51,8 @@ public:
 
     // The player's side of the advert on screen.
     const std::optional<Showing>& showing() const { return showing_; }
-    // Close button: ends the advert; a rewarded video closed before its end pays nothing.
-    void closeAdvert();
+    std::optional<OnScreen> onScreen() const override;
+    void closeAdvert() override;
     // A tap on the advert itself: the player leaves the game for the advertiser's page.
     void clickAdvert();
 

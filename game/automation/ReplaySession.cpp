@@ -6,6 +6,7 @@
 #include "game/automation/WorldHash.h"
 #include "game/scenes/Scenes.h"
 #include "platform/AdSettings.h"
+#include "platform/SystemServices.h"
 
 namespace game {
 
@@ -17,29 +18,24 @@ platform::Clock::TimePoint at(std::int64_t ms) {
 
 }  // namespace
 
-ReplaySession::ReplaySession(ReplayFile file)
-    : file_(std::move(file)),
-      clock_(at(file_.clockMs), std::chrono::minutes(file_.utcOffsetMinutes)),
-      analytics_(clock_) {
+ReplaySession::ReplaySession(ReplayFile file) : file_(std::move(file)) {
+    platform::Services::InMemory setup;
+    setup.clockAt = at(file_.clockMs);
+    setup.utcOffset = std::chrono::minutes(file_.utcOffsetMinutes);
+    setup.ads = platform::AdSettings::parse(file_.adItems);
+    services_ = std::make_unique<platform::Services>(setup);
     for (const auto& e : file_.store) {
         if (const auto* i = std::get_if<std::int32_t>(&e.value))
-            store_.setInt(e.key, *i);
+            services_->store().setInt(e.key, *i);
         else
-            store_.setString(e.key, std::get<std::string>(e.value));
+            services_->store().setString(e.key, std::get<std::string>(e.value));
     }
-    system_.language = file_.language;
+    services_->fixedSystem()->language = file_.language;
 }
 
 bool ReplaySession::start(engine::Engine& e, std::string& error) {
     engine_ = &e;
-    const auto sink = [&e](const std::string& line) { e.log().warning(line); };
-    ads_ = std::make_unique<platform::SimulatedAdService>(platform::AdSettings::parse(file_.adItems, sink),
-                                                          sink);
-    e.setService<platform::SettingsStore>(&store_);
-    e.setService<platform::Clock>(&clock_);
-    e.setService<platform::Analytics>(&analytics_);
-    e.setService<platform::SystemServices>(&system_);
-    e.setService<platform::AdService>(ads_.get());
+    services_->install(e);
     e.random().initState(file_.seed);
     registerScenes(e);
     if (!e.hasScene(file_.scene)) {
@@ -75,14 +71,14 @@ bool ReplaySession::beforeFrame(float& dt, std::string& error) {
         }
     }
     e.input() = f.input;
-    clock_.set(at(f.clockMs));
+    services_->manualClock()->set(at(f.clockMs));
     dt = f.dt;
     ++next_;
     return true;
 }
 
 std::uint64_t ReplaySession::hash() const {
-    return engine_ ? WorldHash::of(*engine_, &store_) : 0;
+    return engine_ ? WorldHash::of(*engine_, &services_->store()) : 0;
 }
 
 bool ReplaySession::compare(std::uint64_t recorded, std::string& error) const {

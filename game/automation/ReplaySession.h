@@ -11,10 +11,7 @@
 
 #include "game/automation/ReplayFile.h"
 #include "platform/Clock.h"
-#include "platform/MemoryAnalytics.h"
-#include "platform/MemorySettingsStore.h"
-#include "platform/SimulatedAdService.h"
-#include "platform/SystemServices.h"
+#include "platform/Services.h"
 
 namespace engine {
 class Engine;
@@ -38,20 +35,16 @@ public:
     std::size_t framesPlayed() const { return next_; }
     std::size_t frameCount() const { return file_.frames.size(); }
     std::uint64_t hash() const;
-    platform::SettingsStore& store() { return store_; }
+    platform::SettingsStore& store() { return services_->store(); }
     // The clock the recording describes; a live run (one being recorded in a test) moves it itself.
-    platform::ManualClock& clock() { return clock_; }
+    platform::ManualClock& clock() { return *services_->manualClock(); }
 
 private:
     bool compare(std::uint64_t recorded, std::string& error) const;
 
     ReplayFile file_;
     engine::Engine* engine_ = nullptr;
-    platform::MemorySettingsStore store_;
-    platform::ManualClock clock_;
-    platform::MemoryAnalytics analytics_;
-    platform::FixedSystemServices system_;
-    std::unique_ptr<platform::SimulatedAdService> ads_;
+    std::unique_ptr<platform::Services> services_;
     std::size_t next_ = 0;
     std::size_t checkpoint_ = 0;
 };

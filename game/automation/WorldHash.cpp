@@ -51,7 +51,7 @@ std::uint64_t WorldHash::of(engine::Engine& e, const platform::SettingsStore* st
     for (const auto& o : e.objects()) {
         if (o->isDestroyed()) continue;
         h.text(o->name);
-        h.text(o->tag);
+        h.text(o->tag());
         h.u64(o->activeSelf() ? 1 : 0);
         const engine::Transform& tr = o->transform();
         h.vec(tr.localPosition());

@@ -1,6 +1,7 @@
-// The visible part of the simulated advertising network: a full-screen top canvas with
-// "Advertisement", a countdown and a close button, shown while the network has an advert on screen.
-// It sits on the loading object; a real ads SDK draws its own adverts, and then this stays hidden.
+// The visible part of an advertising network that leaves drawing to the game (the simulated one): a
+// full-screen top canvas with "Advertisement", a countdown and a close button, shown while the network
+// reports an advert on screen. It sits on the loading object; a real ads SDK draws its own adverts,
+// reports none, and then this stays hidden.
 #pragma once
 
 #include "engine/Component.h"
@@ -11,7 +12,7 @@ class UIText;
 }  // namespace engine
 
 namespace platform {
-class SimulatedAdService;
+class AdService;
 }
 
 namespace game {
@@ -31,7 +32,7 @@ public:
     engine::GameObject* canvas() const { return canvas_; }
 
 private:
-    platform::SimulatedAdService* network() const;
+    platform::AdService* network() const;
     bool serving() const;
     void build();
 

@@ -1,8 +1,6 @@
 // The loading object: survival across scenes, the advert cycle and the reward dispatch.
 #include "game/menu/ZagruzkaScript.h"
 
-#include <limits>
-
 #include "engine/Engine.h"
 #include "engine/StateDump.h"
 #include "game/core/PrefsKeys.h"
@@ -21,17 +19,7 @@ ZagruzkaScript& ZagruzkaScript::create(engine::Engine& e) {
 }
 
 ZagruzkaScript* ZagruzkaScript::find(const engine::Engine& e) {
-    // The survivor is always the oldest: every later one is a duplicate on its way out.
-    ZagruzkaScript* best = nullptr;
-    std::uint64_t bestId = std::numeric_limits<std::uint64_t>::max();
-    for (engine::GameObject* g : e.findGameObjectsWithTag(kName)) {
-        auto* z = g->getComponent<ZagruzkaScript>();
-        if (z && g->instanceId() < bestId) {
-            best = z;
-            bestId = g->instanceId();
-        }
-    }
-    return best;
+    return dynamic_cast<ZagruzkaScript*>(LoadingObject::find(e));
 }
 
 bool ZagruzkaScript::cloudServicesAvailable(const engine::Engine& e) {

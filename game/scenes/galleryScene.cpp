@@ -6,6 +6,7 @@
 #include "assets/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Visual.h"
+#include "game/core/UiBuilder.h"
 
 namespace game {
 
@@ -14,6 +15,7 @@ using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
 using engine::Vec4;
+using Align = engine::UIText::Align;
 
 namespace {
 
@@ -132,59 +134,19 @@ GameObject& sprite(engine::Engine& e, const std::string& name, const std::string
     return g;
 }
 
-// --- UI helpers: positions in canvas units from the parent's top left.
-
-GameObject& uiNode(engine::Engine& e, GameObject& parent, const std::string& name, Vec2 pos, Vec2 size) {
-    GameObject& g = e.createObject(name, "", &parent);
-    auto& r = g.addComponent<engine::UIRect>();
-    r.anchorMin = r.anchorMax = Vec2(0, 0);
-    r.pivot = Vec2(0, 0);
-    r.anchoredPosition = pos;
-    r.sizeDelta = size;
-    return g;
-}
-
-engine::UIImage& uiImage(engine::Engine& e, GameObject& parent, const std::string& name, Vec2 pos, Vec2 size,
-                         const std::string& spriteId, Vec4 colour, float corner = 0) {
-    GameObject& g = uiNode(e, parent, name, pos, size);
-    auto& img = g.addComponent<engine::UIImage>();
-    img.sprite = spriteId;
-    img.color = colour;
-    img.cornerRadius = corner;
-    img.raycastTarget = false;
-    return img;
-}
-
-engine::UIText& uiText(engine::Engine& e, GameObject& parent, const std::string& name, Vec2 pos, Vec2 size,
-                       const std::string& text, float fontSize, Vec4 colour,
-                       engine::UIText::Align align = engine::UIText::Align::Left, bool bold = false) {
-    GameObject& g = uiNode(e, parent, name, pos, size);
-    auto& t = g.addComponent<engine::UIText>();
-    t.text = text;
-    t.fontSize = fontSize;
-    t.color = colour;
-    t.align = align;
-    t.bold = bold;
-    return t;
-}
+// --- UI: positions in canvas units from the parent's top left.
 
 // A rounded button with a caption; a click plays `clip` through `sound`.
-GameObject& uiButton(engine::Engine& e, GameObject& parent, const std::string& name, Vec2 pos, Vec2 size,
-                     const std::string& caption, Vec4 colour, engine::AudioSource* sound,
-                     bool interactable = true, const char* clip = a::kClipClick) {
-    auto& img = uiImage(e, parent, name, pos, size, a::kSpriteRounded, colour, 14);
-    img.raycastTarget = true;
-    GameObject& g = img.gameObject();
-    auto& b = g.addComponent<engine::UIButton>();
-    b.interactable = interactable;
-    b.onClick = [sound, clip] {
+GameObject& captionButton(UiBuilder& b, GameObject& parent, const std::string& name, Vec2 pos, Vec2 size,
+                          const std::string& caption, Vec4 colour, engine::AudioSource* sound,
+                          bool interactable = true, const char* clip = a::kClipClick) {
+    GameObject& g = b.topLeft(name, parent, pos, size);
+    UiBuilder::image(g, a::kSpriteRounded, colour, 14, true);
+    b.onClick(g, [sound, clip] {
         if (sound) sound->playOneShot(clip);
-    };
-    auto& t = g.addComponent<engine::UIText>();
-    t.text = caption;
-    t.fontSize = 19;
-    t.bold = true;
-    t.color = Vec4(1);
+    });
+    g.getComponent<engine::UIButton>()->interactable = interactable;
+    b.label(g, caption, 19, Vec4(1), true);
     return g;
 }
 
@@ -336,6 +298,7 @@ void buildWorld(engine::Engine& e) {
 }
 
 void buildUi(engine::Engine& e) {
+    UiBuilder b(e);
     // Space hum under everything, and a source for the buttons' sounds.
     GameObject& sound = e.createObject("Gallery sound");
     auto& ambience = sound.addComponent<engine::AudioSource>();
@@ -350,54 +313,50 @@ void buildUi(engine::Engine& e) {
     GameObject& root = canvasObj;
 
     // Left panel: titles, the two languages, buttons and the input field.
-    auto& panel = uiImage(e, root, "Side panel", Vec2(16, 16), Vec2(360, 688), a::kSpriteRounded, kPanel, 22);
+    auto& panel = UiBuilder::image(b.topLeft("Side panel", root, Vec2(16, 16), Vec2(360, 688)),
+                                   a::kSpriteRounded, kPanel, 22);
     GameObject& side = panel.gameObject();
-    uiImage(e, side, "Accent", Vec2(20, 84), Vec2(96, 4), a::kSpriteRounded, kPanelEdge, 2);
-    uiText(e, side, "Title", Vec2(20, 14), Vec2(320, 48), "ZORVEX", 42, kInk, engine::UIText::Align::Left,
-           true);
-    uiText(e, side, "Subtitle", Vec2(150, 22), Vec2(190, 40), "gallery", 22, kMuted,
-           engine::UIText::Align::Right);
-    uiText(e, side, "englishLine", Vec2(16, 94), Vec2(328, 40), kGalleryEnglishText, 21, kInk);
+    UiBuilder::image(b.topLeft("Accent", side, Vec2(20, 84), Vec2(96, 4)), a::kSpriteRounded, kPanelEdge, 2);
+    b.label(b.topLeft("Title", side, Vec2(20, 14), Vec2(320, 48)), "ZORVEX", 42, kInk, true, Align::Left);
+    b.label(b.topLeft("Subtitle", side, Vec2(150, 22), Vec2(190, 40)), "gallery", 22, kMuted, false,
+            Align::Right);
+    b.label(b.topLeft("englishLine", side, Vec2(16, 94), Vec2(328, 40)), kGalleryEnglishText, 21, kInk, false,
+            Align::Left);
     // The Russian line sits on the canvas itself, so its rectangle is the documented one.
-    uiText(e, root, "russianLine", Vec2(kGalleryRussianLine.x, kGalleryRussianLine.y),
-           Vec2(kGalleryRussianLine.w, kGalleryRussianLine.h), kGalleryRussianText, 22,
-           Vec4(1.0f, 0.9f, 0.55f, 1));
+    b.label(b.topLeft("russianLine", root, Vec2(kGalleryRussianLine.x, kGalleryRussianLine.y),
+                      Vec2(kGalleryRussianLine.w, kGalleryRussianLine.h)),
+            kGalleryRussianText, 22, Vec4(1.0f, 0.9f, 0.55f, 1), false, Align::Left);
 
-    uiText(e, side, "Buttons caption", Vec2(16, 212), Vec2(328, 24), "BUTTONS", 15, kMuted,
-           engine::UIText::Align::Left, true);
-    uiButton(e, side, "Play button", Vec2(16, 240), Vec2(104, 48), "PLAY", kBlue, ui, true, a::kClipReward);
+    b.label(b.topLeft("Buttons caption", side, Vec2(16, 212), Vec2(328, 24)), "BUTTONS", 15, kMuted, true,
+            Align::Left);
+    captionButton(b, side, "Play button", Vec2(16, 240), Vec2(104, 48), "PLAY", kBlue, ui, true,
+                  a::kClipReward);
     GameObject& pressed =
-        uiButton(e, side, "Pressed button", Vec2(128, 240), Vec2(104, 48), "PRESSED", kBlue, ui);
-    uiButton(e, side, "Locked button", Vec2(240, 240), Vec2(104, 48), "LOCKED", kBlue, ui, false);
-    uiButton(e, side, "Start button", Vec2(16, 298), Vec2(160, 52), "START", Vec4(0.12f, 0.68f, 0.32f, 1), ui,
-             true, a::kClipCountdownGo);
-    uiButton(e, side, "Shop button", Vec2(184, 298), Vec2(160, 52), "SHOP", Vec4(0.95f, 0.55f, 0.12f, 1), ui,
-             true, a::kClipCollect);
+        captionButton(b, side, "Pressed button", Vec2(128, 240), Vec2(104, 48), "PRESSED", kBlue, ui);
+    captionButton(b, side, "Locked button", Vec2(240, 240), Vec2(104, 48), "LOCKED", kBlue, ui, false);
+    captionButton(b, side, "Start button", Vec2(16, 298), Vec2(160, 52), "START",
+                  Vec4(0.12f, 0.68f, 0.32f, 1), ui, true, a::kClipCountdownGo);
+    captionButton(b, side, "Shop button", Vec2(184, 298), Vec2(160, 52), "SHOP", Vec4(0.95f, 0.55f, 0.12f, 1),
+                  ui, true, a::kClipCollect);
 
-    uiText(e, side, "Field caption", Vec2(16, 362), Vec2(328, 24), "NICKNAME", 15, kMuted,
-           engine::UIText::Align::Left, true);
-    auto& fieldBg = uiImage(e, side, "Nickname field", Vec2(16, 390), Vec2(328, 50), a::kSpriteRounded,
-                            Vec4(0.93f, 0.95f, 1.0f, 1), 12);
-    fieldBg.raycastTarget = true;
+    b.label(b.topLeft("Field caption", side, Vec2(16, 362), Vec2(328, 24)), "NICKNAME", 15, kMuted, true,
+            Align::Left);
+    auto& fieldBg = UiBuilder::image(b.topLeft("Nickname field", side, Vec2(16, 390), Vec2(328, 50)),
+                                     a::kSpriteRounded, Vec4(0.93f, 0.95f, 1.0f, 1), 12, true);
     auto& field = fieldBg.gameObject().addComponent<engine::UIInputField>();
     field.text = "Gagarin_61";
     field.placeholder = "Your name";
     field.characterLimit = 16;
-    auto& fieldStyle = fieldBg.gameObject().addComponent<engine::UIText>();
-    fieldStyle.fontSize = 22;
-    fieldStyle.color = Vec4(0.1f, 0.12f, 0.2f, 1);
-    fieldStyle.align = engine::UIText::Align::Left;
-    auto& empty = uiImage(e, side, "Empty field", Vec2(16, 448), Vec2(328, 44), a::kSpriteRounded,
-                          Vec4(0.16f, 0.2f, 0.32f, 1), 12);
+    b.label(fieldBg.gameObject(), "", 22, Vec4(0.1f, 0.12f, 0.2f, 1), false, Align::Left);
+    auto& empty = UiBuilder::image(b.topLeft("Empty field", side, Vec2(16, 448), Vec2(328, 44)),
+                                   a::kSpriteRounded, Vec4(0.16f, 0.2f, 0.32f, 1), 12);
     auto& emptyField = empty.gameObject().addComponent<engine::UIInputField>();
     emptyField.placeholder = "Search a room…";
-    auto& emptyStyle = empty.gameObject().addComponent<engine::UIText>();
-    emptyStyle.fontSize = 19;
-    emptyStyle.color = Vec4(0.85f, 0.9f, 1.0f, 1);
+    b.label(empty.gameObject(), "", 19, Vec4(0.85f, 0.9f, 1.0f, 1));
 
     // Icon buttons.
-    uiText(e, side, "Icons caption", Vec2(16, 504), Vec2(328, 24), "ICONS", 15, kMuted,
-           engine::UIText::Align::Left, true);
+    b.label(b.topLeft("Icons caption", side, Vec2(16, 504), Vec2(328, 24)), "ICONS", 15, kMuted, true,
+            Align::Left);
     const char* icons[] = {a::kSpritePause,      a::kSpritePlay,       a::kSpriteSoundOn,
                            a::kSpriteSoundOff,   a::kSpriteSettings,   a::kSpriteClose,
                            a::kSpriteBack,       a::kSpriteVideo,      a::kSpriteCheck,
@@ -407,84 +366,87 @@ void buildUi(engine::Engine& e) {
                            a::kSpriteHeart,      a::kSpriteStar,       a::kSpriteCoin};
     for (int i = 0; i < 21; ++i) {
         float x = 16.0f + 47.0f * static_cast<float>(i % 7), y = 532.0f + 48.0f * static_cast<float>(i / 7);
-        uiImage(e, side, std::string("icon bg ") + icons[i], Vec2(x, y), Vec2(42, 42), a::kSpriteCircle,
-                Vec4(0.14f, 0.2f, 0.36f, 1));
-        uiImage(e, side, std::string("icon ") + icons[i], Vec2(x + 7, y + 7), Vec2(28, 28), icons[i],
-                Vec4(1));
+        UiBuilder::image(b.topLeft(std::string("icon bg ") + icons[i], side, Vec2(x, y), Vec2(42, 42)),
+                         a::kSpriteCircle, Vec4(0.14f, 0.2f, 0.36f, 1));
+        UiBuilder::image(b.topLeft(std::string("icon ") + icons[i], side, Vec2(x + 7, y + 7), Vec2(28, 28)),
+                         icons[i], Vec4(1));
     }
-    uiImage(e, root, "Flag en", Vec2(300, 34), Vec2(30, 15), a::kSpriteFlagEn, Vec4(1));
-    uiImage(e, root, "Flag ru", Vec2(336, 34), Vec2(30, 15), a::kSpriteFlagRu, Vec4(1));
+    UiBuilder::image(b.topLeft("Flag en", root, Vec2(300, 34), Vec2(30, 15)), a::kSpriteFlagEn, Vec4(1));
+    UiBuilder::image(b.topLeft("Flag ru", root, Vec2(336, 34), Vec2(30, 15)), a::kSpriteFlagRu, Vec4(1));
 
     // Top bar: the run's HUD.
-    auto& bar = uiImage(e, root, "HUD bar", Vec2(392, 12), Vec2(872, 64), a::kSpriteRounded, kPanel, 18);
+    auto& bar = UiBuilder::image(b.topLeft("HUD bar", root, Vec2(392, 12), Vec2(872, 64)), a::kSpriteRounded,
+                                 kPanel, 18);
     GameObject& hud = bar.gameObject();
-    uiImage(e, hud, "Coin", Vec2(14, 12), Vec2(40, 40), a::kSpriteCoin, Vec4(1));
-    uiText(e, hud, "Coins", Vec2(60, 8), Vec2(120, 48), "1 250", 30, Vec4(1.0f, 0.88f, 0.4f, 1),
-           engine::UIText::Align::Left, true);
-    uiText(e, hud, "Multiplier", Vec2(178, 6), Vec2(60, 34), "×3", 26, kInk, engine::UIText::Align::Left,
-           true);
-    uiImage(e, hud, "Multiplier track", Vec2(178, 42), Vec2(110, 10), a::kSpriteRounded, Vec4(1, 1, 1, 0.15f),
-            5);
-    auto& mult = uiImage(e, hud, "Multiplier time", Vec2(178, 42), Vec2(110, 10), a::kSpriteRounded,
-                         Vec4(0.3f, 0.85f, 1.0f, 1), 5);
+    UiBuilder::image(b.topLeft("Coin", hud, Vec2(14, 12), Vec2(40, 40)), a::kSpriteCoin, Vec4(1));
+    b.label(b.topLeft("Coins", hud, Vec2(60, 8), Vec2(120, 48)), "1 250", 30, Vec4(1.0f, 0.88f, 0.4f, 1),
+            true, Align::Left);
+    b.label(b.topLeft("Multiplier", hud, Vec2(178, 6), Vec2(60, 34)), "×3", 26, kInk, true, Align::Left);
+    UiBuilder::image(b.topLeft("Multiplier track", hud, Vec2(178, 42), Vec2(110, 10)), a::kSpriteRounded,
+                     Vec4(1, 1, 1, 0.15f), 5);
+    auto& mult = UiBuilder::image(b.topLeft("Multiplier time", hud, Vec2(178, 42), Vec2(110, 10)),
+                                  a::kSpriteRounded, Vec4(0.3f, 0.85f, 1.0f, 1), 5);
     mult.fillMethod = engine::UIImage::Fill::Horizontal;
     mult.fillAmount = 0.65f;
-    uiText(e, hud, "Damage caption", Vec2(306, 6), Vec2(120, 30), "DAMAGE", 14, kMuted,
-           engine::UIText::Align::Left, true);
-    uiImage(e, hud, "Damage track", Vec2(306, 34), Vec2(150, 14), a::kSpriteRounded, Vec4(1, 1, 1, 0.15f), 7);
-    auto& dmg =
-        uiImage(e, hud, "Damage", Vec2(306, 34), Vec2(150, 14), a::kSpriteRounded, Vec4(1, 1, 0, 1), 7);
+    b.label(b.topLeft("Damage caption", hud, Vec2(306, 6), Vec2(120, 30)), "DAMAGE", 14, kMuted, true,
+            Align::Left);
+    UiBuilder::image(b.topLeft("Damage track", hud, Vec2(306, 34), Vec2(150, 14)), a::kSpriteRounded,
+                     Vec4(1, 1, 1, 0.15f), 7);
+    auto& dmg = UiBuilder::image(b.topLeft("Damage", hud, Vec2(306, 34), Vec2(150, 14)), a::kSpriteRounded,
+                                 Vec4(1, 1, 0, 1), 7);
     dmg.fillMethod = engine::UIImage::Fill::Horizontal;
     dmg.fillAmount = 0.55f;
     // Three power-up slots with their time as a clock wipe.
     const float fills[] = {0.9f, 0.6f, 0.25f};
     for (int i = 0; i < 3; ++i) {
         float x = 478.0f + 56.0f * static_cast<float>(i);
-        uiImage(e, hud, "Slot bg " + std::to_string(i), Vec2(x, 6), Vec2(52, 52), a::kSpriteCircle,
-                Vec4(0, 0, 0, 0.45f));
-        auto& wipe = uiImage(e, hud, "Slot time " + std::to_string(i), Vec2(x, 6), Vec2(52, 52),
+        UiBuilder::image(b.topLeft("Slot bg " + std::to_string(i), hud, Vec2(x, 6), Vec2(52, 52)),
+                         a::kSpriteCircle, Vec4(0, 0, 0, 0.45f));
+        auto& wipe =
+            UiBuilder::image(b.topLeft("Slot time " + std::to_string(i), hud, Vec2(x, 6), Vec2(52, 52)),
                              a::kSpriteRing, Vec4(0.45f, 0.95f, 1.0f, 1));
         wipe.fillMethod = engine::UIImage::Fill::Radial360;
         wipe.fillAmount = fills[i];
-        uiImage(e, hud, "Slot icon " + std::to_string(i), Vec2(x + 8, 14), Vec2(36, 36),
-                a::tuningSprite(i * 3 + 1), Vec4(1));
+        UiBuilder::image(b.topLeft("Slot icon " + std::to_string(i), hud, Vec2(x + 8, 14), Vec2(36, 36)),
+                         a::tuningSprite(i * 3 + 1), Vec4(1));
     }
     // Battery gauge: frame and five segments, the top two empty (the band's colour at alpha 0).
-    uiImage(e, hud, "Battery", Vec2(662, 5), Vec2(27, 54), a::kSpriteBattery, kGreen);
+    UiBuilder::image(b.topLeft("Battery", hud, Vec2(662, 5), Vec2(27, 54)), a::kSpriteBattery, kGreen);
     for (int s = 0; s < 5; ++s) {
         Vec4 c = s < 3 ? kGreen : Vec4(kGreen.x, kGreen.y, kGreen.z, 0);
-        uiImage(e, hud, "Battery " + std::to_string(s + 1), Vec2(667, 49 - 8.4f * static_cast<float>(s)),
-                Vec2(17, 6.2f), a::kSpriteRounded, c, 2);
+        UiBuilder::image(b.topLeft("Battery " + std::to_string(s + 1), hud,
+                                   Vec2(667, 49 - 8.4f * static_cast<float>(s)), Vec2(17, 6.2f)),
+                         a::kSpriteRounded, c, 2);
     }
-    uiText(e, hud, "Timer", Vec2(700, 8), Vec2(100, 48), "01:42", 26, kInk, engine::UIText::Align::Center,
-           true);
-    auto& pauseBtn =
-        uiImage(e, hud, "Pause button", Vec2(814, 8), Vec2(48, 48), a::kSpriteCircle, Vec4(1, 1, 1, 0.12f));
-    pauseBtn.raycastTarget = true;
-    pauseBtn.gameObject().addComponent<engine::UIButton>();
-    uiImage(e, pauseBtn.gameObject(), "Pause icon", Vec2(12, 12), Vec2(24, 24), a::kSpritePause, Vec4(1));
+    b.label(b.topLeft("Timer", hud, Vec2(700, 8), Vec2(100, 48)), "01:42", 26, kInk, true, Align::Center);
+    auto& pauseBtn = UiBuilder::image(b.topLeft("Pause button", hud, Vec2(814, 8), Vec2(48, 48)),
+                                      a::kSpriteCircle, Vec4(1, 1, 1, 0.12f), 0, true);
+    b.onClick(pauseBtn.gameObject(), {});
+    UiBuilder::image(b.topLeft("Pause icon", pauseBtn.gameObject(), Vec2(12, 12), Vec2(24, 24)),
+                     a::kSpritePause, Vec4(1));
 
     // Bottom strip: the nine power-ups, pointers and markers.
-    auto& strip =
-        uiImage(e, root, "Power-up strip", Vec2(392, 612), Vec2(872, 96), a::kSpriteRounded, kPanel, 18);
+    auto& strip = UiBuilder::image(b.topLeft("Power-up strip", root, Vec2(392, 612), Vec2(872, 96)),
+                                   a::kSpriteRounded, kPanel, 18);
     GameObject& pu = strip.gameObject();
     const char* names[] = {"Armour", "Speed", "Battery ×2", "Turns", "Repair",
                            "Magnet", "Push",  "Coins ×2",   "Noose"};
     for (int k = 0; k < a::kTuningKinds; ++k) {
         float x = 12.0f + 78.0f * static_cast<float>(k);
-        uiImage(e, pu, "Tuning " + std::to_string(k), Vec2(x + 11, 8), Vec2(56, 56), a::tuningSprite(k),
-                Vec4(1));
-        uiText(e, pu, std::string("Tuning name ") + names[k], Vec2(x - 4, 66), Vec2(86, 22), names[k], 14,
-               kMuted, engine::UIText::Align::Center);
+        UiBuilder::image(b.topLeft("Tuning " + std::to_string(k), pu, Vec2(x + 11, 8), Vec2(56, 56)),
+                         a::tuningSprite(k), Vec4(1));
+        b.label(b.topLeft(std::string("Tuning name ") + names[k], pu, Vec2(x - 4, 66), Vec2(86, 22)),
+                names[k], 14, kMuted, false, Align::Center);
     }
     const Vec4 pointerColours[] = {Vec4(1, 0, 0, 1), Vec4(1, 1, 0, 1), Vec4(0, 1, 0, 1)};
     for (int i = 0; i < 3; ++i)
-        uiImage(e, pu, "UI pointer " + std::to_string(i), Vec2(718.0f + 34.0f * static_cast<float>(i), 14),
-                Vec2(30, 30), a::kSpritePointer, pointerColours[i]);
-    uiImage(e, pu, "UI hit marker", Vec2(822, 10), Vec2(40, 40), a::kSpriteMarkerHit,
-            Vec4(1, 0.25f, 0.2f, 1));
-    uiText(e, pu, "Pointer names", Vec2(712, 66), Vec2(150, 22), "pointers · hit", 14, kMuted,
-           engine::UIText::Align::Center);
+        UiBuilder::image(b.topLeft("UI pointer " + std::to_string(i), pu,
+                                   Vec2(718.0f + 34.0f * static_cast<float>(i), 14), Vec2(30, 30)),
+                         a::kSpritePointer, pointerColours[i]);
+    UiBuilder::image(b.topLeft("UI hit marker", pu, Vec2(822, 10), Vec2(40, 40)), a::kSpriteMarkerHit,
+                     Vec4(1, 0.25f, 0.2f, 1));
+    b.label(b.topLeft("Pointer names", pu, Vec2(712, 66), Vec2(150, 22)), "pointers · hit", 14, kMuted, false,
+            Align::Center);
 
     GameObject& poserObj = e.createObject("Gallery poser");
     auto& poser = poserObj.addComponent<GalleryPoser>();

@@ -12,6 +12,8 @@
 #include "engine/Engine.h"
 #include "engine/Ui.h"
 #include "engine/Visual.h"
+#include "game/core/SceneNames.h"
+#include "game/core/UiBuilder.h"
 #include "game/menu/LanguageScript.h"
 #include "game/menu/SpinObject.h"
 #include "game/menu/StartManager.h"
@@ -62,148 +64,67 @@ constexpr float kStageX = -340.0f;
 
 using Action = std::function<void()>;
 
-// ------------------------------------------------------------------------------ small UI builders
+// ------------------------------------------------------------------------------ the menu's looks
 
-class Builder {
-public:
-    explicit Builder(engine::Engine& e) : e_(e) {}
-
-    GameObject& node(const std::string& name, GameObject& parent) {
-        GameObject& g = e_.createObject(name, "", &parent);
-        g.addComponent<UIRect>();
-        return g;
-    }
-    // Centred in its parent at an offset (y grows downward).
-    GameObject& box(const std::string& name, GameObject& parent, Vec2 offset, Vec2 size) {
-        GameObject& g = node(name, parent);
-        g.getComponent<UIRect>()->setCentered(offset, size);
-        return g;
-    }
-    // Placed relative to an anchor point of the parent (0,0 top left .. 1,1 bottom right).
-    GameObject& anchored(const std::string& name, GameObject& parent, Vec2 anchor, Vec2 offset, Vec2 size) {
-        GameObject& g = node(name, parent);
-        UIRect* r = g.getComponent<UIRect>();
-        r->anchorMin = r->anchorMax = anchor;
-        r->pivot = Vec2(0.5f);
-        r->anchoredPosition = offset;
-        r->sizeDelta = size;
-        return g;
-    }
-    GameObject& stretch(const std::string& name, GameObject& parent, float inset = 0) {
-        GameObject& g = node(name, parent);
-        g.getComponent<UIRect>()->setStretch(inset, inset, inset, inset);
-        return g;
-    }
-    static UIImage& image(GameObject& g, const std::string& sprite, Vec4 color, float radius = 0,
-                          bool raycast = false) {
-        auto& img = g.addComponent<UIImage>();
-        img.sprite = sprite;
-        img.color = color;
-        img.cornerRadius = radius;
-        img.raycastTarget = raycast;
-        return img;
-    }
-    UIText& text(const std::string& name, GameObject& parent, Vec2 offset, Vec2 size, float fontSize,
-                 Vec4 color = kText, bool bold = false, const std::string& s = "",
-                 UIText::Align align = UIText::Align::Center) {
-        GameObject& g = box(name, parent, offset, size);
-        auto& t = g.addComponent<UIText>();
-        t.text = s;
-        t.fontSize = fontSize;
-        t.color = color;
-        t.bold = bold;
-        t.align = align;
-        return t;
-    }
-    UIImage& picture(const std::string& name, GameObject& parent, Vec2 offset, Vec2 size,
-                     const std::string& sprite, Vec4 color = kWhite) {
-        return image(box(name, parent, offset, size), sprite, color);
-    }
-    static void onClick(GameObject& g, Action fn) {
-        g.addComponent<engine::UIButton>().onClick = std::move(fn);
-    }
-
-    // A rounded button; its label or icon are added by the caller.
-    GameObject& button(const std::string& name, GameObject& parent, Vec2 offset, Vec2 size, Vec4 color,
-                       Action fn, float radius = 18) {
-        GameObject& g = box(name, parent, offset, size);
-        image(g, as::kSpritePlain, color, radius, true);
-        onClick(g, std::move(fn));
-        return g;
-    }
-    GameObject& textButton(const std::string& name, GameObject& parent, Vec2 offset, Vec2 size, Vec4 color,
-                           Action fn, const std::string& labelName, UIText** label, float fontSize = 30,
-                           Vec4 textColor = kText) {
-        GameObject& g = button(name, parent, offset, size, color, std::move(fn));
-        UIText& t = text(labelName, g, Vec2(0), size - Vec2(24, 12), fontSize, textColor, true);
-        if (label) *label = &t;
-        return g;
-    }
-    // A round button with a picture in it.
-    GameObject& iconButton(const std::string& name, GameObject& parent, Vec2 anchor, Vec2 offset, float size,
-                           Vec4 color, const std::string& sprite, Action fn, UIImage** icon = nullptr) {
-        GameObject& g = anchored(name, parent, anchor, offset, Vec2(size));
-        image(g, as::kSpriteCircle, color, 0, true);
-        onClick(g, std::move(fn));
-        UIImage& img = picture(name + "Icon", g, Vec2(0), Vec2(size * 0.58f), sprite);
-        if (icon) *icon = &img;
-        return g;
-    }
-    // A card with an edge: content goes onto the returned object.
-    GameObject& card(const std::string& name, GameObject& parent, Vec2 offset, Vec2 size) {
-        GameObject& g = box(name, parent, offset, size);
-        image(g, as::kSpriteRounded, kCardEdge, 26, true);
-        image(stretch(name + "Fill", g, 3), as::kSpriteRounded, kCard, 24);
-        return g;
-    }
-    // A panel over the whole screen: a dim backdrop that takes the taps, and a card in the middle.
-    GameObject& panel(const std::string& name, GameObject& canvas, Vec2 cardSize, GameObject** cardOut,
-                      bool blocking = true) {
-        GameObject& root = stretch(name, canvas);
-        image(root, as::kSpritePlain, blocking ? kDim : Vec4(0, 0, 0, 0.3f), 0, blocking);
-        GameObject& c = card(name + "Card", root, Vec2(0), cardSize);
-        *cardOut = &c;
-        root.setActive(false);
-        return root;
-    }
-    GameObject& closeButton(const std::string& name, GameObject& card, Vec2 cardSize, Action fn) {
-        GameObject& g = button(name, card, Vec2(cardSize.x / 2 - 40, -cardSize.y / 2 + 40), Vec2(56), kGrey,
-                               std::move(fn), 28);
-        picture(name + "Icon", g, Vec2(0), Vec2(30), as::kSpriteClose);
-        return g;
-    }
-    // Coin icon and balance, top right (or top left) of a screen.
-    UIText& coinPill(const std::string& name, GameObject& canvas, bool left) {
-        const Vec2 size(300, 64);
-        GameObject& pill = anchored(name, canvas, Vec2(left ? 0.0f : 1.0f, 0.0f),
-                                    Vec2(left ? 30 + size.x / 2 : -(30 + size.x / 2), 24 + size.y / 2), size);
-        image(pill, as::kSpriteRounded, kPill, 32);
-        picture(name + "Coin", pill, Vec2(-size.x / 2 + 36, 0), Vec2(46), as::kSpriteCoin);
-        return text(name + "Text", pill, Vec2(30, 0), Vec2(224, 56), 30, kGold, true, "0",
-                    UIText::Align::Left);
-    }
-    GameObject& canvas(const std::string& name, int sortOrder) {
-        GameObject& g = e_.createObject(name);
-        g.addComponent<engine::UICanvas>().sortOrder = sortOrder;
-        g.addComponent<UIRect>();
-        return g;
-    }
-    engine::AudioSource& sound(GameObject& g, const char* clip, float volume = 1.0f) {
-        auto& a = g.addComponent<engine::AudioSource>();
-        a.clip = clip;
-        a.volume = volume;
-        return a;
-    }
-    GameObject& glow(const std::string& name, GameObject& parent, Vec2 anchor, Vec2 offset, Vec2 size,
-                     float phase) {
-        GameObject& g = anchored(name, parent, anchor, offset, size);
-        image(g, as::kSpriteGlow, kGlow);
-        g.addComponent<UiPulse>().phase = phase;
-        return g;
-    }
-
-    engine::Engine& e_;
-};
+// A button with a bold label in it.
+GameObject& textButton(UiBuilder& b, const std::string& name, GameObject& parent, Vec2 offset, Vec2 size,
+                       Vec4 color, Action fn, const std::string& labelName, UIText** label,
+                       float fontSize = 30, Vec4 textColor = kText) {
+    GameObject& g = b.button(name, parent, offset, size, color, std::move(fn));
+    UIText& t = b.text(labelName, g, Vec2(0), size - Vec2(24, 12), fontSize, textColor, true);
+    if (label) *label = &t;
+    return g;
+}
+// A round button with a picture in it.
+GameObject& iconButton(UiBuilder& b, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 offset,
+                       float size, Vec4 color, const std::string& sprite, Action fn,
+                       UIImage** icon = nullptr) {
+    GameObject& g = b.anchored(name, parent, anchor, offset, Vec2(size));
+    UiBuilder::image(g, as::kSpriteCircle, color, 0, true);
+    b.onClick(g, std::move(fn));
+    UIImage& img = b.picture(name + "Icon", g, Vec2(0), Vec2(size * 0.58f), sprite);
+    if (icon) *icon = &img;
+    return g;
+}
+// A card with an edge: content goes onto the returned object.
+GameObject& card(UiBuilder& b, const std::string& name, GameObject& parent, Vec2 offset, Vec2 size) {
+    GameObject& g = b.box(name, parent, offset, size);
+    UiBuilder::image(g, as::kSpriteRounded, kCardEdge, 26, true);
+    UiBuilder::image(b.stretch(name + "Fill", g, 3), as::kSpriteRounded, kCard, 24);
+    return g;
+}
+// A panel over the whole screen: a dim backdrop that takes the taps, and a card in the middle.
+GameObject& panel(UiBuilder& b, const std::string& name, GameObject& canvas, Vec2 cardSize,
+                  GameObject** cardOut, bool blocking = true) {
+    GameObject& root = b.stretch(name, canvas);
+    UiBuilder::image(root, as::kSpritePlain, blocking ? kDim : Vec4(0, 0, 0, 0.3f), 0, blocking);
+    GameObject& c = card(b, name + "Card", root, Vec2(0), cardSize);
+    *cardOut = &c;
+    root.setActive(false);
+    return root;
+}
+GameObject& closeButton(UiBuilder& b, const std::string& name, GameObject& card, Vec2 cardSize, Action fn) {
+    GameObject& g = b.button(name, card, Vec2(cardSize.x / 2 - 40, -cardSize.y / 2 + 40), Vec2(56), kGrey,
+                             std::move(fn), 28);
+    b.picture(name + "Icon", g, Vec2(0), Vec2(30), as::kSpriteClose);
+    return g;
+}
+// Coin icon and balance, top right (or top left) of a screen.
+UIText& coinPill(UiBuilder& b, const std::string& name, GameObject& canvas, bool left) {
+    const Vec2 size(300, 64);
+    GameObject& pill = b.anchored(name, canvas, Vec2(left ? 0.0f : 1.0f, 0.0f),
+                                  Vec2(left ? 30 + size.x / 2 : -(30 + size.x / 2), 24 + size.y / 2), size);
+    UiBuilder::image(pill, as::kSpriteRounded, kPill, 32);
+    b.picture(name + "Coin", pill, Vec2(-size.x / 2 + 36, 0), Vec2(46), as::kSpriteCoin);
+    return b.text(name + "Text", pill, Vec2(30, 0), Vec2(224, 56), 30, kGold, true, "0", UIText::Align::Left);
+}
+GameObject& glow(UiBuilder& b, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 offset,
+                 Vec2 size, float phase) {
+    GameObject& g = b.anchored(name, parent, anchor, offset, size);
+    UiBuilder::image(g, as::kSpriteGlow, kGlow);
+    g.addComponent<UiPulse>().phase = phase;
+    return g;
+}
 
 // ------------------------------------------------------------------------------ the 3D set
 
@@ -247,7 +168,7 @@ void buildWorld(engine::Engine& e, StartManager& sm) {
     auto& spin = earth.addComponent<SpinObject>();
     spin.ownAxis = true;
     spin.degreesPerSecond = 6.0f;
-    sm.zemlya = &earth;
+    sm.startScreen.zemlya = &earth;
 
     // The garage stage: a platform with a lit ring, the three models and the shape of a locked one.
     GameObject& stage = e.createObject("cube");
@@ -294,7 +215,7 @@ void buildWorld(engine::Engine& e, StartManager& sm) {
                 }
         }
         model.setActive(false);
-        sm.sputnik[static_cast<std::size_t>(m)] = &model;
+        sm.garage.sputnik[static_cast<std::size_t>(m)] = &model;
     }
     GameObject& shape = e.createObject("secret", "", &stage);
     shape.transform().setLocalPosition(Vec3(0, 0.3f, 0));
@@ -304,26 +225,26 @@ void buildWorld(engine::Engine& e, StartManager& sm) {
     shapeMesh.unlit = true;
     shapeMesh.color = Vec4(0.04f, 0.05f, 0.09f, 1);
     shape.setActive(false);
-    sm.secret = &shape;
+    sm.garage.secret = &shape;
 
     stage.setActive(false);
-    sm.cube = &stage;
+    sm.garage.cube = &stage;
 }
 
 // ------------------------------------------------------------------------------ the start screen
 
-void buildStartScreen(Builder& b, StartManager& sm, LanguageScript& lv) {
+void buildStartScreen(UiBuilder& b, StartManager& sm, LanguageScript& lv) {
     GameObject& cv = b.canvas("canvasStart", 0);
-    sm.canvasStart = &cv;
-    sm.tCoins = &b.coinPill("coinPillStart", cv, true);
+    sm.startScreen.canvasStart = &cv;
+    sm.tCoins = &coinPill(b, "coinPillStart", cv, true);
 
     // Top right: exit (the back action: the quit panel), privacy, settings.
-    b.iconButton("butExit", cv, Vec2(1, 0), Vec2(-66, 60), 72, kGrey, as::kSpriteClose,
-                 [&sm] { sm.onCancelBut(); });
-    b.iconButton("butSecurity", cv, Vec2(1, 0), Vec2(-154, 60), 72, kGrey, as::kSpriteLock,
-                 [&sm] { sm.onSecurityBut(); });
-    b.iconButton("butNastr", cv, Vec2(1, 0), Vec2(-242, 60), 72, kGrey, as::kSpriteSettings,
-                 [&sm] { sm.onNastrBut(); });
+    iconButton(b, "butExit", cv, Vec2(1, 0), Vec2(-66, 60), 72, kGrey, as::kSpriteClose,
+               [&sm] { sm.onCancelBut(); });
+    iconButton(b, "butSecurity", cv, Vec2(1, 0), Vec2(-154, 60), 72, kGrey, as::kSpriteLock,
+               [&sm] { sm.onSecurityBut(); });
+    iconButton(b, "butNastr", cv, Vec2(1, 0), Vec2(-242, 60), 72, kGrey, as::kSpriteSettings,
+               [&sm] { sm.onNastrBut(); });
 
     UIText& title = b.text("title", cv, Vec2(0), Vec2(600, 140), 112, kGold, true, "Zorvex");
     UIRect* tr = title.gameObject().getComponent<UIRect>();
@@ -335,11 +256,14 @@ void buildStartScreen(Builder& b, StartManager& sm, LanguageScript& lv) {
     const float modeY = -100.0f;
     const float modeX[] = {0.0f, -345.0f, 345.0f};
     const Vec2 modeSize(320, 130);
-    sm.psButStart[0] = &b.glow("psSolo", cv, bottom, Vec2(modeX[0], modeY), Vec2(330, 190), 0.0f);
-    sm.psButStart[1] = &b.glow("psGonki", cv, bottom, Vec2(modeX[1], modeY), Vec2(330, 190), 0.2f);
-    sm.psButStart[2] = &b.glow("psOnline", cv, bottom, Vec2(modeX[2], modeY), Vec2(330, 190), 0.4f);
-    sm.psButStart[3] = &b.glow("psGarag", cv, Vec2(0, 0.5f), Vec2(150, 0), Vec2(230), 0.6f);
-    sm.psButStart[4] = &b.glow("psMagaz", cv, Vec2(1, 0.5f), Vec2(-150, 0), Vec2(230), 0.8f);
+    sm.startScreen.psButStart[0] =
+        &glow(b, "psSolo", cv, bottom, Vec2(modeX[0], modeY), Vec2(330, 190), 0.0f);
+    sm.startScreen.psButStart[1] =
+        &glow(b, "psGonki", cv, bottom, Vec2(modeX[1], modeY), Vec2(330, 190), 0.2f);
+    sm.startScreen.psButStart[2] =
+        &glow(b, "psOnline", cv, bottom, Vec2(modeX[2], modeY), Vec2(330, 190), 0.4f);
+    sm.startScreen.psButStart[3] = &glow(b, "psGarag", cv, Vec2(0, 0.5f), Vec2(150, 0), Vec2(230), 0.6f);
+    sm.startScreen.psButStart[4] = &glow(b, "psMagaz", cv, Vec2(1, 0.5f), Vec2(-150, 0), Vec2(230), 0.8f);
 
     // The three modes, as cards along the bottom.
     struct Mode {
@@ -351,7 +275,7 @@ void buildStartScreen(Builder& b, StartManager& sm, LanguageScript& lv) {
         Action fn;
         bool ready;
     };
-    engine::Engine& e = b.e_;
+    engine::Engine& e = b.engine();
     Mode modes[] = {
         {"butStartSolo", modeX[0], kOrange, as::kSpriteSatelliteIcon, &lv.t_mode_solo,
          [&sm] { sm.onStartGame(); }, true},
@@ -362,8 +286,8 @@ void buildStartScreen(Builder& b, StartManager& sm, LanguageScript& lv) {
     };
     for (Mode& m : modes) {
         GameObject& g = b.anchored(m.name, cv, bottom, Vec2(m.x, modeY), modeSize);
-        Builder::image(g, as::kSpriteRounded, m.ready ? m.color : Vec4(0.45f, 0.5f, 0.62f, 1.0f), 24, true);
-        Builder::onClick(g, m.fn);
+        UiBuilder::image(g, as::kSpriteRounded, m.ready ? m.color : Vec4(0.45f, 0.5f, 0.62f, 1.0f), 24, true);
+        b.onClick(g, m.fn);
         b.picture(std::string(m.name) + "Icon", g, Vec2(-114, 0), Vec2(68), m.icon);
         *m.caption = &b.text(std::string(m.name) + "Text", g, Vec2(36, 0), Vec2(232, 112), 26, kText, true);
         if (!m.ready) {
@@ -371,43 +295,45 @@ void buildStartScreen(Builder& b, StartManager& sm, LanguageScript& lv) {
             (*m.caption)->color = kTextDim;
             b.picture(std::string(m.name) + "Lock", g, Vec2(-114, 0), Vec2(44), as::kSpriteLock);
         }
-        if (std::string(m.name) == "butStartGonki") sm.butStartGonki = g.getComponent<engine::UIButton>();
-        if (std::string(m.name) == "butStartOnline") sm.butStartOnline = g.getComponent<engine::UIButton>();
+        if (std::string(m.name) == "butStartGonki")
+            sm.startScreen.butStartGonki = g.getComponent<engine::UIButton>();
+        if (std::string(m.name) == "butStartOnline")
+            sm.startScreen.butStartOnline = g.getComponent<engine::UIButton>();
     }
 
     // Garage on the left, shop on the right, with the free-gift badge.
-    b.iconButton("butGarag", cv, Vec2(0, 0.5f), Vec2(150, 0), 150, kBlue, as::kSpriteSatelliteIcon,
-                 [&sm] { sm.onGaragBut(); });
-    GameObject& shop = b.iconButton("butMagaz", cv, Vec2(1, 0.5f), Vec2(-150, 0), 150, kGreen,
-                                    as::kSpriteGift, [&sm] { sm.onMagBut(); });
+    iconButton(b, "butGarag", cv, Vec2(0, 0.5f), Vec2(150, 0), 150, kBlue, as::kSpriteSatelliteIcon,
+               [&sm] { sm.onGaragBut(); });
+    GameObject& shop = iconButton(b, "butMagaz", cv, Vec2(1, 0.5f), Vec2(-150, 0), 150, kGreen,
+                                  as::kSpriteGift, [&sm] { sm.onMagBut(); });
     GameObject& badge = b.box("iconMagFree", shop, Vec2(50, -50), Vec2(48));
-    Builder::image(badge, as::kSpriteCircle, kRed);
+    UiBuilder::image(badge, as::kSpriteCircle, kRed);
     b.text("iconMagFreeText", badge, Vec2(0), Vec2(40), 32, kWhite, true, "!");
     badge.setActive(false);
-    sm.iconMagFree = &badge;
+    sm.bonusShop.iconMagFree = &badge;
 
     // Settings: no backdrop, so pressing any other button closes it (the menu's guard).
     {
         const Vec2 size(560, 430);
         GameObject* c = nullptr;
-        sm.panelNastr = &b.panel("panelNastr", cv, size, &c, false);
+        sm.startScreen.panelNastr = &panel(b, "panelNastr", cv, size, &c, false);
         c->getComponent<UIRect>()->anchoredPosition = Vec2(0, -20);
         lv.t_setings = &b.text("t_setings", *c, Vec2(0, -165), Vec2(400, 64), 42, kText, true);
-        b.closeButton("butNastrClose", *c, size, [&sm] { sm.onCancelBut(); });
+        closeButton(b, "butNastrClose", *c, size, [&sm] { sm.onCancelBut(); });
         const float rows[] = {-68, 32, 132};
         UIText** labels[] = {&lv.t_sound, &lv.t_langv, &lv.t_ads};
         const char* rowNames[] = {"rowSound", "rowLangv", "rowAds"};
         for (int i = 0; i < 3; ++i) {
             GameObject& row = b.box(rowNames[i], *c, Vec2(0, rows[i]), Vec2(480, 88));
-            Builder::image(row, as::kSpriteRounded, kRow, 18);
+            UiBuilder::image(row, as::kSpriteRounded, kRow, 18);
             *labels[i] = &b.text(std::string(rowNames[i]) + "Text", row, Vec2(-80, 0), Vec2(290, 80), 32,
                                  kText, false, "", UIText::Align::Left);
         }
         GameObject& zvuk =
             b.button("butZvuk", *c, Vec2(170, rows[0]), Vec2(110, 72), kBlue, [&sm] { sm.onZvukBut(); });
-        sm.butZvuk = &b.picture("butZvukIcon", zvuk, Vec2(0), Vec2(48), as::kSpriteSoundOn);
-        b.textButton(
-            "butLangv", *c, Vec2(170, rows[1]), Vec2(110, 72), kBlue, [&sm] { sm.onLangvBut(); }, "t_la",
+        sm.startScreen.butZvuk = &b.picture("butZvukIcon", zvuk, Vec2(0), Vec2(48), as::kSpriteSoundOn);
+        textButton(
+            b, "butLangv", *c, Vec2(170, rows[1]), Vec2(110, 72), kBlue, [&sm] { sm.onLangvBut(); }, "t_la",
             &lv.t_la, 32);
         GameObject& ads =
             b.button("butAds", *c, Vec2(170, rows[2]), Vec2(110, 72), kBlue, [&sm] { sm.onAdsBut(); });
@@ -418,28 +344,29 @@ void buildStartScreen(Builder& b, StartManager& sm, LanguageScript& lv) {
     {
         const Vec2 size(600, 320);
         GameObject* c = nullptr;
-        sm.panelQuit = &b.panel("panelQuit", cv, size, &c);
-        b.sound(*sm.panelQuit, as::kClipCountdownTick);
+        sm.startScreen.panelQuit = &panel(b, "panelQuit", cv, size, &c);
+        b.sound(*sm.startScreen.panelQuit, as::kClipCountdownTick);
         lv.t_quit = &b.text("t_quit", *c, Vec2(0, -60), Vec2(540, 100), 44, kText, true);
-        b.textButton(
-            "butQuitCancel", *c, Vec2(-140, 80), Vec2(250, 90), kGrey, [&sm] { sm.onCancelBut(); },
+        textButton(
+            b, "butQuitCancel", *c, Vec2(-140, 80), Vec2(250, 90), kGrey, [&sm] { sm.onCancelBut(); },
             "t_cancel", &lv.t_cancel);
-        b.textButton(
-            "butQuitExit", *c, Vec2(140, 80), Vec2(250, 90), kRed, [&sm] { sm.closeAplication(); }, "t_exit",
-            &lv.t_exit);
+        textButton(
+            b, "butQuitExit", *c, Vec2(140, 80), Vec2(250, 90), kRed, [&sm] { sm.closeAplication(); },
+            "t_exit", &lv.t_exit);
     }
 
     // Daily bonus.
     {
         const Vec2 size(560, 440);
         GameObject* c = nullptr;
-        sm.panelBonusDay = &b.panel("panelBonusDay", cv, size, &c);
-        sm.textBonusDay = &b.text("textBonusDay", *c, Vec2(0, -155), Vec2(480, 64), 44, kGold, true);
+        sm.bonusShop.panelBonusDay = &panel(b, "panelBonusDay", cv, size, &c);
+        sm.bonusShop.textBonusDay =
+            &b.text("textBonusDay", *c, Vec2(0, -155), Vec2(480, 64), 44, kGold, true);
         b.picture("bonusGift", *c, Vec2(0, -45), Vec2(130), as::kSpriteGift);
         GameObject& amount = b.box("bonusAmount", *c, Vec2(0, 70), Vec2(400, 80));
         b.picture("bonusCoin", amount, Vec2(-120, 0), Vec2(62), as::kSpriteCoin);
-        sm.textCoinsBonusDay = &b.text("textCoinsBonusDay", amount, Vec2(40, 0), Vec2(240, 76), 56, kGold,
-                                       true, "", UIText::Align::Left);
+        sm.bonusShop.textCoinsBonusDay = &b.text("textCoinsBonusDay", amount, Vec2(40, 0), Vec2(240, 76), 56,
+                                                 kGold, true, "", UIText::Align::Left);
         GameObject& ok =
             b.button("butBonusClose", *c, Vec2(0, 160), Vec2(220, 84), kGreen, [&sm] { sm.closeBonusDay(); });
         b.picture("butBonusCloseIcon", ok, Vec2(0), Vec2(50), as::kSpriteCheck);
@@ -449,21 +376,21 @@ void buildStartScreen(Builder& b, StartManager& sm, LanguageScript& lv) {
     {
         const Vec2 size(1000, 660);
         GameObject* c = nullptr;
-        sm.panelAds = &b.panel("panelAds", cv, size, &c);
-        b.closeButton("butAdsClose", *c, size, [&sm] { sm.onCancelBut(); });
+        sm.consentRating.panelAds = &panel(b, "panelAds", cv, size, &c);
+        closeButton(b, "butAdsClose", *c, size, [&sm] { sm.onCancelBut(); });
         lv.t_text1 = &b.text("t_text1", *c, Vec2(0, -245), Vec2(840, 104), 26, kText);
         lv.t_text2 = &b.text("t_text2", *c, Vec2(0, -148), Vec2(900, 80), 30, kGold, true);
         lv.t_text3 = &b.text("t_text3", *c, Vec2(0, -35), Vec2(900, 130), 22, kTextDim);
         GameObject& link = b.box("butAdsInfo", *c, Vec2(0, 62), Vec2(900, 48));
-        Builder::onClick(link, [&sm] { sm.infoAdsConsent(); });
+        b.onClick(link, [&sm] { sm.infoAdsConsent(); });
         lv.t_text4 = &b.text("t_text4", link, Vec2(0), Vec2(900, 44), 24, kLink);
         GameObject& yes =
             b.button("adsYes", *c, Vec2(0, 148), Vec2(900, 76), kWhite, [&sm] { sm.addAdsConsent(); });
-        sm.adsYes = yes.getComponent<UIImage>();
+        sm.consentRating.adsYes = yes.getComponent<UIImage>();
         lv.t_yes_razr = &b.text("t_yes_razr", yes, Vec2(0), Vec2(860, 68), 28, kTextDark, true);
         GameObject& no =
             b.button("adsNo", *c, Vec2(0, 240), Vec2(900, 76), kWhite, [&sm] { sm.delAdsConsent(); });
-        sm.adsNo = no.getComponent<UIImage>();
+        sm.consentRating.adsNo = no.getComponent<UIImage>();
         lv.t_no_razr = &b.text("t_no_razr", no, Vec2(0), Vec2(860, 68), 28, kTextDark, true);
     }
 
@@ -471,13 +398,13 @@ void buildStartScreen(Builder& b, StartManager& sm, LanguageScript& lv) {
     // shade hides the tip on show with it.
     {
         GameObject& shade = b.stretch("imageTen", cv);
-        Builder::image(shade, as::kSpritePlain, Vec4(0, 0, 0, 0.78f), 0, true);
+        UiBuilder::image(shade, as::kSpritePlain, Vec4(0, 0, 0, 0.78f), 0, true);
         auto& tap = shade.addComponent<engine::UIPointerHandler>();
         tap.onPointerUp = [&sm] { sm.onPodsk(); };
-        sm.imageTen = &shade;
+        sm.startScreen.imageTen = &shade;
         lv.t_podsk5 = &b.text("t_podsk5", shade, Vec2(0, -20), Vec2(960, 330), 40, kText, true);
-        sm.tPodsk = &lv.t_podsk5->gameObject();
-        sm.tPodsk->setActive(false);
+        sm.startScreen.tPodsk = &lv.t_podsk5->gameObject();
+        sm.startScreen.tPodsk->setActive(false);
 
         // Tips in order: solo, race, online (a ring around the card, the text above it), garage, shop
         // (an arrow pointing at the button, the text beside it).
@@ -493,20 +420,16 @@ void buildStartScreen(Builder& b, StartManager& sm, LanguageScript& lv) {
                                     as::kSpriteArrowRight};
         UIText** tips[] = {&lv.t_podsk1, &lv.t_podsk6, &lv.t_podsk2, &lv.t_podsk3, &lv.t_podsk4};
         const char* tipNames[] = {"t_podsk1", "t_podsk6", "t_podsk2", "t_podsk3", "t_podsk4"};
-        for (int i = 0; i < StartManager::kTipSteps; ++i) {
+        for (int i = 0; i < StartScreen::kTipSteps; ++i) {
             GameObject& arrow =
                 b.anchored("imStrelka" + std::to_string(i), shade, tipAnchor[i], markPos[i], markSize[i]);
-            Builder::image(arrow, markSprite[i], kGold);
+            UiBuilder::image(arrow, markSprite[i], kGold);
             arrow.setActive(false);
-            sm.imStrelka[static_cast<std::size_t>(i)] = &arrow;
+            sm.startScreen.imStrelka[static_cast<std::size_t>(i)] = &arrow;
             GameObject& t = b.anchored(tipNames[i], shade, tipAnchor[i], textPos[i], textSize[i]);
-            auto& tt = t.addComponent<UIText>();
-            tt.fontSize = 34;
-            tt.bold = true;
-            tt.color = kText;
-            *tips[i] = &tt;
+            *tips[i] = &b.label(t, "", 34, kText, true);
             t.setActive(false);
-            sm.textPodsk[static_cast<std::size_t>(i)] = &t;
+            sm.startScreen.textPodsk[static_cast<std::size_t>(i)] = &t;
         }
         shade.setActive(false);
     }
@@ -514,44 +437,47 @@ void buildStartScreen(Builder& b, StartManager& sm, LanguageScript& lv) {
 
 // ------------------------------------------------------------------------------ the garage
 
-void buildGarage(Builder& b, StartManager& sm, LanguageScript& lv) {
+void buildGarage(UiBuilder& b, StartManager& sm, LanguageScript& lv) {
     GameObject& cv = b.canvas("canvasGarage", 0);
-    sm.canvasGarage = &cv;
-    b.iconButton("butGaragBack", cv, Vec2(0, 0), Vec2(70, 64), 80, kGrey, as::kSpriteBack,
-                 [&sm] { sm.onCancelBut(); });
-    sm.tCoinsGarage = &b.coinPill("coinPillGarage", cv, false);
-    sm.textNameSputnik = &b.text("textNameSputnik", cv, Vec2(kStageX, -290), Vec2(360, 70), 48, kText, true);
+    sm.garage.canvasGarage = &cv;
+    iconButton(b, "butGaragBack", cv, Vec2(0, 0), Vec2(70, 64), 80, kGrey, as::kSpriteBack,
+               [&sm] { sm.onCancelBut(); });
+    sm.tCoinsGarage = &coinPill(b, "coinPillGarage", cv, false);
+    sm.garage.textNameSputnik =
+        &b.text("textNameSputnik", cv, Vec2(kStageX, -290), Vec2(360, 70), 48, kText, true);
 
-    sm.butLeft = &b.iconButton("butLeft", cv, Vec2(0.5f), Vec2(kStageX - 215, 0), 90, kBlue,
-                               as::kSpriteArrowLeft, [&sm] { sm.onLeftBut(); });
-    sm.butRight = &b.iconButton("butRight", cv, Vec2(0.5f), Vec2(kStageX + 215, 0), 90, kBlue,
-                                as::kSpriteArrowRight, [&sm] { sm.onRightBut(); });
+    sm.garage.butLeft = &iconButton(b, "butLeft", cv, Vec2(0.5f), Vec2(kStageX - 215, 0), 90, kBlue,
+                                    as::kSpriteArrowLeft, [&sm] { sm.onLeftBut(); });
+    sm.garage.butRight = &iconButton(b, "butRight", cv, Vec2(0.5f), Vec2(kStageX + 215, 0), 90, kBlue,
+                                     as::kSpriteArrowRight, [&sm] { sm.onRightBut(); });
     GameObject& lock = b.box("secret2", cv, Vec2(kStageX, -10), Vec2(130));
-    Builder::image(lock, as::kSpriteLock, kTextDim);
+    UiBuilder::image(lock, as::kSpriteLock, kTextDim);
     lock.setActive(false);
-    sm.secret2 = &lock;
+    sm.garage.secret2 = &lock;
 
     // Buy button of a model not yet owned: name, coin and price.
     {
         GameObject& buy = b.button(
             "butBuySputnik", cv, Vec2(kStageX, 255), Vec2(380, 106), kGold,
             [&sm] { sm.setPanelBuySputnik(); }, 22);
-        sm.textButBuySputnik = &b.text("textButBuySputnik", buy, Vec2(0, -22), Vec2(350, 44), 30, kTextDark,
-                                       true, "BUY Sputnik 2");
+        sm.garage.textButBuySputnik = &b.text("textButBuySputnik", buy, Vec2(0, -22), Vec2(350, 44), 30,
+                                              kTextDark, true, "BUY Sputnik 2");
         b.picture("butBuySputnikCoin", buy, Vec2(-48, 24), Vec2(36), as::kSpriteCoin);
-        sm.priceButBuySputnik = &b.text("priceButBuySputnik", buy, Vec2(30, 24), Vec2(110, 42), 30, kTextDark,
-                                        true, "1000", UIText::Align::Left);
+        sm.garage.priceButBuySputnik = &b.text("priceButBuySputnik", buy, Vec2(30, 24), Vec2(110, 42), 30,
+                                               kTextDark, true, "1000", UIText::Align::Left);
         buy.setActive(false);
-        sm.butBuySputnik = &buy;
+        sm.garage.butBuySputnik = &buy;
     }
 
     // The four parts: picture, progress bar, price and the upgrade button.
-    sm.detali = {as::tuningSprite(3), as::tuningSprite(1), as::tuningSprite(4), as::tuningSprite(2)};
+    sm.garage.detali = {as::tuningSprite(3), as::tuningSprite(1), as::tuningSprite(4), as::tuningSprite(2)};
     const char* rowNames[] = {"detalRul", "detalSpeed", "detalSheet", "detalBat"};
     const char* butNames[] = {"butRull", "butSpeed", "butSheet", "butBat"};
     const char* barNames[] = {"progressRul", "progressSpeed", "progressShet", "progressBat"};
-    GameObject** buttons[] = {&sm.butRull, &sm.butSpeed, &sm.butSheet, &sm.butBat};
-    UIImage** bars[] = {&sm.progressRul, &sm.progressSpeed, &sm.progressShet, &sm.progressBat};
+    GameObject** buttons[] = {&sm.garage.butRull, &sm.garage.butSpeed, &sm.garage.butSheet,
+                              &sm.garage.butBat};
+    UIImage** bars[] = {&sm.garage.progressRul, &sm.garage.progressSpeed, &sm.garage.progressShet,
+                        &sm.garage.progressBat};
     const Action upgrades[] = {[&sm] { sm.onRulUpgrade(); }, [&sm] { sm.onSpeedUpgrade(); },
                                [&sm] { sm.onSheetUpgrade(); }, [&sm] { sm.onBatUpgrade(); }};
     for (int k = 0; k < SputnikModels::kRespectCount; ++k) {
@@ -559,28 +485,29 @@ void buildGarage(Builder& b, StartManager& sm, LanguageScript& lv) {
         const std::string n = std::to_string(k);
         GameObject& row =
             b.box(rowNames[k], cv, Vec2(335, -195.0f + 130.0f * static_cast<float>(k)), Vec2(580, 120));
-        Builder::image(row, as::kSpriteRounded, kRow, 20);
+        UiBuilder::image(row, as::kSpriteRounded, kRow, 20);
         GameObject& fx = b.stretch("detalPS" + n, row);
-        Builder::image(fx, as::kSpriteGlow, kGlow);
+        UiBuilder::image(fx, as::kSpriteGlow, kGlow);
         fx.addComponent<UiPulse>().period = 0.6f;
         fx.setActive(false);
         auto& effect = row.addComponent<timerActiveScript>();
         effect.ps = &fx;
         effect.audio = &b.sound(row, as::kClipUpgrade);
-        sm.butDetaliPS[i] = &effect;
+        sm.garage.butDetaliPS[i] = &effect;
 
-        b.picture("detalIcon" + n, row, Vec2(-240, 0), Vec2(84), sm.detali[i]);
+        b.picture("detalIcon" + n, row, Vec2(-240, 0), Vec2(84), sm.garage.detali[i]);
         GameObject& barBack = b.box("progressBack" + n, row, Vec2(-70, 0), Vec2(220, 26));
-        Builder::image(barBack, as::kSpriteRounded, Vec4(0, 0, 0, 0.6f), 13);
-        UIImage& fill = Builder::image(b.stretch(barNames[k], barBack), as::kSpriteRounded,
-                                       Vec4(0.3f, 0.85f, 1.0f, 1), 13);
+        UiBuilder::image(barBack, as::kSpriteRounded, Vec4(0, 0, 0, 0.6f), 13);
+        UIImage& fill = UiBuilder::image(b.stretch(barNames[k], barBack), as::kSpriteRounded,
+                                         Vec4(0.3f, 0.85f, 1.0f, 1), 13);
         fill.fillMethod = UIImage::Fill::Horizontal;
         fill.fillAmount = 0.1f;  // level 0 until the garage draws the model
         *bars[k] = &fill;
         GameObject& coin = b.box("detalCoin" + n, row, Vec2(70, 0), Vec2(38));
-        Builder::image(coin, as::kSpriteCoin, kWhite);
-        sm.detaliIconPrice[i] = &coin;
-        sm.detaliPrice[i] = &b.text("detaliPrice" + n, row, Vec2(145, 0), Vec2(100, 50), 28, kGold, true);
+        UiBuilder::image(coin, as::kSpriteCoin, kWhite);
+        sm.garage.detaliIconPrice[i] = &coin;
+        sm.garage.detaliPrice[i] =
+            &b.text("detaliPrice" + n, row, Vec2(145, 0), Vec2(100, 50), 28, kGold, true);
         GameObject& up = b.button(butNames[k], row, Vec2(248, 0), Vec2(76), kGreen, upgrades[k], 20);
         b.text(std::string(butNames[k]) + "Text", up, Vec2(0, -3), Vec2(64), 52, kWhite, true, "+");
         *buttons[k] = &up;
@@ -589,56 +516,57 @@ void buildGarage(Builder& b, StartManager& sm, LanguageScript& lv) {
     // The unlock message.
     {
         GameObject& toast = b.box("unlockSputnik", cv, Vec2(kStageX, -205), Vec2(460, 74));
-        Builder::image(toast, as::kSpriteRounded, kGold, 24);
-        sm.textUnlockSputnik =
+        UiBuilder::image(toast, as::kSpriteRounded, kGold, 24);
+        sm.garage.textUnlockSputnik =
             &b.text("textUnlockSputnik", toast, Vec2(0), Vec2(430, 64), 28, kTextDark, true);
         toast.setActive(false);
-        sm.unlockSputnik = &toast;
+        sm.garage.unlockSputnik = &toast;
     }
 
     // Confirm an upgrade: coins, or a video for a cheap one.
     {
         const Vec2 size(620, 460);
         GameObject* c = nullptr;
-        sm.podtvPanel = &b.panel("podtvPanel", cv, size, &c);
-        b.sound(*sm.podtvPanel, as::kClipCountdownTick);
+        sm.garage.podtvPanel = &panel(b, "podtvPanel", cv, size, &c);
+        b.sound(*sm.garage.podtvPanel, as::kClipCountdownTick);
         lv.t_confirm = &b.text("t_confirm", *c, Vec2(0, -185), Vec2(460, 60), 40, kText, true);
-        b.closeButton("butPodtvClose", *c, size, [&sm] { sm.onCancelBut(); });
-        sm.imagePanelPodtv = &b.picture("imagePanelPodtv", *c, Vec2(0, -75), Vec2(130), sm.detali[0]);
-        sm.textLevelPodtv = &b.text("textLevelPodtv", *c, Vec2(0, 30), Vec2(560, 50), 32, kTextDim, true);
+        closeButton(b, "butPodtvClose", *c, size, [&sm] { sm.onCancelBut(); });
+        sm.garage.imagePanelPodtv =
+            &b.picture("imagePanelPodtv", *c, Vec2(0, -75), Vec2(130), sm.garage.detali[0]);
+        sm.garage.textLevelPodtv =
+            &b.text("textLevelPodtv", *c, Vec2(0, 30), Vec2(560, 50), 32, kTextDim, true);
         const Vec2 bsize(184, 110);
-        GameObject& pay = b.button("butPodtvBuy", *c, Vec2(0, StartManager::kPodtvButtonsY), bsize, kGreen,
+        GameObject& pay = b.button("butPodtvBuy", *c, Vec2(0, Garage::kPodtvButtonsY), bsize, kGreen,
                                    [&sm] { sm.onPodtvBuy(); });
         b.picture("butPodtvBuyCoin", pay, Vec2(-46, -18), Vec2(40), as::kSpriteCoin);
-        sm.textButPodtvBuy = &b.text("textButPodtvBuy", pay, Vec2(22, -18), Vec2(96, 44), 32, kWhite, true,
-                                     "", UIText::Align::Left);
+        sm.garage.textButPodtvBuy = &b.text("textButPodtvBuy", pay, Vec2(22, -18), Vec2(96, 44), 32, kWhite,
+                                            true, "", UIText::Align::Left);
         lv.t_upgrade = &b.text("t_upgrade", pay, Vec2(0, 30), Vec2(170, 36), 20, kWhite, true);
-        sm.butPodtvBuy = &pay;
-        GameObject& video =
-            b.button("butPodtvVideo", *c, Vec2(-StartManager::kPodtvBuyX, StartManager::kPodtvButtonsY),
-                     bsize, kPurple, [&sm] { sm.onVideoPodtv(); });
+        sm.garage.butPodtvBuy = &pay;
+        GameObject& video = b.button("butPodtvVideo", *c, Vec2(-Garage::kPodtvBuyX, Garage::kPodtvButtonsY),
+                                     bsize, kPurple, [&sm] { sm.onVideoPodtv(); });
         b.picture("butPodtvVideoIcon", video, Vec2(-58, -18), Vec2(40), as::kSpriteVideo);
         lv.t_video = &b.text("t_video", video, Vec2(20, -18), Vec2(120, 40), 24, kWhite, true);
         lv.t_watch = &b.text("t_watch", video, Vec2(0, 30), Vec2(170, 32), 19, kWhite);
         video.setActive(false);
-        sm.butPodtvVideo = &video;
+        sm.garage.butPodtvVideo = &video;
     }
 
     // Buy a model.
     {
         const Vec2 size(600, 420);
         GameObject* c = nullptr;
-        sm.panelBuySputnik = &b.panel("panelBuySputnik", cv, size, &c);
-        b.sound(*sm.panelBuySputnik, as::kClipCountdownTick);
-        sm.textPanelBuySputnik =
+        sm.garage.panelBuySputnik = &panel(b, "panelBuySputnik", cv, size, &c);
+        b.sound(*sm.garage.panelBuySputnik, as::kClipCountdownTick);
+        sm.garage.textPanelBuySputnik =
             &b.text("textPanelBuySputnik", *c, Vec2(0, -140), Vec2(520, 64), 42, kText, true);
         b.picture("panelBuySputnikIcon", *c, Vec2(0, -40), Vec2(110), as::kSpriteSatelliteIcon);
         GameObject& amount = b.box("panelBuySputnikAmount", *c, Vec2(0, 60), Vec2(320, 64));
         b.picture("panelBuySputnikCoin", amount, Vec2(-90, 0), Vec2(50), as::kSpriteCoin);
-        sm.pricePanelBuySputnik = &b.text("pricePanelBuySputnik", amount, Vec2(35, 0), Vec2(190, 60), 44,
-                                          kGold, true, "", UIText::Align::Left);
-        b.textButton(
-            "butBuySputnikCancel", *c, Vec2(-140, 150), Vec2(250, 84), kGrey, [&sm] { sm.onCancelBut(); },
+        sm.garage.pricePanelBuySputnik = &b.text("pricePanelBuySputnik", amount, Vec2(35, 0), Vec2(190, 60),
+                                                 44, kGold, true, "", UIText::Align::Left);
+        textButton(
+            b, "butBuySputnikCancel", *c, Vec2(-140, 150), Vec2(250, 84), kGrey, [&sm] { sm.onCancelBut(); },
             "t_cancel3", &lv.t_cancel3);
         GameObject& pay = b.button("butBuySputnikPay", *c, Vec2(140, 150), Vec2(250, 84), kGreen,
                                    [&sm] { sm.onBuySputnik(); });
@@ -649,31 +577,32 @@ void buildGarage(Builder& b, StartManager& sm, LanguageScript& lv) {
     {
         const Vec2 size(620, 380);
         GameObject* c = nullptr;
-        sm.panelNoCoins = &b.panel("panelNoCoins", cv, size, &c);
-        b.sound(*sm.panelNoCoins, as::kClipBatteryEmpty, 0.7f);
+        sm.garage.panelNoCoins = &panel(b, "panelNoCoins", cv, size, &c);
+        b.sound(*sm.garage.panelNoCoins, as::kClipBatteryEmpty, 0.7f);
         b.picture("panelNoCoinsIcon", *c, Vec2(0, -105), Vec2(96), as::kSpriteCoin);
         lv.t_no_coins = &b.text("t_no_coins", *c, Vec2(0, -5), Vec2(560, 64), 40, kText, true);
-        b.textButton(
-            "butNoCoinsCancel", *c, Vec2(-150, 110), Vec2(270, 92), kGrey, [&sm] { sm.onCancelBut(); },
+        textButton(
+            b, "butNoCoinsCancel", *c, Vec2(-150, 110), Vec2(270, 92), kGrey, [&sm] { sm.onCancelBut(); },
             "t_cancel2", &lv.t_cancel2);
-        b.textButton(
-            "butGoStore", *c, Vec2(150, 110), Vec2(270, 92), kGreen, [&sm] { sm.onGoStore(); }, "t_go_store",
-            &lv.t_go_store, 26);
+        textButton(
+            b, "butGoStore", *c, Vec2(150, 110), Vec2(270, 92), kGreen, [&sm] { sm.onGoStore(); },
+            "t_go_store", &lv.t_go_store, 26);
     }
 
     // Rate the game.
     {
         const Vec2 size(660, 400);
         GameObject* c = nullptr;
-        sm.panelLikeGame = &b.panel("panelLikeGame", cv, size, &c);
+        sm.consentRating.panelLikeGame = &panel(b, "panelLikeGame", cv, size, &c);
         b.picture("panelLikeGameStar", *c, Vec2(0, -140), Vec2(70), as::kSpriteStar, kGold);
-        sm.textPanelRating = &b.text("t_text5", *c, Vec2(0, -20), Vec2(580, 150), 30, kText, true);
-        lv.t_text5 = sm.textPanelRating;
-        b.textButton(
-            "butLikeNo", *c, Vec2(-150, 125), Vec2(250, 88), kGrey, [&sm] { sm.likeGameNo(); }, "t_net",
+        sm.consentRating.textPanelRating =
+            &b.text("t_text5", *c, Vec2(0, -20), Vec2(580, 150), 30, kText, true);
+        lv.t_text5 = sm.consentRating.textPanelRating;
+        textButton(
+            b, "butLikeNo", *c, Vec2(-150, 125), Vec2(250, 88), kGrey, [&sm] { sm.likeGameNo(); }, "t_net",
             &lv.t_net);
-        b.textButton(
-            "butLikeYes", *c, Vec2(150, 125), Vec2(250, 88), kGreen, [&sm] { sm.likeGameYes(); }, "t_da",
+        textButton(
+            b, "butLikeYes", *c, Vec2(150, 125), Vec2(250, 88), kGreen, [&sm] { sm.likeGameYes(); }, "t_da",
             &lv.t_da);
     }
 
@@ -682,12 +611,12 @@ void buildGarage(Builder& b, StartManager& sm, LanguageScript& lv) {
 
 // ------------------------------------------------------------------------------ the shop
 
-void buildShop(Builder& b, StartManager& sm, LanguageScript& lv) {
+void buildShop(UiBuilder& b, StartManager& sm, LanguageScript& lv) {
     GameObject& cv = b.canvas("canvasMagazin", 0);
-    sm.canvasMagazin = &cv;
-    b.iconButton("butMagazBack", cv, Vec2(0, 0), Vec2(70, 64), 80, kGrey, as::kSpriteBack,
-                 [&sm] { sm.onCancelBut(); });
-    sm.tCoinsMagaz = &b.coinPill("coinPillMagaz", cv, false);
+    sm.bonusShop.canvasMagazin = &cv;
+    iconButton(b, "butMagazBack", cv, Vec2(0, 0), Vec2(70, 64), 80, kGrey, as::kSpriteBack,
+               [&sm] { sm.onCancelBut(); });
+    sm.tCoinsMagaz = &coinPill(b, "coinPillMagaz", cv, false);
     UIText& title = b.text("t_add_coins", cv, Vec2(0), Vec2(560, 80), 52, kText, true);
     UIRect* tr = title.gameObject().getComponent<UIRect>();
     tr->anchorMin = tr->anchorMax = Vec2(0.5f, 0.0f);
@@ -696,40 +625,40 @@ void buildShop(Builder& b, StartManager& sm, LanguageScript& lv) {
 
     // The free gift: 200 coins for a video every six hours.
     {
-        b.glow("magazFreeGlow", cv, Vec2(0.5f), Vec2(0, 30), Vec2(520, 560), 0.0f);
-        GameObject& item = b.card("butMagazFree", cv, Vec2(0, 30), Vec2(380, 440));
-        Builder::onClick(item, [&sm] { sm.onButMagazFree(); });
+        glow(b, "magazFreeGlow", cv, Vec2(0.5f), Vec2(0, 30), Vec2(520, 560), 0.0f);
+        GameObject& item = card(b, "butMagazFree", cv, Vec2(0, 30), Vec2(380, 440));
+        b.onClick(item, [&sm] { sm.onButMagazFree(); });
         b.picture("magazFreeGift", item, Vec2(0, -100), Vec2(170), as::kSpriteGift);
         GameObject& amount = b.box("magazFreeAmount", item, Vec2(0, 35), Vec2(260, 70));
         b.picture("magazFreeCoin", amount, Vec2(-70, 0), Vec2(54), as::kSpriteCoin);
         b.text("magazFreeCoins", amount, Vec2(30, 0), Vec2(140, 64), 50, kGold, true,
-               std::to_string(StartManager::kFreeGiftCoins), UIText::Align::Left);
+               std::to_string(BonusAndShop::kFreeGiftCoins), UIText::Align::Left);
         GameObject& foot = b.box("magazFreeFoot", item, Vec2(0, 150), Vec2(330, 100));
-        Builder::image(foot, as::kSpriteRounded, kRow, 18);
-        sm.textPriceFree =
+        UiBuilder::image(foot, as::kSpriteRounded, kRow, 18);
+        sm.bonusShop.textPriceFree =
             &b.text("textPriceFree", foot, Vec2(0), Vec2(300, 60), 36, kTextDim, true, "00:00:00");
         GameObject& icon = b.box("iconMoviesFree", foot, Vec2(-110, 0), Vec2(64));
-        Builder::image(icon, as::kSpriteVideo, kWhite);
+        UiBuilder::image(icon, as::kSpriteVideo, kWhite);
         icon.setActive(false);
-        sm.iconMoviesFree = &icon;
+        sm.bonusShop.iconMoviesFree = &icon;
         GameObject& label = b.box("textMoviesFree", foot, Vec2(40, 0), Vec2(220, 90));
         lv.t_video3 = &b.text("t_video3", label, Vec2(0, -16), Vec2(210, 44), 32, kText, true);
         lv.t_watch3 = &b.text("t_watch3", label, Vec2(0, 24), Vec2(210, 32), 22, kTextDim);
         label.setActive(false);
-        sm.textMoviesFree = &label;
+        sm.bonusShop.textMoviesFree = &label;
     }
 
     // The free-gift panel.
     {
         const Vec2 size(560, 430);
         GameObject* c = nullptr;
-        sm.panelMagFree = &b.panel("panelMagFree", cv, size, &c);
-        b.closeButton("butMagFreeClose", *c, size, [&sm] { sm.onCancelBut(); });
+        sm.bonusShop.panelMagFree = &panel(b, "panelMagFree", cv, size, &c);
+        closeButton(b, "butMagFreeClose", *c, size, [&sm] { sm.onCancelBut(); });
         b.picture("panelMagFreeGift", *c, Vec2(0, -105), Vec2(150), as::kSpriteGift);
         GameObject& amount = b.box("panelMagFreeAmount", *c, Vec2(0, 25), Vec2(260, 70));
         b.picture("panelMagFreeCoin", amount, Vec2(-70, 0), Vec2(54), as::kSpriteCoin);
         b.text("panelMagFreeCoins", amount, Vec2(30, 0), Vec2(140, 64), 50, kGold, true,
-               std::to_string(StartManager::kFreeGiftCoins), UIText::Align::Left);
+               std::to_string(BonusAndShop::kFreeGiftCoins), UIText::Align::Left);
         GameObject& video = b.button(
             "butMagazMovies", *c, Vec2(0, 140), Vec2(320, 104), kPurple, [&sm] { sm.onButBuyMagazMovies(); },
             22);
@@ -755,16 +684,16 @@ void buildMenuScene(engine::Engine& e) {
     sm.audio = &managerObj.addComponent<engine::AudioSource>();
     sm.audioClip = {as::kClipReward, as::kClipCollect, as::kClipCancel,
                     as::kClipClick,  as::kClipClick,   as::kClipUpgrade};
-    sm.volumSprits = {as::kSpriteSoundOn, as::kSpriteSoundOff};
+    sm.startScreen.volumSprits = {as::kSpriteSoundOn, as::kSpriteSoundOff};
     GameObject& space = e.createObject("audioSpace");
     auto& ambience = space.addComponent<engine::AudioSource>();
     ambience.clip = as::kClipSpaceAmbience;
     ambience.loop = true;
     ambience.volume = 0.6f;
-    sm.audioSpace = &ambience;
+    sm.startScreen.audioSpace = &ambience;
 
     buildWorld(e, sm);
-    Builder b(e);
+    UiBuilder b(e);
     buildStartScreen(b, sm, lv);
     buildGarage(b, sm, lv);
     buildShop(b, sm, lv);

@@ -12,6 +12,7 @@
 #include "engine/Physics.h"
 #include "engine/Ui.h"
 #include "engine/Visual.h"
+#include "game/core/UiBuilder.h"
 #include "game/scenes/soloRocketsSetup.h"
 #include "game/scenes/soloTuningSetup.h"
 #include "game/scenes/soloWorldSetup.h"
@@ -57,78 +58,40 @@ const Vec4 kGold{1.0f, 0.83f, 0.3f, 1.0f};
 
 // --- UI building blocks
 
-GameObject& node(engine::Engine& e, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 pivot,
-                 Vec2 pos, Vec2 size) {
-    GameObject& g = e.createObject(name, "", &parent);
-    auto& r = g.addComponent<engine::UIRect>();
-    r.anchorMin = r.anchorMax = anchor;
-    r.pivot = pivot;
-    r.anchoredPosition = pos;
-    r.sizeDelta = size;
-    return g;
-}
-
-GameObject& centred(engine::Engine& e, const std::string& name, GameObject& parent, Vec2 pos, Vec2 size) {
-    return node(e, name, parent, Vec2(0.5f), Vec2(0.5f), pos, size);
-}
-
-engine::UIImage& image(GameObject& g, const std::string& sprite, Vec4 colour, float corner = 0,
-                       bool raycast = false) {
-    auto& img = g.addComponent<engine::UIImage>();
-    img.sprite = sprite;
-    img.color = colour;
-    img.cornerRadius = corner;
-    img.raycastTarget = raycast;
-    return img;
-}
-
-UIText& text(engine::Engine& e, const std::string& name, GameObject& parent, Vec2 pos, Vec2 size,
-             float fontSize, Vec4 colour = kWhite, UIText::Align align = UIText::Align::Center,
-             bool bold = false) {
-    GameObject& g = centred(e, name, parent, pos, size);
-    auto& t = g.addComponent<UIText>();
-    t.fontSize = fontSize;
-    t.color = colour;
-    t.align = align;
-    t.bold = bold;
-    t.wrap = false;  // every text here is one line
-    return t;
-}
-
-// A button: rounded face, the focus detector so a press never steers, and a click action.
-GameObject& button(engine::Engine& e, const std::string& name, GameObject& parent, Vec2 pos, Vec2 size,
-                   Vec4 face, std::function<void()> onClick) {
-    GameObject& g = centred(e, name, parent, pos, size);
-    image(g, assets::kSpriteRounded, face, 18, true);
-    g.addComponent<engine::UIPointerHandler>();
-    g.addComponent<detectorCursor>();
-    auto& b = g.addComponent<engine::UIButton>();
-    b.onClick = std::move(onClick);
-    return g;
+// Every button carries the focus detector, so a press never steers; texts stay on one line.
+UiStyle soloStyle() {
+    UiStyle st;
+    st.buttonSprite = assets::kSpriteRounded;
+    st.wrapText = false;
+    st.beforeClick = [](GameObject& g) {
+        g.addComponent<engine::UIPointerHandler>();
+        g.addComponent<detectorCursor>();
+    };
+    return st;
 }
 
 // A full-screen dimmed panel with a centred card; returns the card.
-GameObject& panel(engine::Engine& e, const std::string& name, GameObject& canvas, Vec2 cardSize,
+GameObject& panel(UiBuilder& b, const std::string& name, GameObject& canvas, Vec2 cardSize,
                   GameObject*& root) {
-    GameObject& p = e.createObject(name, "", &canvas);
-    p.addComponent<engine::UIRect>().setStretch();
-    image(p, assets::kSpritePlain, kDim, 0, true);  // blocks taps on the game behind
-    GameObject& edge = centred(e, "cardEdge", p, Vec2(0), cardSize + Vec2(6, 6));
-    image(edge, assets::kSpriteRounded, kCardEdge, 27);
-    GameObject& card = centred(e, "card", p, Vec2(0), cardSize);
-    image(card, assets::kSpriteRounded, kCard, 24);
+    GameObject& p = b.stretch(name, canvas);
+    UiBuilder::image(p, assets::kSpritePlain, kDim, 0, true);  // blocks taps on the game behind
+    GameObject& edge = b.box("cardEdge", p, Vec2(0), cardSize + Vec2(6, 6));
+    UiBuilder::image(edge, assets::kSpriteRounded, kCardEdge, 27);
+    GameObject& card = b.box("card", p, Vec2(0), cardSize);
+    UiBuilder::image(card, assets::kSpriteRounded, kCard, 24);
     p.setActive(false);
     root = &p;
     return card;
 }
 
 // A results or pause row: label on the left, value on the right.
-UIText& row(engine::Engine& e, GameObject& card, const std::string& labelName, const std::string& valueName,
+UIText& row(UiBuilder& b, GameObject& card, const std::string& labelName, const std::string& valueName,
             float y, UIText*& labelOut) {
-    labelOut = &text(e, labelName, card, Vec2(-130, y), Vec2(340, 44), 30, kLabel, UIText::Align::Left);
-    GameObject& line = centred(e, "rule", card, Vec2(0, y + 24), Vec2(600, 2));
-    image(line, assets::kSpritePlain, Vec4(1, 1, 1, 0.08f));
-    return text(e, valueName, card, Vec2(170, y), Vec2(240, 44), 32, kWhite, UIText::Align::Right, true);
+    labelOut =
+        &b.text(labelName, card, Vec2(-130, y), Vec2(340, 44), 30, kLabel, false, "", UIText::Align::Left);
+    GameObject& line = b.box("rule", card, Vec2(0, y + 24), Vec2(600, 2));
+    UiBuilder::image(line, assets::kSpritePlain, Vec4(1, 1, 1, 0.08f));
+    return b.text(valueName, card, Vec2(170, y), Vec2(240, 44), 32, kWhite, true, "", UIText::Align::Right);
 }
 
 GameManager* manager(engine::Engine& e) {
@@ -317,65 +280,66 @@ void buildRig(engine::Engine& e, GameObject& sp) {
 
 // --- the HUD
 
-void buildHud(engine::Engine& e, GameObject& canvas, GameManager& gm, LanguageScript2& lang) {
+void buildHud(UiBuilder& b, GameObject& canvas, GameManager& gm, LanguageScript2& lang) {
+    engine::Engine& e = b.engine();
     const Vec2 topLeft(0, 0), topRight(1, 0), top(0.5f, 0);
 
     // Coin balance.
-    GameObject& coinsBox = node(e, "coinsBox", canvas, topLeft, topLeft, Vec2(24, 20), Vec2(230, 64));
-    image(coinsBox, assets::kSpriteRounded, kHudBack, 32);
+    GameObject& coinsBox = b.placed("coinsBox", canvas, topLeft, topLeft, Vec2(24, 20), Vec2(230, 64));
+    UiBuilder::image(coinsBox, assets::kSpriteRounded, kHudBack, 32);
     GameObject& coinIcon =
-        node(e, "coinIcon", coinsBox, Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(12, 0), Vec2(44, 44));
-    image(coinIcon, assets::kSpriteCoin, kGold);
+        b.placed("coinIcon", coinsBox, Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(12, 0), Vec2(44, 44));
+    UiBuilder::image(coinIcon, assets::kSpriteCoin, kGold);
     UIText& coinsText =
-        text(e, "textCoins", coinsBox, Vec2(30, 0), Vec2(150, 56), 36, kWhite, UIText::Align::Left, true);
+        b.text("textCoins", coinsBox, Vec2(30, 0), Vec2(150, 56), 36, kWhite, true, "", UIText::Align::Left);
     gm.textCoins = &coinsText;
     gm.textCoinsAnim = &coinsText.gameObject().addComponent<engine::Animator>();
-    GameObject& gain = node(e, "coinsAnim", coinsBox, Vec2(1, 0.5f), Vec2(0, 0.5f), Vec2(8, 0), Vec2(60, 40));
+    GameObject& gain =
+        b.placed("coinsAnim", coinsBox, Vec2(1, 0.5f), Vec2(0, 0.5f), Vec2(8, 0), Vec2(60, 40));
     gm.coinsAnim = &gain.addComponent<engine::Animator>();
 
     // Multiplier with its time bar.
-    GameObject& line = node(e, "timeLine", canvas, topLeft, topLeft, Vec2(24, 96), Vec2(230, 44));
-    image(line, assets::kSpriteRounded, kHudBack, 22);
+    GameObject& line = b.placed("timeLine", canvas, topLeft, topLeft, Vec2(24, 96), Vec2(230, 44));
+    UiBuilder::image(line, assets::kSpriteRounded, kHudBack, 22);
     gm.timeLine = &line;
     gm.timeLineAnim = &line.addComponent<engine::Animator>();
-    UIText& mnoj =
-        text(e, "tBonus", line, Vec2(-78, 0), Vec2(70, 40), 30, kGold, UIText::Align::Center, true);
+    UIText& mnoj = b.text("tBonus", line, Vec2(-78, 0), Vec2(70, 40), 30, kGold, true);
     mnoj.text = "×3";
     gm.tBonus = &mnoj;
-    GameObject& barBack = centred(e, "timeBonusBack", line, Vec2(36, 0), Vec2(140, 12));
-    image(barBack, assets::kSpriteRounded, Vec4(1, 1, 1, 0.15f), 6);
-    GameObject& bar = centred(e, "timeBonus", line, Vec2(36, 0), Vec2(140, 12));
-    auto& barImg = image(bar, assets::kSpriteRounded, kGold, 6);
+    GameObject& barBack = b.box("timeBonusBack", line, Vec2(36, 0), Vec2(140, 12));
+    UiBuilder::image(barBack, assets::kSpriteRounded, Vec4(1, 1, 1, 0.15f), 6);
+    GameObject& bar = b.box("timeBonus", line, Vec2(36, 0), Vec2(140, 12));
+    auto& barImg = UiBuilder::image(bar, assets::kSpriteRounded, kGold, 6);
     barImg.fillMethod = engine::UIImage::Fill::Horizontal;
     gm.timeBonus = &barImg;
 
     // Power-up slots down the left edge, each a ring that empties as its time runs out.
     for (int i = 0; i < GameManager::kTunSlots; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        GameObject& slot = node(e, "tunElement" + std::to_string(i), canvas, topLeft, topLeft,
-                                Vec2(24, 160 + 92.0f * static_cast<float>(i)), Vec2(76, 76));
-        image(slot, assets::kSpriteCircle, kHudBack);
-        GameObject& ring = centred(e, "tunTimeline", slot, Vec2(0), Vec2(76, 76));
-        auto& ringImg = image(ring, assets::kSpriteRing, Vec4(0.4f, 0.9f, 1.0f, 1));
+        GameObject& slot = b.placed("tunElement" + std::to_string(i), canvas, topLeft, topLeft,
+                                    Vec2(24, 160 + 92.0f * static_cast<float>(i)), Vec2(76, 76));
+        UiBuilder::image(slot, assets::kSpriteCircle, kHudBack);
+        GameObject& ring = b.box("tunTimeline", slot, Vec2(0), Vec2(76, 76));
+        auto& ringImg = UiBuilder::image(ring, assets::kSpriteRing, Vec4(0.4f, 0.9f, 1.0f, 1));
         ringImg.fillMethod = engine::UIImage::Fill::Radial360;
-        GameObject& icon = centred(e, "tunImage", slot, Vec2(0), Vec2(48, 48));
+        GameObject& icon = b.box("tunImage", slot, Vec2(0), Vec2(48, 48));
         gm.tunElement[k] = &slot;
         gm.tunTimeline[k] = &ringImg;
-        gm.tunImage[k] = &image(icon, assets::tuningSprite(0), kWhite);
+        gm.tunImage[k] = &UiBuilder::image(icon, assets::tuningSprite(0), kWhite);
         slot.setActive(false);
     }
     for (int t = 0; t < assets::kTuningKinds; ++t)
         gm.tunSprite[static_cast<std::size_t>(t)] = assets::tuningSprite(t);
 
     // Damage bar at the top centre.
-    GameObject& dmg = node(e, "timeLineDamage", canvas, top, Vec2(0.5f, 0), Vec2(0, 26), Vec2(360, 40));
-    image(dmg, assets::kSpriteRounded, kHudBack, 20);
-    GameObject& heart = centred(e, "damageIcon", dmg, Vec2(-154, 0), Vec2(28, 28));
-    image(heart, assets::kSpriteHeart, Vec4(1, 0.4f, 0.4f, 1));
-    GameObject& dmgBack = centred(e, "timeDamageBack", dmg, Vec2(16, 0), Vec2(300, 14));
-    image(dmgBack, assets::kSpriteRounded, Vec4(1, 1, 1, 0.15f), 7);
-    GameObject& dmgBar = centred(e, "timeDamage", dmg, Vec2(16, 0), Vec2(300, 14));
-    auto& dmgImg = image(dmgBar, assets::kSpriteRounded, kWhite, 7);
+    GameObject& dmg = b.placed("timeLineDamage", canvas, top, Vec2(0.5f, 0), Vec2(0, 26), Vec2(360, 40));
+    UiBuilder::image(dmg, assets::kSpriteRounded, kHudBack, 20);
+    GameObject& heart = b.box("damageIcon", dmg, Vec2(-154, 0), Vec2(28, 28));
+    UiBuilder::image(heart, assets::kSpriteHeart, Vec4(1, 0.4f, 0.4f, 1));
+    GameObject& dmgBack = b.box("timeDamageBack", dmg, Vec2(16, 0), Vec2(300, 14));
+    UiBuilder::image(dmgBack, assets::kSpriteRounded, Vec4(1, 1, 1, 0.15f), 7);
+    GameObject& dmgBar = b.box("timeDamage", dmg, Vec2(16, 0), Vec2(300, 14));
+    auto& dmgImg = UiBuilder::image(dmgBar, assets::kSpriteRounded, kWhite, 7);
     dmgImg.fillMethod = engine::UIImage::Fill::Horizontal;
     dmgImg.fillAmount = 0;
     gm.timeDamage = &dmgImg;
@@ -388,56 +352,55 @@ void buildHud(engine::Engine& e, GameObject& canvas, GameManager& gm, LanguageSc
     const char* captionNames[3] = {"t_bonus_ryadom", "t_bonus_racket", "t_bonus_vremya"};
     for (int i = 0; i < 3; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        GameObject& pop = node(e, "bonusObgect" + std::to_string(i), canvas, top, Vec2(0.5f, 0),
-                               Vec2(0, 84 + 56.0f * static_cast<float>(i)), Vec2(460, 46));
-        image(pop, assets::kSpriteRounded, Vec4(0.1f, 0.14f, 0.3f, 0.85f), 23);
-        *captions[i] = &text(e, captionNames[i], pop, Vec2(-50, 0), Vec2(330, 40), 24, kWhite,
-                             UIText::Align::Left, true);
+        GameObject& pop = b.placed("bonusObgect" + std::to_string(i), canvas, top, Vec2(0.5f, 0),
+                                   Vec2(0, 84 + 56.0f * static_cast<float>(i)), Vec2(460, 46));
+        UiBuilder::image(pop, assets::kSpriteRounded, Vec4(0.1f, 0.14f, 0.3f, 0.85f), 23);
+        *captions[i] = &b.text(captionNames[i], pop, Vec2(-50, 0), Vec2(330, 40), 24, kWhite, true, "",
+                               UIText::Align::Left);
         gm.bonusText[k] =
-            &text(e, "bonusText", pop, Vec2(170, 0), Vec2(100, 40), 28, kGold, UIText::Align::Right, true);
+            &b.text("bonusText", pop, Vec2(170, 0), Vec2(100, 40), 28, kGold, true, "", UIText::Align::Right);
         gm.bonusObgect[k] = &pop;
         gm.bonusAnimator[k] = &pop.addComponent<engine::Animator>();
         pop.setActive(false);
     }
 
     // Battery gauge: frame and five segments from the bottom up.
-    GameObject& gauge = node(e, "batary", canvas, topRight, topRight, Vec2(-116, 18), Vec2(52, 110));
+    GameObject& gauge = b.placed("batary", canvas, topRight, topRight, Vec2(-116, 18), Vec2(52, 110));
     auto& bs = gauge.addComponent<BataryScript>();
-    bs.batary[0] = &image(gauge, assets::kSpriteBattery, BataryScript::kGreen);
+    bs.batary[0] = &UiBuilder::image(gauge, assets::kSpriteBattery, BataryScript::kGreen);
     for (int i = 1; i <= 5; ++i) {
-        GameObject& seg = centred(e, "segment" + std::to_string(i), gauge,
-                                  Vec2(0, 38.5f - 19.0f * static_cast<float>(i - 1)), Vec2(34, 15));
-        bs.batary[static_cast<std::size_t>(i)] = &image(seg, assets::kSpriteRounded, BataryScript::kGreen, 3);
+        GameObject& seg = b.box("segment" + std::to_string(i), gauge,
+                                Vec2(0, 38.5f - 19.0f * static_cast<float>(i - 1)), Vec2(34, 15));
+        bs.batary[static_cast<std::size_t>(i)] =
+            &UiBuilder::image(seg, assets::kSpriteRounded, BataryScript::kGreen, 3);
     }
     bs.audioDanger = &sound(e, "audioDanger", &gauge, assets::kClipBatteryWarning, true, 0.6f);
     bs.audioStop = &sound(e, "audioStop", &gauge, assets::kClipBatteryEmpty, false, 0.9f);
     gm.bataryScript = &bs;
 
     // Pause button in the top-right corner, its caption under it.
-    GameObject& pause = node(e, "pauseButton", canvas, topRight, topRight, Vec2(-24, 18), Vec2(76, 76));
-    image(pause, assets::kSpriteCircle, kHudBack, 0, true);
-    pause.addComponent<engine::UIPointerHandler>();
-    pause.addComponent<detectorCursor>();
-    pause.addComponent<engine::UIButton>().onClick = [&e] {
+    GameObject& pause = b.placed("pauseButton", canvas, topRight, topRight, Vec2(-24, 18), Vec2(76, 76));
+    UiBuilder::image(pause, assets::kSpriteCircle, kHudBack, 0, true);
+    b.onClick(pause, [&e] {
         if (auto* m = manager(e)) m->showPanelPause(true);
-    };
-    GameObject& pauseIcon = centred(e, "pauseIcon", pause, Vec2(0), Vec2(40, 40));
-    image(pauseIcon, assets::kSpritePause, kWhite);
-    lang.t_pause = &text(e, "t_pause", pause, Vec2(0, 54), Vec2(110, 26), 18, kLabel);
+    });
+    GameObject& pauseIcon = b.box("pauseIcon", pause, Vec2(0), Vec2(40, 40));
+    UiBuilder::image(pauseIcon, assets::kSpritePause, kWhite);
+    lang.t_pause = &b.text("t_pause", pause, Vec2(0, 54), Vec2(110, 26), 18, kLabel);
     gm.pauseButton = &pause;
     pause.setActive(false);
 
     // Hints before and just after the first tap.
-    GameObject& tap = centred(e, "podskTap", canvas, Vec2(0, 210), Vec2(560, 78));
-    image(tap, assets::kSpriteRounded, kHudBack, 39);
-    lang.t_tap = &text(e, "t_tap", tap, Vec2(0), Vec2(540, 70), 42, kGold, UIText::Align::Center, true);
+    GameObject& tap = b.box("podskTap", canvas, Vec2(0, 210), Vec2(560, 78));
+    UiBuilder::image(tap, assets::kSpriteRounded, kHudBack, 39);
+    lang.t_tap = &b.text("t_tap", tap, Vec2(0), Vec2(540, 70), 42, kGold, true);
     gm.podskTap = &tap;
     auto hint = [&](const std::string& name, float x, const char* arrow, UIText*& caption) -> GameObject& {
-        GameObject& h = centred(e, name, canvas, Vec2(x, 40), Vec2(360, 170));
-        GameObject& a = centred(e, "arrow", h, Vec2(0, -30), Vec2(96, 96));
-        image(a, arrow, Vec4(1, 1, 1, 0.85f));
-        caption = &text(e, name == "podskLeft" ? "t_left" : "t_right", h, Vec2(0, 52), Vec2(360, 44), 30,
-                        kWhite, UIText::Align::Center, true);
+        GameObject& h = b.box(name, canvas, Vec2(x, 40), Vec2(360, 170));
+        GameObject& a = b.box("arrow", h, Vec2(0, -30), Vec2(96, 96));
+        UiBuilder::image(a, arrow, Vec4(1, 1, 1, 0.85f));
+        caption = &b.text(name == "podskLeft" ? "t_left" : "t_right", h, Vec2(0, 52), Vec2(360, 44), 30,
+                          kWhite, true);
         h.setActive(false);
         return h;
     };
@@ -447,7 +410,8 @@ void buildHud(engine::Engine& e, GameObject& canvas, GameManager& gm, LanguageSc
 
 // --- the panels
 
-void buildPanels(engine::Engine& e, GameObject& canvas, GameManager& gm, LanguageScript2& lang) {
+void buildPanels(UiBuilder& b, GameObject& canvas, GameManager& gm, LanguageScript2& lang) {
+    engine::Engine& e = b.engine();
     const auto act = [&e](void (GameManager::*fn)()) {
         return [&e, fn] {
             if (auto* m = manager(e)) (m->*fn)();
@@ -457,94 +421,86 @@ void buildPanels(engine::Engine& e, GameObject& canvas, GameManager& gm, Languag
     const auto menuAndRestart = [&](GameObject& parent, const char* menuName, UIText*& menuText,
                                     const char* restartName, UIText*& restartText) {
         GameObject& menu =
-            button(e, "menuButton", parent, Vec2(0, 230), Vec2(210, 80), kBlue, act(&GameManager::GoToMenu));
-        menuText = &text(e, menuName, menu, Vec2(0), Vec2(200, 60), 25, kWhite, UIText::Align::Center, true);
-        GameObject& again = button(e, "restartButton", parent, Vec2(230, 230), Vec2(210, 80), kBlue,
-                                   act(&GameManager::RestartGame));
-        restartText =
-            &text(e, restartName, again, Vec2(0), Vec2(200, 60), 25, kWhite, UIText::Align::Center, true);
+            b.button("menuButton", parent, Vec2(0, 230), Vec2(210, 80), kBlue, act(&GameManager::GoToMenu));
+        menuText = &b.text(menuName, menu, Vec2(0), Vec2(200, 60), 25, kWhite, true);
+        GameObject& again = b.button("restartButton", parent, Vec2(230, 230), Vec2(210, 80), kBlue,
+                                     act(&GameManager::RestartGame));
+        restartText = &b.text(restartName, again, Vec2(0), Vec2(200, 60), 25, kWhite, true);
     };
 
     // Game over: the cause's icon and title, then continue-for-a-video and OK.
-    GameObject& go = panel(e, "panelGameOver", canvas, Vec2(640, 440), gm.panelGameOver);
-    GameObject& goIcon = centred(e, "imageGameOver", go, Vec2(0, -105), Vec2(120, 120));
-    gm.imageGameOver = &image(goIcon, assets::kSpriteBattery, kWhite);
-    gm.textGameOver =
-        &text(e, "textGameOver", go, Vec2(0, 10), Vec2(600, 64), 46, kGold, UIText::Align::Center, true);
+    GameObject& go = panel(b, "panelGameOver", canvas, Vec2(640, 440), gm.panelGameOver);
+    GameObject& goIcon = b.box("imageGameOver", go, Vec2(0, -105), Vec2(120, 120));
+    gm.imageGameOver = &UiBuilder::image(goIcon, assets::kSpriteBattery, kWhite);
+    gm.textGameOver = &b.text("textGameOver", go, Vec2(0, 10), Vec2(600, 64), 46, kGold, true);
     gm.spriteGO = {assets::kSpriteBattery, assets::kSpriteRocketIcon, assets::kSpriteSatelliteIcon};
-    GameObject& cont = button(e, "continueButton", go, Vec2(-160, 155), Vec2(280, 80), kGreen,
-                              act(&GameManager::continueGameMovies));
-    GameObject& contIcon = centred(e, "videoIcon", cont, Vec2(-92, 0), Vec2(44, 44));
-    image(contIcon, assets::kSpriteVideo, kWhite);
-    lang.t_watch =
-        &text(e, "t_watch", cont, Vec2(26, 0), Vec2(190, 60), 30, kWhite, UIText::Align::Center, true);
+    GameObject& cont = b.button("continueButton", go, Vec2(-160, 155), Vec2(280, 80), kGreen,
+                                act(&GameManager::continueGameMovies));
+    GameObject& contIcon = b.box("videoIcon", cont, Vec2(-92, 0), Vec2(44, 44));
+    UiBuilder::image(contIcon, assets::kSpriteVideo, kWhite);
+    lang.t_watch = &b.text("t_watch", cont, Vec2(26, 0), Vec2(190, 60), 30, kWhite, true);
     gm.continueButton = &cont;
     GameObject& ok =
-        button(e, "okButton", go, Vec2(160, 155), Vec2(280, 80), kBlue, act(&GameManager::showPanelResults));
-    text(e, "label", ok, Vec2(0), Vec2(260, 60), 34, kWhite, UIText::Align::Center, true).text = "OK";
+        b.button("okButton", go, Vec2(160, 155), Vec2(280, 80), kBlue, act(&GameManager::showPanelResults));
+    b.text("label", ok, Vec2(0), Vec2(260, 60), 34, kWhite, true).text = "OK";
     gm.okButton = &ok;
 
     // Results: the run's figures, the total and the way on.
-    GameObject& res = panel(e, "panelResults", canvas, Vec2(720, 600), gm.panelResults);
-    lang.t_result =
-        &text(e, "t_result", res, Vec2(0, -245), Vec2(600, 64), 48, kWhite, UIText::Align::Center, true);
-    gm.resTime = &row(e, res, "t_time", "resTime", -165, lang.t_time);
-    gm.resCoins = &row(e, res, "t_coins", "resCoins", -115, lang.t_coins);
-    gm.resRockets = &row(e, res, "t_rocket", "resRockets", -65, lang.t_rocket);
-    gm.resHits = &row(e, res, "t_hit", "resHits", -15, lang.t_hit);
-    gm.resBonus = &row(e, res, "t_bonus", "resBonus", 35, lang.t_bonus);
+    GameObject& res = panel(b, "panelResults", canvas, Vec2(720, 600), gm.panelResults);
+    lang.t_result = &b.text("t_result", res, Vec2(0, -245), Vec2(600, 64), 48, kWhite, true);
+    gm.resTime = &row(b, res, "t_time", "resTime", -165, lang.t_time);
+    gm.resCoins = &row(b, res, "t_coins", "resCoins", -115, lang.t_coins);
+    gm.resRockets = &row(b, res, "t_rocket", "resRockets", -65, lang.t_rocket);
+    gm.resHits = &row(b, res, "t_hit", "resHits", -15, lang.t_hit);
+    gm.resBonus = &row(b, res, "t_bonus", "resBonus", 35, lang.t_bonus);
     lang.t_total =
-        &text(e, "t_total", res, Vec2(-110, 108), Vec2(380, 56), 36, kWhite, UIText::Align::Left, true);
+        &b.text("t_total", res, Vec2(-110, 108), Vec2(380, 56), 36, kWhite, true, "", UIText::Align::Left);
     gm.resTotal =
-        &text(e, "resTotal", res, Vec2(190, 108), Vec2(200, 56), 44, kGold, UIText::Align::Right, true);
-    GameObject& x2 = centred(e, "textDouble", res, Vec2(324, 108), Vec2(52, 40));
-    image(x2, assets::kSpriteRounded, kGreen, 12);
-    text(e, "label", x2, Vec2(0), Vec2(52, 40), 22, kWhite, UIText::Align::Center, true).text = "×2";
+        &b.text("resTotal", res, Vec2(190, 108), Vec2(200, 56), 44, kGold, true, "", UIText::Align::Right);
+    GameObject& x2 = b.box("textDouble", res, Vec2(324, 108), Vec2(52, 40));
+    UiBuilder::image(x2, assets::kSpriteRounded, kGreen, 12);
+    b.text("label", x2, Vec2(0), Vec2(52, 40), 22, kWhite, true).text = "×2";
     x2.setActive(false);
     gm.textDouble = &x2;
-    GameObject& dbl = button(e, "doubleButton", res, Vec2(-230, 230), Vec2(210, 80), kGreen,
-                             act(&GameManager::doubleAdsMovies));
-    GameObject& dblIcon = centred(e, "videoIcon", dbl, Vec2(-70, 0), Vec2(40, 40));
-    image(dblIcon, assets::kSpriteVideo, kWhite);
-    lang.t_double =
-        &text(e, "t_double", dbl, Vec2(22, 0), Vec2(150, 60), 25, kWhite, UIText::Align::Center, true);
+    GameObject& dbl = b.button("doubleButton", res, Vec2(-230, 230), Vec2(210, 80), kGreen,
+                               act(&GameManager::doubleAdsMovies));
+    GameObject& dblIcon = b.box("videoIcon", dbl, Vec2(-70, 0), Vec2(40, 40));
+    UiBuilder::image(dblIcon, assets::kSpriteVideo, kWhite);
+    lang.t_double = &b.text("t_double", dbl, Vec2(22, 0), Vec2(150, 60), 25, kWhite, true);
     gm.doubleButton = &dbl;
     menuAndRestart(res, "t_go_menu", lang.t_go_menu, "t_restart", lang.t_restart);
 
     // Pause: the same figures so far, resume, menu, restart, and a way out of the game.
-    GameObject& pz = panel(e, "panelPause", canvas, Vec2(720, 600), gm.panelPause);
-    lang.t_pause2 =
-        &text(e, "t_pause2", pz, Vec2(0, -245), Vec2(600, 64), 48, kWhite, UIText::Align::Center, true);
-    gm.pauseTime = &row(e, pz, "t_time2", "pauseTime", -165, lang.t_time2);
-    gm.pauseCoins = &row(e, pz, "t_coins2", "pauseCoins", -115, lang.t_coins2);
-    gm.pauseRockets = &row(e, pz, "t_rocet2", "pauseRockets", -65, lang.t_rocet2);
-    gm.pauseHits = &row(e, pz, "t_hit2", "pauseHits", -15, lang.t_hit2);
-    gm.pauseBonus = &row(e, pz, "t_bonus2", "pauseBonus", 35, lang.t_bonus2);
+    GameObject& pz = panel(b, "panelPause", canvas, Vec2(720, 600), gm.panelPause);
+    lang.t_pause2 = &b.text("t_pause2", pz, Vec2(0, -245), Vec2(600, 64), 48, kWhite, true);
+    gm.pauseTime = &row(b, pz, "t_time2", "pauseTime", -165, lang.t_time2);
+    gm.pauseCoins = &row(b, pz, "t_coins2", "pauseCoins", -115, lang.t_coins2);
+    gm.pauseRockets = &row(b, pz, "t_rocet2", "pauseRockets", -65, lang.t_rocet2);
+    gm.pauseHits = &row(b, pz, "t_hit2", "pauseHits", -15, lang.t_hit2);
+    gm.pauseBonus = &row(b, pz, "t_bonus2", "pauseBonus", 35, lang.t_bonus2);
     lang.t_total2 =
-        &text(e, "t_total2", pz, Vec2(-110, 108), Vec2(380, 56), 36, kWhite, UIText::Align::Left, true);
+        &b.text("t_total2", pz, Vec2(-110, 108), Vec2(380, 56), 36, kWhite, true, "", UIText::Align::Left);
     gm.pauseTotal =
-        &text(e, "pauseTotal", pz, Vec2(190, 108), Vec2(200, 56), 44, kGold, UIText::Align::Right, true);
+        &b.text("pauseTotal", pz, Vec2(190, 108), Vec2(200, 56), 44, kGold, true, "", UIText::Align::Right);
     GameObject& quit =
-        button(e, "quitButton", pz, Vec2(310, -250), Vec2(64, 64), kRed, act(&GameManager::showPanelQuit));
-    GameObject& quitIcon = centred(e, "closeIcon", quit, Vec2(0), Vec2(34, 34));
-    image(quitIcon, assets::kSpriteClose, kWhite);
-    GameObject& resume = button(e, "resumeButton", pz, Vec2(-230, 230), Vec2(210, 80), kGreen,
-                                act(&GameManager::resumePauseGame));
-    GameObject& play = centred(e, "playIcon", resume, Vec2(0), Vec2(44, 44));
-    image(play, assets::kSpritePlay, kWhite);
+        b.button("quitButton", pz, Vec2(310, -250), Vec2(64, 64), kRed, act(&GameManager::showPanelQuit));
+    GameObject& quitIcon = b.box("closeIcon", quit, Vec2(0), Vec2(34, 34));
+    UiBuilder::image(quitIcon, assets::kSpriteClose, kWhite);
+    GameObject& resume = b.button("resumeButton", pz, Vec2(-230, 230), Vec2(210, 80), kGreen,
+                                  act(&GameManager::resumePauseGame));
+    GameObject& play = b.box("playIcon", resume, Vec2(0), Vec2(44, 44));
+    UiBuilder::image(play, assets::kSpritePlay, kWhite);
     menuAndRestart(pz, "t_go_menu2", lang.t_go_menu2, "t_restart2", lang.t_restart2);
 
     // Quit confirmation.
-    GameObject& qp = panel(e, "panelQuit", canvas, Vec2(560, 300), gm.panelQuit);
-    lang.t_quit =
-        &text(e, "t_quit", qp, Vec2(0, -55), Vec2(500, 64), 40, kWhite, UIText::Align::Center, true);
-    GameObject& cancel = button(e, "cancelButton", qp, Vec2(-130, 75), Vec2(230, 76), kGrey,
-                                act(&GameManager::closePanelQuit));
-    lang.t_cancel =
-        &text(e, "t_cancel", cancel, Vec2(0), Vec2(220, 60), 28, kWhite, UIText::Align::Center, true);
+    GameObject& qp = panel(b, "panelQuit", canvas, Vec2(560, 300), gm.panelQuit);
+    lang.t_quit = &b.text("t_quit", qp, Vec2(0, -55), Vec2(500, 64), 40, kWhite, true);
+    GameObject& cancel =
+        b.button("cancelButton", qp, Vec2(-130, 75), Vec2(230, 76), kGrey, act(&GameManager::closePanelQuit));
+    lang.t_cancel = &b.text("t_cancel", cancel, Vec2(0), Vec2(220, 60), 28, kWhite, true);
     GameObject& exit =
-        button(e, "exitButton", qp, Vec2(130, 75), Vec2(230, 76), kRed, act(&GameManager::closeAplication));
-    lang.t_exit = &text(e, "t_exit", exit, Vec2(0), Vec2(220, 60), 28, kWhite, UIText::Align::Center, true);
+        b.button("exitButton", qp, Vec2(130, 75), Vec2(230, 76), kRed, act(&GameManager::closeAplication));
+    lang.t_exit = &b.text("t_exit", exit, Vec2(0), Vec2(220, 60), 28, kWhite, true);
 }
 
 }  // namespace
@@ -576,11 +532,10 @@ void buildSoloScene(engine::Engine& e) {
     gm.audio = &sound(e, "audio", nullptr, "", false, 1.0f);
     gm.audioClip = {assets::kClipReward, assets::kClipCancel, assets::kClipClick};
 
-    GameObject& canvas = e.createObject("Canvas");
-    canvas.addComponent<engine::UICanvas>().referenceResolution = Vec2(1280, 720);
-    canvas.addComponent<engine::UIRect>();
-    buildHud(e, canvas, gm, lang);
-    buildPanels(e, canvas, gm, lang);
+    UiBuilder b(e, soloStyle());
+    GameObject& canvas = b.canvas("Canvas");
+    buildHud(b, canvas, gm, lang);
+    buildPanels(b, canvas, gm, lang);
 }
 
 }  // namespace game

@@ -106,7 +106,7 @@ void armWings(BallController& ball) {
     if (!model) return;
     for (engine::Transform* child : model->transform().children()) {
         GameObject& wing = child->gameObject();
-        if (wing.tag != "panel") continue;
+        if (wing.tag() != "panel") continue;
         auto& rule = wing.addComponent<Sputnik2ScriptPaneli>();
         rule.ballController = &ball;
         rule.tipe = Sputnik2ScriptPaneli::kTipeSolo;

@@ -317,11 +317,11 @@ void BallController::detectRacets(int i, int p, int sost, engine::Transform& gTr
 
 void BallController::onTriggerEnter(engine::Collider& other) {
     engine::GameObject& g = other.gameObject();
-    if (g.tag == "vishka") {
+    if (g.tag() == "vishka") {
         collectVishka(g);
         return;
     }
-    if (g.tag == "racket") {
+    if (g.tag() == "racket") {
         bool rocketStop = true;
         int rocketTipe = 0;
         // A wing of Sputnik 2 reports its contacts to the satellite too; a rocket on a wing is the
@@ -338,11 +338,11 @@ void BallController::onTriggerEnter(engine::Collider& other) {
         }
         return;
     }
-    if (g.tag == "musor") {
+    if (g.tag() == "musor") {
         damageSnaryad(100, true, 0);
         return;
     }
-    if (g.tag == "tuning") {
+    if (g.tag() == "tuning") {
         takeTuning(g);
     }
 }

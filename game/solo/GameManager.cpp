@@ -10,10 +10,10 @@
 #include "engine/Visual.h"
 #include "game/core/Coins.h"
 #include "game/core/DayStamp.h"
+#include "game/core/LevelEndAnalytics.h"
+#include "game/core/LoadingObject.h"
 #include "game/core/PrefsKeys.h"
 #include "game/core/SceneNames.h"
-#include "game/menu/LevelEndAnalytics.h"
-#include "game/menu/ZagruzkaScript.h"
 #include "game/solo/BallController.h"
 #include "game/solo/BataryScript.h"
 #include "game/solo/dopScriptMusor.h"
@@ -80,16 +80,17 @@ void GameManager::start() {
     }
     setText(textCoins, std::to_string(coins));
 
-    zagruzka = ZagruzkaScript::find(e);
+    zagruzka = LoadingObject::find(e);
     if (zagruzka) {
-        zagruzka->setRewardHandler(ZagruzkaScript::kRewardContinue,
-                                   {[] {
-                                        if (auto* m = GameManager::instance()) m->continueGame();
-                                    },
-                                    [] {
-                                        if (auto* m = GameManager::instance()) m->continueGameFail();
-                                    }});
-        zagruzka->setRewardHandler(ZagruzkaScript::kRewardDoubleSolo,
+        zagruzka->setRewardHandler(LoadingObject::kRewardContinue, {[] {
+                                                                        if (auto* m = GameManager::instance())
+                                                                            m->continueGame();
+                                                                    },
+                                                                    [] {
+                                                                        if (auto* m = GameManager::instance())
+                                                                            m->continueGameFail();
+                                                                    }});
+        zagruzka->setRewardHandler(LoadingObject::kRewardDoubleSolo,
                                    {[] {
                                         if (auto* m = GameManager::instance()) m->doubleAds();
                                     },
@@ -379,7 +380,7 @@ void GameManager::showPanelDamage() {
 }
 
 bool GameManager::rewardedReady() const {
-    return zagruzka && zagruzka->loadAdsRew;
+    return zagruzka && zagruzka->rewardedLoaded();
 }
 
 void GameManager::showGameOver(int cause) {
@@ -490,7 +491,7 @@ void GameManager::showPanelResults() {
 void GameManager::continueGameMovies() {
     playClip(kClipClick);
     popitka = false;
-    if (zagruzka) zagruzka->showRewardAds(ZagruzkaScript::kRewardContinue);
+    if (zagruzka) zagruzka->showRewardAds(LoadingObject::kRewardContinue);
 }
 
 void GameManager::continueGame() {
@@ -515,7 +516,7 @@ void GameManager::continueGameFail() {
 void GameManager::doubleAdsMovies() {
     playClip(kClipClick);
     popitka = false;
-    if (zagruzka) zagruzka->showRewardAds(ZagruzkaScript::kRewardDoubleSolo);
+    if (zagruzka) zagruzka->showRewardAds(LoadingObject::kRewardDoubleSolo);
 }
 
 void GameManager::doubleAds() {

@@ -25,7 +25,7 @@ namespace game {
 
 class BallController;
 class BataryScript;
-class ZagruzkaScript;
+class LoadingObject;
 class dopScriptMusor;
 
 // The multiplier, the flight-time bonus and the HUD's power-up slots are the rules every run shares.
@@ -140,7 +140,7 @@ public:
     engine::GameObject* ball = nullptr;
     std::array<engine::GameObject*, kMusorGroups> musor{};
     std::array<dopScriptMusor*, kMusorGroups> musorScript{};
-    ZagruzkaScript* zagruzka = nullptr;
+    LoadingObject* zagruzka = nullptr;
 
     // --- engine callbacks
     void awake() override;

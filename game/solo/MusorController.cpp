@@ -54,7 +54,7 @@ void MusorController::drift(float dt) {
 
 void MusorController::onTriggerEnter(engine::Collider& other) {
     engine::GameObject& g = other.gameObject();
-    if (g.tag == "racket") {
+    if (g.tag() == "racket") {
         RocketController* rocket = g.getComponentInParent<RocketController>();
         if (!rocket || stop || rocket->timer < RocketController::kMinContactAge) return;
         // The rocket's own rule may have blown it up on this very contact already; a second
@@ -63,7 +63,7 @@ void MusorController::onTriggerEnter(engine::Collider& other) {
         remove();
         return;
     }
-    if (g.tag == "sputnik" || g.tag == "panel" || g.tag == "petlya") {
+    if (g.tag() == "sputnik" || g.tag() == "panel" || g.tag() == "petlya") {
         if (!stop) remove();
     }
 }

@@ -142,23 +142,23 @@ void RocketController::onTriggerEnter(engine::Collider& other) {
     engine::GameObject& g = other.gameObject();
     // A stopped rocket is leaving flight: it does no harm and nothing ends it a second time.
     if (stop) return;
-    if (g.tag == "racket") {
+    if (g.tag() == "racket") {
         const RocketController* o = g.getComponentInParent<RocketController>();
         if (!o || o == this || o->stop) return;
         if (timer < kMinContactAge || o->timer < kMinContactAge) return;
         if (o->tipe >= tipe) vzrivUdar();
-    } else if (g.tag == "sputnik") {
+    } else if (g.tag() == "sputnik") {
         const BallController* s = g.getComponentInParent<BallController>();
         if (!s) s = sputnikController;
         if (s && armoured(*s))
             vzrivUdar();
         else
             stopSputnik();
-    } else if (g.tag == "panel") {
+    } else if (g.tag() == "panel") {
         vzrivUdar();
-    } else if (g.tag == "musor") {
+    } else if (g.tag() == "musor") {
         if (timer >= kMinContactAge) vzrivUdar();
-    } else if (g.tag == "petlya") {
+    } else if (g.tag() == "petlya") {
         vzrivUdar();
         if (GameManager* gm = GameManager::instance(engine())) gm->racketKillPetlya();
         g.setActive(false);

@@ -21,7 +21,7 @@ bool Sputnik2ScriptPaneli::rocketOf(engine::GameObject& g, engine::GameObject*& 
 }
 
 void Sputnik2ScriptPaneli::onTriggerEnter(engine::Collider& other) {
-    if (damage || other.gameObject().tag != "racket") return;
+    if (damage || other.gameObject().tag() != "racket") return;
     engine::GameObject* rocket = nullptr;
     bool stopped = true;
     if (!rocketOf(other.gameObject(), rocket, stopped) || stopped) return;

@@ -26,7 +26,7 @@ void scaleScript::update() {
 }
 
 void scaleScript::onTriggerEnter(engine::Collider& other) {
-    if (activate || other.gameObject().tag != "sputnik") return;
+    if (activate || other.gameObject().tag() != "sputnik") return;
     id = other.gameObject().instanceId();
     activate = true;
 }

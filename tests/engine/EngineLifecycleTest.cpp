@@ -182,3 +182,24 @@ TEST(EngineRandom, RangesAreInclusiveAndReseedable) {
     r.initState(42);
     EXPECT_EQ(a, r.rangeFloat(0, 1));
 }
+
+TEST(EngineRandom, ReseedsDrawWhatAFreshGeneratorDraws) {
+    // Seeding waits for the next draw and copies a kept fresh state: no draw may show it.
+    auto draws = [](Random& g) {
+        std::vector<float> v;
+        for (int i = 0; i < 700; ++i) v.push_back(g.value());  // past the twister's first block
+        return v;
+    };
+    Random fresh3(3), fresh9(9);
+    const auto from3 = draws(fresh3), from9 = draws(fresh9);
+    Random r;
+    r.initState(3);
+    EXPECT_EQ(draws(r), from3);
+    r.initState(9);
+    r.initState(3);
+    EXPECT_EQ(draws(r), from3);  // the last seed counts
+    r.initState(3);
+    EXPECT_EQ(draws(r), from3);  // from the start again, not from where it stopped
+    r.initState(9);
+    EXPECT_EQ(draws(r), from9);
+}

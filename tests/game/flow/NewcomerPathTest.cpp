@@ -8,25 +8,20 @@
 #include "game/solo/BallController.h"
 #include "game/solo/GameManager.h"
 #include "game/solo/dopScriptRacket.h"
-#include "platform/AdSettings.h"
 #include "platform/Clock.h"
 #include "platform/MemoryAnalytics.h"
 #include "platform/MemorySettingsStore.h"
-#include "platform/SimulatedAdService.h"
-#include "platform/SystemServices.h"
+#include "platform/Services.h"
 
 namespace game {
 namespace {
 
 class NewcomerPath : public ::testing::Test {
 protected:
-    NewcomerPath() : clock(*platform::Clock::parseIso("2026-12-23T10:00:00Z")), analytics(clock) {
+    NewcomerPath()
+        : services(platform::Services::InMemory{*platform::Clock::parseIso("2026-12-23T10:00:00Z")}) {
         e.log().setEcho(false);
-        e.setService<platform::SettingsStore>(&store);
-        e.setService<platform::Clock>(&clock);
-        e.setService<platform::Analytics>(&analytics);
-        e.setService<platform::SystemServices>(&system);
-        e.setService<platform::AdService>(&ads);
+        services.install(e);
         registerScenes(e);
     }
 
@@ -59,12 +54,11 @@ protected:
         frames(1);
     }
 
+    platform::Services services;
+    platform::MemorySettingsStore& store = *services.memoryStore();
+    platform::ManualClock& clock = *services.manualClock();
+    platform::MemoryAnalytics& analytics = *services.memoryAnalytics();
     engine::Engine e;
-    platform::MemorySettingsStore store;
-    platform::ManualClock clock;
-    platform::MemoryAnalytics analytics;
-    platform::FixedSystemServices system;
-    platform::SimulatedAdService ads{platform::AdSettings::parse({"delay=0", "length=0.05"})};
 };
 
 TEST_F(NewcomerPath, RunUpgradeAndFlyFaster) {

@@ -2,12 +2,16 @@
 // button ends the advert.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Engine.h"
 #include "engine/Ui.h"
 #include "game/menu/AdvertView.h"
 #include "game/menu/ZagruzkaScript.h"
+#include "platform/Services.h"
 #include "platform/SimulatedAdService.h"
 
 namespace game {
@@ -15,13 +19,9 @@ namespace {
 
 class AdvertViewTest : public ::testing::Test {
 protected:
-    AdvertViewTest() {
-        platform::AdSettings s;
-        s.loadDelay = 0.1f;
-        s.advertLength = 5.0f;
-        net.settings() = s;
+    AdvertViewTest() : services(platform::Services::InMemory{.ads = ads()}) {
         e.log().setEcho(false);
-        e.setService<platform::AdService>(&net);
+        services.install(e);
         e.registerScene("startScene", [](engine::Engine& en) { ZagruzkaScript::create(en); });
         e.registerScene("other", [](engine::Engine&) {});
         e.loadSceneNow("startScene");
@@ -34,7 +34,15 @@ protected:
         return g ? g->getComponent<engine::UIText>()->text : std::string("(hidden)");
     }
 
-    platform::SimulatedAdService net;
+    static platform::AdSettings ads() {
+        platform::AdSettings s;
+        s.loadDelay = 0.1f;
+        s.advertLength = 5.0f;
+        return s;
+    }
+
+    platform::Services services;
+    platform::SimulatedAdService& net = *services.ads();
     engine::Engine e;
     ZagruzkaScript* z = nullptr;
 };
@@ -97,6 +105,55 @@ TEST_F(AdvertViewTest, AnInterstitialShowsItsOwnCountdown) {
     EXPECT_EQ(countdown(), "Ends in 3 s");
     for (int i = 0; i < 30; ++i) e.frame(0.1f);
     EXPECT_EQ(countdown(), "Close to continue");
+}
+
+// A network other than the simulated one that leaves drawing to the game: the view reads only the
+// interface, and its close button goes back through it.
+class DrawnByTheGameNetwork final : public platform::AdService {
+public:
+    template <class Base>
+    struct Idle final : Base {
+        void loadAd(const platform::AdRequest&) override {}
+        bool isLoaded() const override { return false; }
+        void show() override {}
+    };
+    void initialize(std::function<void()> onComplete) override { onComplete(); }
+    std::unique_ptr<platform::InterstitialAd> createInterstitial(const std::string&) override {
+        return std::make_unique<Idle<platform::InterstitialAd>>();
+    }
+    std::unique_ptr<platform::RewardedAd> createRewarded(const std::string&) override {
+        return std::make_unique<Idle<platform::RewardedAd>>();
+    }
+    void update(float) override {}
+    std::optional<OnScreen> onScreen() const override { return shown; }
+    void closeAdvert() override {
+        ++closes;
+        shown.reset();
+    }
+
+    std::optional<OnScreen> shown;
+    int closes = 0;
+};
+
+TEST(AdvertViewOnAnyNetwork, DrawsWhatTheNetworkReportsAndHandsItTheClose) {
+    DrawnByTheGameNetwork net;
+    engine::Engine e;
+    e.log().setEcho(false);
+    e.setService<platform::AdService>(&net);
+    ZagruzkaScript::create(e);
+    e.frame(0.1f);
+    EXPECT_EQ(e.findIncludingInactive(AdvertView::kCanvasName), nullptr);  // nothing on screen, nothing built
+
+    net.shown = platform::AdService::OnScreen{false, 2.5f, false, false};
+    e.frame(0.1f);
+    ASSERT_NE(e.find(AdvertView::kCanvasName), nullptr);
+    EXPECT_EQ(e.find("advertKind")->getComponent<engine::UIText>()->text, "Sponsored break");
+    EXPECT_EQ(e.find(AdvertView::kCountdownName)->getComponent<engine::UIText>()->text, "Ends in 3 s");
+
+    ASSERT_TRUE(e.ui().click(*e.find(AdvertView::kCloseName)));
+    e.frame(0.1f);
+    EXPECT_EQ(net.closes, 1);
+    EXPECT_EQ(e.find(AdvertView::kCanvasName), nullptr);
 }
 
 }  // namespace

@@ -37,8 +37,8 @@ TEST_F(ConsentTest, TheStoredAnswerTintsItsButtonYellow) {
         EXPECT_TRUE(shown("panelAds"));
         EXPECT_FALSE(shown("panelNastr"));
         EXPECT_EQ(sm.tipePanel, 3);
-        EXPECT_EQ(sm.adsYes->color, c.yesChosen ? kYellow : kWhite);
-        EXPECT_EQ(sm.adsNo->color, c.yesChosen ? kWhite : kYellow);
+        EXPECT_EQ(sm.consentRating.adsYes->color, c.yesChosen ? kYellow : kWhite);
+        EXPECT_EQ(sm.consentRating.adsNo->color, c.yesChosen ? kWhite : kYellow);
     }
 }
 
@@ -46,7 +46,7 @@ TEST_F(ConsentTest, TheAnswersAreStoredAndTheLinkStoresNothing) {
     StartManager& sm = openConsent();
     ASSERT_TRUE(click("adsYes"));
     EXPECT_EQ(store.getString("isAdsConsent"), "yes");
-    EXPECT_EQ(sm.adsYes->color, kYellow);
+    EXPECT_EQ(sm.consentRating.adsYes->color, kYellow);
     EXPECT_FALSE(shown("panelAds"));
     EXPECT_EQ(sm.tipePanel, 0);
     EXPECT_TRUE(shown("psSolo"));
@@ -55,7 +55,7 @@ TEST_F(ConsentTest, TheAnswersAreStoredAndTheLinkStoresNothing) {
     click("butAds");
     ASSERT_TRUE(click("adsNo"));
     EXPECT_EQ(store.getString("isAdsConsent"), "no");
-    EXPECT_EQ(sm.adsNo->color, kYellow);
+    EXPECT_EQ(sm.consentRating.adsNo->color, kYellow);
 
     click("butNastr");
     click("butAds");
@@ -125,7 +125,7 @@ TEST_F(RatingTest, EachPathOfTheDialog) {
         store.clear();
         system.openedUrls.clear();
         StartManager& sm = openRating();
-        EXPECT_EQ(sm.statusPanelRating, 0);
+        EXPECT_EQ(sm.consentRating.statusPanelRating, 0);
         ASSERT_TRUE(click(c.first));
         EXPECT_TRUE(shown("panelLikeGame"));
         EXPECT_EQ(textOf("t_text5"), std::string(c.first) == "butLikeYes"
@@ -134,7 +134,7 @@ TEST_F(RatingTest, EachPathOfTheDialog) {
         ASSERT_TRUE(click(c.second));
         EXPECT_FALSE(shown("panelLikeGame"));
         EXPECT_EQ(sm.tipePanel, 0);
-        EXPECT_EQ(sm.statusPanelRating == 0, c.url.empty());
+        EXPECT_EQ(sm.consentRating.statusPanelRating == 0, c.url.empty());
         if (c.url.empty())
             EXPECT_TRUE(system.openedUrls.empty());
         else

@@ -31,7 +31,7 @@ protected:
         return sm;
     }
     int sumOf(const StartManager& sm) const {
-        return sm.rotateSpeedL + sm.speedL + sm.sheetL + sm.timeBattaryL;
+        return sm.garage.rotateSpeedL + sm.garage.speedL + sm.garage.sheetL + sm.garage.timeBattaryL;
     }
 };
 
@@ -58,8 +58,8 @@ TEST_F(GarageTest, TheFirstVisitCreatesModelZerosKeysAndLaterModelsWhenBrowsed) 
     EXPECT_EQ(store.getInt("tipeSputnik"), 0);
     EXPECT_FALSE(store.hasKey("openSputnik1"));
     // Level 0 of every part: the bars start at 0.1 and the prices are the first entries.
-    EXPECT_FLOAT_EQ(sm.progressRul->fillAmount, 0.1f);
-    EXPECT_FLOAT_EQ(sm.progressBat->fillAmount, 0.1f);
+    EXPECT_FLOAT_EQ(sm.garage.progressRul->fillAmount, 0.1f);
+    EXPECT_FLOAT_EQ(sm.garage.progressBat->fillAmount, 0.1f);
     EXPECT_EQ(textOf("detaliPrice0"), "70");
 
     ASSERT_TRUE(click("butRight"));
@@ -74,7 +74,7 @@ TEST_F(GarageTest, ALockedModelIsCoveredAndKeepsTheFlownModel) {
     StartManager& sm = garage({0, 0, 0, 0}, 0);
     for (int m : {1, 2}) {
         ASSERT_TRUE(click("butRight")) << m;
-        EXPECT_EQ(sm.tipeSputnik, m);
+        EXPECT_EQ(sm.garage.tipeSputnik, m);
         EXPECT_FALSE(obj("sputnik" + std::to_string(m))->activeSelf());
         EXPECT_TRUE(obj("secret")->activeInHierarchy());
         EXPECT_TRUE(shown("secret2"));
@@ -159,7 +159,7 @@ TEST_F(GarageTest, ReachingTwentyEightUnlocksSputnikTwoWhetherPaidByCoinsOrVideo
 
 TEST_F(GarageTest, SputnikTwoNeverAsksForARatingAndUnlocksSputnikThree) {
     StartManager& sm = garage({10, 10, 5, 2}, 5000, 1);
-    ASSERT_EQ(sm.tipeSputnik, 1);
+    ASSERT_EQ(sm.garage.tipeSputnik, 1);
     ASSERT_TRUE(click("butBat"));
     ASSERT_TRUE(click("butPodtvBuy"));
     EXPECT_EQ(sumOf(sm), 28);
@@ -187,12 +187,12 @@ TEST_F(GarageTest, TheVideoIsOfferedUpToTwoHundredNinetyNineCoins) {
         SCOPED_TRACE(c.price);
         store.clear();
         StartManager& sm = garage({0, 0, 0, 0}, 1000);
-        sm.PRC[0][0] = c.price;
+        sm.garage.PRC[0][0] = c.price;
         ASSERT_TRUE(click("butRull"));
         EXPECT_EQ(shown("butPodtvVideo"), c.offered);
         const engine::Vec2 pos = obj("butPodtvBuy")->getComponent<engine::UIRect>()->anchoredPosition;
-        EXPECT_FLOAT_EQ(pos.x, c.offered ? StartManager::kPodtvBuyX : 0.0f);
-        EXPECT_FLOAT_EQ(pos.y, StartManager::kPodtvButtonsY);
+        EXPECT_FLOAT_EQ(pos.x, c.offered ? Garage::kPodtvBuyX : 0.0f);
+        EXPECT_FLOAT_EQ(pos.y, Garage::kPodtvButtonsY);
         // The six-hour stamp is made by the first cheap offer, never by a dear one.
         EXPECT_EQ(store.hasKey("lastFreeDetal"), c.offered);
     }
@@ -203,7 +203,7 @@ TEST_F(GarageTest, AVideoUpgradeIsNotOfferedAgainForSixHours) {
     ASSERT_TRUE(click("butRull"));
     ASSERT_TRUE(click("butPodtvVideo"));
     watchVideo();
-    ASSERT_EQ(sm.rotateSpeedL, 1);
+    ASSERT_EQ(sm.garage.rotateSpeedL, 1);
     frames(6);  // the next video loads
 
     ASSERT_TRUE(click("butRull"));  // 115: cheap, but the offer was used
@@ -227,13 +227,13 @@ TEST_F(GarageTest, AVideoThatFailsToShowLeavesTheCoinButtonAlone) {
     EXPECT_FALSE(shown("butPodtvVideo"));
     EXPECT_TRUE(shown("podtvPanel"));
     EXPECT_FLOAT_EQ(obj("butPodtvBuy")->getComponent<engine::UIRect>()->anchoredPosition.x, 0.0f);
-    EXPECT_EQ(sm.rotateSpeedL, 0);
+    EXPECT_EQ(sm.garage.rotateSpeedL, 0);
     // Nothing was stamped: the offer stands when the panel opens again.
     back();
     ASSERT_TRUE(click("butRull"));
     EXPECT_TRUE(shown("butPodtvVideo"));
     ASSERT_TRUE(click("butPodtvBuy"));
-    EXPECT_EQ(sm.rotateSpeedL, 1);
+    EXPECT_EQ(sm.garage.rotateSpeedL, 1);
     EXPECT_EQ(sm.coins, 930);
 }
 
@@ -243,7 +243,7 @@ TEST_F(GarageTest, APartAtLevelNineteenShowsMaxAndIgnoresItsButton) {
     EXPECT_FALSE(shown("detalCoin0"));
     EXPECT_TRUE(shown("detalCoin1"));
     // Turn rate 170 deg/s at level 19: (170 - 100) / 100 + 0.1.
-    EXPECT_NEAR(sm.progressRul->fillAmount, 0.8f, 1e-5f);
+    EXPECT_NEAR(sm.garage.progressRul->fillAmount, 0.8f, 1e-5f);
     ASSERT_TRUE(click("butRull"));
     EXPECT_EQ(sm.tipePanel, 0);
     EXPECT_FALSE(shown("podtvPanel"));
@@ -289,7 +289,7 @@ TEST_F(GarageTest, TheCoinsRunningOutOnTheConfirmPanelChargeNothing) {
     ASSERT_TRUE(click("butPodtvBuy"));
     EXPECT_TRUE(shown("panelNoCoins"));
     EXPECT_FALSE(shown("podtvPanel"));
-    EXPECT_EQ(sm.rotateSpeedL, 0);
+    EXPECT_EQ(sm.garage.rotateSpeedL, 0);
     EXPECT_EQ(store.getInt("rotateSpeed0"), 0);
 }
 
@@ -305,8 +305,8 @@ TEST_F(GarageTest, ALockedModelBoughtEarlyIsFlownOnceUnlockedWithoutPayingAgain)
     EXPECT_EQ(sm.coins, 500);
     EXPECT_EQ(store.getInt("coins"), 500);
     EXPECT_EQ(store.getInt("buySputnik1"), 1);
-    EXPECT_TRUE(sm.buySputnik);
-    EXPECT_FALSE(sm.openSputnik);
+    EXPECT_TRUE(sm.garage.buySputnik);
+    EXPECT_FALSE(sm.garage.openSputnik);
     EXPECT_TRUE(shown("secret2"));  // still locked
     EXPECT_EQ(store.getInt("tipeSputnik"), 0);
     EXPECT_FALSE(shown("butBuySputnik"));  // nothing left to pay for
@@ -319,7 +319,7 @@ TEST_F(GarageTest, ALockedModelBoughtEarlyIsFlownOnceUnlockedWithoutPayingAgain)
 
     store.setInt("openSputnik1", 1);
     click("butLeft");
-    EXPECT_EQ(sm.tipeSputnik, 1);
+    EXPECT_EQ(sm.garage.tipeSputnik, 1);
     EXPECT_TRUE(obj("sputnik1")->activeSelf());
     EXPECT_FALSE(shown("butBuySputnik"));
     EXPECT_TRUE(shown("butRull"));
@@ -352,10 +352,10 @@ TEST_F(GarageTest, LevelsArePerModel) {
     click("butRight");
     EXPECT_EQ(sumOf(sm), 0);
     click("butLeft");
-    EXPECT_EQ(sm.rotateSpeedL, 3);
-    EXPECT_EQ(sm.timeBattaryL, 6);
+    EXPECT_EQ(sm.garage.rotateSpeedL, 3);
+    EXPECT_EQ(sm.garage.timeBattaryL, 6);
     // Speed 3.286 at level 4: (3.286 - 3) / 3.125 + 0.1.
-    EXPECT_NEAR(sm.progressSpeed->fillAmount, (SputnikModels::SC[0][4] - 3.0f) / 3.125f + 0.1f, 1e-6f);
+    EXPECT_NEAR(sm.garage.progressSpeed->fillAmount, (SputnikModels::SC[0][4] - 3.0f) / 3.125f + 0.1f, 1e-6f);
 }
 
 }  // namespace

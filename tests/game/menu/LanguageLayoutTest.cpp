@@ -105,18 +105,18 @@ protected:
     void longestTexts(StartManager& sm) {
         const bool ru = GetParam() == 1;
         for (engine::UIText* t : {sm.tCoins, sm.tCoinsGarage, sm.tCoinsMagaz}) t->text = "2147483647";
-        sm.textNameSputnik->text = "Sputnik 3";
-        sm.textLevelPodtv->text = sm.langv->getTextLevel() + " 19 / 20";
-        sm.textButPodtvBuy->text = "2000";
-        for (engine::UIText* t : sm.detaliPrice) t->text = "2000";
-        sm.textBonusDay->text = ru ? "Четвертый день" : "Fourth day";
-        sm.textCoinsBonusDay->text = "+1000";
-        sm.textUnlockSputnik->text = "Sputnik 3 is unlocked";
-        sm.textButBuySputnik->text = "BUY Sputnik 3";
-        sm.textPanelBuySputnik->text = "BUY Sputnik 3";
-        sm.pricePanelBuySputnik->text = "2000";
-        sm.priceButBuySputnik->text = "2000";
-        sm.textPriceFree->text = "06:00:00";
+        sm.garage.textNameSputnik->text = "Sputnik 3";
+        sm.garage.textLevelPodtv->text = sm.langv->getTextLevel() + " 19 / 20";
+        sm.garage.textButPodtvBuy->text = "2000";
+        for (engine::UIText* t : sm.garage.detaliPrice) t->text = "2000";
+        sm.bonusShop.textBonusDay->text = ru ? "Четвертый день" : "Fourth day";
+        sm.bonusShop.textCoinsBonusDay->text = "+1000";
+        sm.garage.textUnlockSputnik->text = "Sputnik 3 is unlocked";
+        sm.garage.textButBuySputnik->text = "BUY Sputnik 3";
+        sm.garage.textPanelBuySputnik->text = "BUY Sputnik 3";
+        sm.garage.pricePanelBuySputnik->text = "2000";
+        sm.garage.priceButBuySputnik->text = "2000";
+        sm.bonusShop.textPriceFree->text = "06:00:00";
     }
 
     void checkAll(const std::string& what) {
@@ -172,12 +172,12 @@ TEST_P(LayoutTest, EveryTextFitsAndNothingOverlaps) {
     // The rating panel's three questions in the same box.
     for (const std::string& q :
          {sm.langv->get(sm.langv->text5), sm.langv->getText6(), sm.langv->getText7()}) {
-        sm.textPanelRating->text = q;
+        sm.consentRating.textPanelRating->text = q;
         checkAll("rating");
     }
     // The confirm panel with its video button beside the coin button.
-    sm.butPodtvVideo->setActive(true);
-    sm.butPodtvBuy->getComponent<engine::UIRect>()->anchoredPosition.x = StartManager::kPodtvBuyX;
+    sm.garage.butPodtvVideo->setActive(true);
+    sm.garage.butPodtvBuy->getComponent<engine::UIRect>()->anchoredPosition.x = Garage::kPodtvBuyX;
     checkAll("confirm with video");
 }
 

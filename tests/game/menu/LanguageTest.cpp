@@ -4,9 +4,9 @@
 
 #include "engine/Ui.h"
 #include "game/menu/LanguageScript.h"
-#include "game/menu/LanguageScript3.h"
-#include "game/menu/LanguageScript4.h"
-#include "game/menu/LanguageScript5.h"
+#include "game/online/LanguageScript3.h"
+#include "game/race/LanguageScript4.h"
+#include "game/race/LanguageScript5.h"
 #include "tests/game/menu/StartManagerFixture.h"
 
 namespace game {
@@ -33,7 +33,6 @@ protected:
         e.registerScene("GonkiScene", [this](engine::Engine& en) {
             auto& g = en.createObject("LanguageScript5");
             auto& l = g.addComponent<LanguageScript5>();
-            l.lang = racePreset;
             l.t_best = &en.createObject("t_best").addComponent<engine::UIText>();
             race = &l;
         });
@@ -46,7 +45,6 @@ protected:
     LanguageScript3* lobby = nullptr;
     LanguageScript4* raceLobby = nullptr;
     LanguageScript5* race = nullptr;
-    int racePreset = 0;
 };
 
 TEST_F(LanguageTest, ARussianDeviceGetsRussianEverywhereAndStoresIt) {
@@ -99,14 +97,6 @@ TEST_F(LanguageTest, AnyOtherSystemLanguageGivesEnglishAndAStoredChoiceWins) {
     EXPECT_EQ(race->lang, 0);
 }
 
-TEST_F(LanguageTest, AScenesPresetStandsWhenTheDeviceIsNotRussian) {
-    racePreset = 1;
-    load("GonkiScene");
-    EXPECT_EQ(race->lang, 1);
-    EXPECT_EQ(store.getInt("lang"), 1);
-    EXPECT_EQ(textOf("t_best"), "РЕКОРД");
-}
-
 TEST_F(LanguageTest, TheSwitchRewritesTheMenuAtOnceAndTheOtherScenesWhenTheyStart) {
     returningPlayer();
     StartManager& sm = open();
@@ -146,43 +136,6 @@ TEST_F(LanguageTest, ATamperedStoredLanguageIsClamped) {
     store.setString("lang", "ru");  // wrongly typed: reads as 0
     StartManager& sm = open();
     EXPECT_EQ(sm.langv->lang, 0);
-}
-
-TEST_F(LanguageTest, RouteNamesByNumberInBothLanguages) {
-    load("LobyGonkiScene");
-    const char* en[] = {"Vladivostok - Moscow",
-                        "Islands",
-                        "East - Europe",
-                        "Bangalore - Havanna",
-                        "San Jose - Natal",
-                        "Cosmodromes of the world",
-                        "Where is it?",
-                        "Ghost towns",
-                        "America",
-                        "Asia",
-                        "World ports"};
-    const char* ru[] = {"Владивосток - Москва",
-                        "Острова",
-                        "Восток - Европа",
-                        "Бангалор - Гаванна",
-                        "Сан-Хосе - Натал",
-                        "Космодромы мира",
-                        "Где это?",
-                        "Города призраки",
-                        "Америка",
-                        "Азия",
-                        "Порты мира"};
-    for (int r = 0; r < 11; ++r) {
-        raceLobby->lang = 0;
-        EXPECT_EQ(raceLobby->getNameTrassa(r), en[r]) << r;
-        raceLobby->lang = 1;
-        EXPECT_EQ(raceLobby->getNameTrassa(r), ru[r]) << r;
-    }
-    // A route number from elsewhere is kept inside the table.
-    EXPECT_EQ(raceLobby->getNameTrassa(11), ru[10]);
-    EXPECT_EQ(raceLobby->getNameTrassa(-4), ru[0]);
-    raceLobby->lang = 0;
-    EXPECT_EQ(raceLobby->getNameTrassa(99), en[10]);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ protected:
 
 TEST_F(ShopTest, TheGiftPaidAtTenIsDueAgainAtSixteen) {
     StartManager& sm = openAt("2026-05-01T10:00:00Z");
-    EXPECT_TRUE(sm.uslFreeMagaz);  // a fresh installation has it at once
+    EXPECT_TRUE(sm.bonusShop.uslFreeMagaz);  // a fresh installation has it at once
     EXPECT_TRUE(shown("iconMagFree"));
     ASSERT_TRUE(click("butMagaz"));
     EXPECT_EQ(sm.tipeCanvas, 3);
@@ -49,7 +49,7 @@ TEST_F(ShopTest, TheGiftPaidAtTenIsDueAgainAtSixteen) {
     EXPECT_EQ(textOf("coinPillMagazText"), "200");
     EXPECT_FALSE(shown("panelMagFree"));
     EXPECT_EQ(sm.tipePanel, 0);
-    EXPECT_FALSE(sm.uslFreeMagaz);
+    EXPECT_FALSE(sm.bonusShop.uslFreeMagaz);
     EXPECT_TRUE(shown("textPriceFree"));
     EXPECT_FALSE(shown("iconMoviesFree"));
     EXPECT_EQ(textOf("textPriceFree"), "06:00:00");
@@ -63,11 +63,11 @@ TEST_F(ShopTest, TheGiftPaidAtTenIsDueAgainAtSixteen) {
 
     clock.set(testing::at("2026-05-01T15:59:59Z"));
     frames(2);
-    EXPECT_FALSE(sm.uslFreeMagaz);
+    EXPECT_FALSE(sm.bonusShop.uslFreeMagaz);
     EXPECT_FALSE(shown("iconMagFree"));
     clock.set(testing::at("2026-05-01T16:00:00Z"));
     frames(2);
-    EXPECT_TRUE(sm.uslFreeMagaz);
+    EXPECT_TRUE(sm.bonusShop.uslFreeMagaz);
     EXPECT_TRUE(shown("iconMagFree"));
 }
 
@@ -78,7 +78,7 @@ TEST_F(ShopTest, AClockSetBackMakesTheGiftDueAtOnce) {
     back();
     clock.advance(-hours(1));
     frames(2);
-    EXPECT_TRUE(sm.uslFreeMagaz);
+    EXPECT_TRUE(sm.bonusShop.uslFreeMagaz);
     EXPECT_TRUE(shown("iconMagFree"));
 }
 
@@ -88,13 +88,13 @@ TEST_F(ShopTest, TheGiftIsDueInANewYearWhateverTheStamp) {
     back();
     clock.set(testing::at("2027-01-01T00:10:00Z"));
     frames(2);
-    EXPECT_TRUE(sm.uslFreeMagaz);
+    EXPECT_TRUE(sm.bonusShop.uslFreeMagaz);
 }
 
 TEST_F(ShopTest, NoBadgeAndNoPanelWithoutALoadedVideo) {
     net.settings().failLoad = true;
     StartManager& sm = openAt("2026-05-01T10:00:00Z");
-    EXPECT_TRUE(sm.uslFreeMagaz);
+    EXPECT_TRUE(sm.bonusShop.uslFreeMagaz);
     EXPECT_FALSE(shown("iconMagFree"));
     ASSERT_TRUE(click("butMagaz"));
     EXPECT_TRUE(shown("textPriceFree"));
@@ -119,7 +119,7 @@ TEST_F(ShopTest, AVideoThatFailsToShowClosesThePanelAndStampsNothing) {
     EXPECT_EQ(sm.coins, 0);
     EXPECT_EQ(store.getInt("lastFree"), stamp);
     frames(1);
-    EXPECT_TRUE(sm.uslFreeMagaz);  // due again on the next frame
+    EXPECT_TRUE(sm.bonusShop.uslFreeMagaz);  // due again on the next frame
 }
 
 TEST_F(ShopTest, TheBackKeyBelongsToTheAdvertWhileOneIsOnScreen) {

@@ -1,6 +1,6 @@
-// A headless menu: the real "startScene" over an in-memory store, a manual clock, fixed system services
-// and the simulated advertising network; helpers to press named buttons, send the back key and watch
-// a rewarded video to its end.
+// A headless menu: the real "startScene" over the in-memory services (memory store, manual clock, memory
+// analytics, fixed system, the simulated advertising network); helpers to press named buttons, send the back
+// key and watch a rewarded video to its end.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "game/scenes/menuScene.h"
 #include "platform/Clock.h"
 #include "platform/MemorySettingsStore.h"
+#include "platform/Services.h"
 #include "platform/SimulatedAdService.h"
 #include "platform/SystemServices.h"
 
@@ -35,12 +36,9 @@ class MenuTest : public ::testing::Test {
 protected:
     static constexpr const char* kStart = "2026-03-10T12:00:00Z";
 
-    MenuTest() : clock(at(kStart)), net(quickAds()) {
+    MenuTest() : services(platform::Services::InMemory{at(kStart), quickAds()}) {
         e.log().setEcho(false);
-        e.setService<platform::SettingsStore>(&store);
-        e.setService<platform::Clock>(&clock);
-        e.setService<platform::SystemServices>(&system);
-        e.setService<platform::AdService>(&net);
+        services.install(e);
         e.registerScene("startScene", buildMenuScene);
         e.registerScene("SAmpleScene", [](engine::Engine& en) { en.createObject("soloScene"); });
     }
@@ -100,10 +98,11 @@ protected:
     }
     void advanceClock(std::chrono::seconds s) { clock.advance(s); }
 
-    platform::MemorySettingsStore store;
-    platform::ManualClock clock;
-    platform::FixedSystemServices system;
-    platform::SimulatedAdService net;
+    platform::Services services;
+    platform::MemorySettingsStore& store = *services.memoryStore();
+    platform::ManualClock& clock = *services.manualClock();
+    platform::FixedSystemServices& system = *services.fixedSystem();
+    platform::SimulatedAdService& net = *services.ads();
     // Last, so it goes first: its objects never outlive the services.
     engine::Engine e;
 };

@@ -24,8 +24,8 @@ class HostileStoreTest : public MenuTest {
 protected:
     void checkInvariants(const StartManager& sm, const std::string& what) {
         EXPECT_GE(sm.coins, 0) << what;
-        EXPECT_GE(sm.tipeSputnik, 0) << what;
-        EXPECT_LE(sm.tipeSputnik, 2) << what;
+        EXPECT_GE(sm.garage.tipeSputnik, 0) << what;
+        EXPECT_LE(sm.garage.tipeSputnik, 2) << what;
         for (int k = 0; k < 4; ++k) {
             EXPECT_GE(sm.levelOf(k), 0) << what;
             EXPECT_LE(sm.levelOf(k), 19) << what;
@@ -34,14 +34,14 @@ protected:
         EXPECT_GE(sm.tipePanel, 0) << what;
         EXPECT_LE(sm.tipePanel, 4) << what;
         for (int k = 0; k < 4; ++k) {
-            const std::string price = sm.detaliPrice[static_cast<std::size_t>(k)]->text;
+            const std::string price = sm.garage.detaliPrice[static_cast<std::size_t>(k)]->text;
             EXPECT_TRUE(price == "MAX" || price.empty() ||
                         price.find_first_not_of("0123456789") == std::string::npos)
                 << what << ": " << price;
         }
         // The bars run from 0.1 at level 0 to 0.9 at level 19 of the best model.
-        for (const engine::UIImage* bar :
-             {sm.progressRul, sm.progressSpeed, sm.progressShet, sm.progressBat}) {
+        for (const engine::UIImage* bar : {sm.garage.progressRul, sm.garage.progressSpeed,
+                                           sm.garage.progressShet, sm.garage.progressBat}) {
             EXPECT_GE(bar->fillAmount, 0.1f - 1e-5f) << what;
             EXPECT_LE(bar->fillAmount, 0.9f + 1e-5f) << what;
         }
@@ -51,7 +51,7 @@ protected:
     void walk(StartManager& sm, const std::string& what) {
         checkInvariants(sm, what + " at start");
         if (shown("panelBonusDay")) back();
-        if (sm.podskCount != -1) back();
+        if (sm.startScreen.podskCount != -1) back();
         if (sm.tipePanel != 0) back();
         click("butGarag");
         for (int step = 0; step < 6; ++step) {
@@ -143,8 +143,8 @@ TEST_F(HostileStoreTest, ModelZeroIsAlwaysThePlayers) {
     store.setInt("tipeSputnik", 0);
     StartManager& sm = open();
     click("butGarag");
-    EXPECT_TRUE(sm.openSputnik);
-    EXPECT_TRUE(sm.buySputnik);
+    EXPECT_TRUE(sm.garage.openSputnik);
+    EXPECT_TRUE(sm.garage.buySputnik);
     EXPECT_FALSE(shown("butBuySputnik"));
     EXPECT_TRUE(shown("butRull"));
 }

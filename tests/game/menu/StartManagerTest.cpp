@@ -28,7 +28,7 @@ TEST_F(MenuTest, AFreshInstallStartsTheTipsAndCreatesItsKeys) {
     EXPECT_TRUE(store.hasKey("lastFree"));  // the gift check of the first frame
     EXPECT_EQ(store.getInt("lang"), 0);
     EXPECT_FALSE(shown("panelBonusDay"));
-    EXPECT_EQ(sm.podskCount, 1);
+    EXPECT_EQ(sm.startScreen.podskCount, 1);
     EXPECT_TRUE(shown("imageTen"));
     EXPECT_TRUE(shown("t_podsk5"));
     EXPECT_TRUE(obj("zemlya")->activeInHierarchy());
@@ -37,7 +37,7 @@ TEST_F(MenuTest, AFreshInstallStartsTheTipsAndCreatesItsKeys) {
     // The loading object is made here and survives the solo run's scene.
     engine::GameObject* z = e.find("zagruzka");
     ASSERT_NE(z, nullptr);
-    EXPECT_EQ(z->tag, "zagruzka");
+    EXPECT_EQ(z->tag(), "zagruzka");
     ASSERT_NE(z->getComponent<ZagruzkaScript>(), nullptr);
     EXPECT_EQ(sm.zagruzka, z->getComponent<ZagruzkaScript>());
 }
@@ -46,16 +46,17 @@ TEST_F(MenuTest, TheTipsStepThroughFiveArrowsAndEndOnTheConsentPanel) {
     StartManager& sm = open();
     ASSERT_TRUE(shown("imageTen"));
     // After each tap: which arrow (and its text) is on show; -1 none.
-    for (int step = 0; step < StartManager::kTipSteps; ++step) {
+    for (int step = 0; step < StartScreen::kTipSteps; ++step) {
         ASSERT_TRUE(click("imageTen")) << step;
         EXPECT_FALSE(shown("t_podsk5"));
-        for (int i = 0; i < StartManager::kTipSteps; ++i) {
+        for (int i = 0; i < StartScreen::kTipSteps; ++i) {
             EXPECT_EQ(shown("imStrelka" + std::to_string(i)), i == step) << step << " " << i;
-            EXPECT_EQ(sm.textPodsk[static_cast<std::size_t>(i)]->activeInHierarchy(), i == step) << step;
+            EXPECT_EQ(sm.startScreen.textPodsk[static_cast<std::size_t>(i)]->activeInHierarchy(), i == step)
+                << step;
         }
     }
     ASSERT_TRUE(click("imageTen"));
-    EXPECT_EQ(sm.podskCount, -1);
+    EXPECT_EQ(sm.startScreen.podskCount, -1);
     EXPECT_FALSE(shown("imageTen"));
     EXPECT_TRUE(shown("panelAds"));
     EXPECT_EQ(sm.tipePanel, 3);
@@ -63,7 +64,7 @@ TEST_F(MenuTest, TheTipsStepThroughFiveArrowsAndEndOnTheConsentPanel) {
 
     // Never again.
     StartManager& again = open();
-    EXPECT_EQ(again.podskCount, -1);
+    EXPECT_EQ(again.startScreen.podskCount, -1);
     EXPECT_FALSE(shown("imageTen"));
 }
 
@@ -73,7 +74,7 @@ TEST_F(MenuTest, BackDuringTheTipsEndsThemAndOpensTheConsentPanel) {
     click("imageTen");
     ASSERT_TRUE(shown("imStrelka1"));
     back();
-    EXPECT_EQ(sm.podskCount, -1);
+    EXPECT_EQ(sm.startScreen.podskCount, -1);
     EXPECT_FALSE(shown("imageTen"));
     EXPECT_FALSE(shown("imStrelka1"));  // the tip goes with its shade
     EXPECT_TRUE(shown("panelAds"));
@@ -169,8 +170,8 @@ TEST_F(MenuTest, TheBackKeyWalksEveryScreenAndPanel) {
 TEST_F(MenuTest, RaceAndOnlineStayOffUntilTheirScenesExist) {
     returningPlayer();
     StartManager& sm = open();
-    EXPECT_FALSE(sm.butStartGonki->interactable);
-    EXPECT_FALSE(sm.butStartOnline->interactable);
+    EXPECT_FALSE(sm.startScreen.butStartGonki->interactable);
+    EXPECT_FALSE(sm.startScreen.butStartOnline->interactable);
     EXPECT_TRUE(shown("butStartGonkiLock"));
     click("butStartGonki");
     click("butStartOnline");
@@ -192,13 +193,13 @@ TEST_F(MenuTest, SoundOffIsStoredAndEveryMenuStartStartsSilent) {
     returningPlayer();
     StartManager& sm = open();
     EXPECT_TRUE(e.audio().listenerEnabled);
-    EXPECT_EQ(sm.butZvuk->sprite, sm.volumSprits[0]);
+    EXPECT_EQ(sm.startScreen.butZvuk->sprite, sm.startScreen.volumSprits[0]);
     click("butNastr");
     ASSERT_TRUE(click("butZvuk"));
     EXPECT_EQ(store.getString("isVolum"), "no");
     EXPECT_FALSE(e.audio().listenerEnabled);
     EXPECT_FLOAT_EQ(e.audio().listenerVolume, 0.0f);
-    EXPECT_EQ(sm.butZvuk->sprite, sm.volumSprits[1]);
+    EXPECT_EQ(sm.startScreen.butZvuk->sprite, sm.startScreen.volumSprits[1]);
     EXPECT_TRUE(shown("panelNastr"));  // the switch acts inside the open panel
 
     // Another scene and back: still silent, with the "off" picture.
@@ -207,7 +208,7 @@ TEST_F(MenuTest, SoundOffIsStoredAndEveryMenuStartStartsSilent) {
     EXPECT_FALSE(e.audio().listenerEnabled);
     StartManager& again = open();
     EXPECT_FALSE(e.audio().listenerEnabled);
-    EXPECT_EQ(again.butZvuk->sprite, again.volumSprits[1]);
+    EXPECT_EQ(again.startScreen.butZvuk->sprite, again.startScreen.volumSprits[1]);
 
     click("butNastr");
     click("butZvuk");

@@ -8,8 +8,9 @@
 #include "engine/Engine.h"
 #include "engine/StateDump.h"
 #include "game/menu/ZagruzkaScript.h"
-#include "platform/MemoryAnalytics.h"
+#include "platform/Analytics.h"
 #include "platform/MemorySettingsStore.h"
+#include "platform/Services.h"
 #include "platform/SimulatedAdService.h"
 
 namespace game {
@@ -24,11 +25,9 @@ platform::AdSettings testAds() {
 
 class ZagruzkaTest : public ::testing::Test {
 protected:
-    ZagruzkaTest() : net(testAds()) {
+    ZagruzkaTest() : services(platform::Services::InMemory{.ads = testAds()}) {
         e.log().setEcho(false);
-        e.setService<platform::SettingsStore>(&store);
-        e.setService<platform::AdService>(&net);
-        e.setService<platform::Analytics>(&analytics);
+        services.install(e);
         e.registerScene("startScene", [](engine::Engine& en) { ZagruzkaScript::create(en); });
         e.registerScene("other", [](engine::Engine&) {});
     }
@@ -53,16 +52,16 @@ protected:
     }
     std::size_t taggedCount() const { return e.findGameObjectsWithTag("zagruzka").size(); }
 
+    platform::Services services;
+    platform::MemorySettingsStore& store = *services.memoryStore();
+    platform::SimulatedAdService& net = *services.ads();
     engine::Engine e;
-    platform::MemorySettingsStore store;
-    platform::SimulatedAdService net;
-    platform::MemoryAnalytics analytics;
 };
 
 TEST_F(ZagruzkaTest, TheFirstSurvivesSceneLoadsAndLaterOnesRemoveThemselves) {
     ZagruzkaScript& z = startMenu();
     EXPECT_EQ(z.gameObject().name, "zagruzka");
-    EXPECT_EQ(z.gameObject().tag, "zagruzka");
+    EXPECT_EQ(z.gameObject().tag(), "zagruzka");
     ASSERT_TRUE(z.loadAdsRew);
 
     e.loadScene("other");

@@ -16,6 +16,7 @@
 #include "game/solo/dopScriptRacket.h"
 #include "platform/Clock.h"
 #include "platform/MemorySettingsStore.h"
+#include "platform/Services.h"
 
 namespace game::test {
 
@@ -35,10 +36,9 @@ inline engine::Vec3 aheadAtDepth(const engine::Transform& t, float z) {
 
 class RocketScene {
 public:
-    RocketScene() : clock(*platform::Clock::parseIso("2026-03-10T12:00:00Z")) {
+    RocketScene() {
         e.log().setEcho(false);
-        e.setService<platform::SettingsStore>(&store);
-        e.setService<platform::Clock>(&clock);
+        services.install(e);
         gm = &e.createObject("GameManager").addComponent<GameManager>();
         saucer = &e.createObject("tarelka");
         placeOnSphere(saucer->transform(), engine::Vec3(0, 0, -1), engine::Vec3(0, 1, 0));
@@ -86,8 +86,9 @@ public:
         return g;
     }
 
-    platform::MemorySettingsStore store;
-    platform::ManualClock clock;
+    platform::Services services;  // in memory, the clock at 2026-03-10T12:00:00Z
+    platform::MemorySettingsStore& store = *services.memoryStore();
+    platform::ManualClock& clock = *services.manualClock();
     engine::Engine e;
     GameManager* gm = nullptr;
     engine::GameObject* saucer = nullptr;

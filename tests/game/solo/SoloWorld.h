@@ -1,6 +1,6 @@
-// A headless solo run for the tests: the scene built on an engine with an in-memory store, a manual
-// clock, in-memory analytics and the simulated ad network behind the loading object, stepped one
-// physics step per frame.
+// A headless solo run for the tests: the scene built on an engine with the in-memory services (memory
+// store, manual clock, memory analytics, instant simulated adverts behind the loading object, a fixed
+// system), stepped one physics step per frame.
 #pragma once
 
 #include <functional>
@@ -16,18 +16,11 @@
 #include "platform/Clock.h"
 #include "platform/MemoryAnalytics.h"
 #include "platform/MemorySettingsStore.h"
+#include "platform/Services.h"
 #include "platform/SimulatedAdService.h"
 #include "platform/SystemServices.h"
 
 namespace game::test {
-
-inline platform::AdSettings instantAds(bool fill = true) {
-    platform::AdSettings s;
-    s.failLoad = !fill;
-    s.loadDelay = 0;
-    s.advertLength = 0.05f;
-    return s;
-}
 
 struct SoloOptions {
     bool withZagruzka = true;  // the loading object from the menu, with its ad network
@@ -39,18 +32,11 @@ class SoloWorld {
 public:
     using Prep = std::function<void(platform::MemorySettingsStore&)>;
 
-    explicit SoloWorld(const Prep& prep = {}, SoloOptions opt = {})
-        : clock(*platform::Clock::parseIso("2026-03-10T12:00:00Z")),
-          analytics(clock),
-          ads(instantAds(opt.adsFill)) {
+    explicit SoloWorld(const Prep& prep = {}, SoloOptions opt = {}) : services(inMemory(opt)) {
         if (prep) prep(store);
         system.language = opt.systemLanguage;
         e.log().setEcho(false);
-        e.setService<platform::SettingsStore>(&store);
-        e.setService<platform::Clock>(&clock);
-        e.setService<platform::Analytics>(&analytics);
-        e.setService<platform::SystemServices>(&system);
-        e.setService<platform::AdService>(&ads);
+        services.install(e);
         e.registerScene(kSoloScene, buildSoloScene);
         // The menu stands in as the place the loading object comes from.
         e.registerScene(kStartScene, [](engine::Engine& en) { ZagruzkaScript::create(en); });
@@ -112,11 +98,18 @@ public:
         for (int i = 0; i < 5000 && !gm().isEndGame; ++i) frames(1);
     }
 
-    platform::MemorySettingsStore store;
-    platform::ManualClock clock;
-    platform::MemoryAnalytics analytics;
-    platform::FixedSystemServices system;
-    platform::SimulatedAdService ads;
+    static platform::Services::InMemory inMemory(const SoloOptions& opt) {
+        platform::Services::InMemory setup;
+        setup.ads = platform::Services::instantAds(opt.adsFill);
+        return setup;
+    }
+
+    platform::Services services;
+    platform::MemorySettingsStore& store = *services.memoryStore();
+    platform::ManualClock& clock = *services.manualClock();
+    platform::MemoryAnalytics& analytics = *services.memoryAnalytics();
+    platform::FixedSystemServices& system = *services.fixedSystem();
+    platform::SimulatedAdService& ads = *services.ads();
     engine::Engine e;
 };
 

@@ -16,6 +16,7 @@
 #include "game/solo/SoloPhysics.h"
 #include "game/solo/dopScriptMusor.h"
 #include "platform/MemorySettingsStore.h"
+#include "platform/Services.h"
 
 namespace game {
 namespace {
@@ -33,7 +34,7 @@ class DebrisTest : public ::testing::Test {
 protected:
     DebrisTest() {
         e.log().setEcho(false);
-        e.setService<platform::SettingsStore>(&store);
+        services.install(e);
         gm = &e.createObject("GameManager").addComponent<GameManager>();
         sputnik = &e.createObject("sputnik", "sputnik");
         const Vec3 p = assets::latLonToPosition(35, -20, kR);
@@ -72,8 +73,9 @@ protected:
         return m;
     }
 
+    platform::Services services;
+    platform::MemorySettingsStore& store = *services.memoryStore();
     engine::Engine e;
-    platform::MemorySettingsStore store;
     GameManager* gm = nullptr;
     engine::GameObject* sputnik = nullptr;
     BallController* ball = nullptr;

@@ -13,6 +13,7 @@
 #include "game/solo/TarelkaController.h"
 #include "game/solo/tarelkaScript.h"
 #include "platform/MemorySettingsStore.h"
+#include "platform/Services.h"
 
 namespace game {
 namespace {
@@ -38,7 +39,7 @@ class SaucerTest : public ::testing::Test {
 protected:
     SaucerTest() {
         e.log().setEcho(false);
-        e.setService<platform::SettingsStore>(&store);
+        services.install(e);
         gm = &e.createObject("GameManager").addComponent<GameManager>();
         sputnik = &e.createObject("sputnik", "sputnik");
         const Vec3 p = assets::latLonToPosition(20, 40, kR);
@@ -59,8 +60,9 @@ protected:
         sputnik->transform().setPosition(atDepth(p, t.up(), t.right(), depth, offDeg));
     }
 
+    platform::Services services;
+    platform::MemorySettingsStore& store = *services.memoryStore();
     engine::Engine e;
-    platform::MemorySettingsStore store;
     GameManager* gm = nullptr;
     engine::GameObject* sputnik = nullptr;
     TarelkaController* saucer = nullptr;

@@ -83,7 +83,7 @@ TEST_F(SoloRockets, SetupWiresEighteenHiddenRocketsToTheSaucerAndSatellite) {
             ASSERT_NE(rc, nullptr);
             EXPECT_EQ(rc->tipe, tipe);
             EXPECT_EQ(rc->index, slot);
-            EXPECT_EQ(rc->gameObject().tag, "racket");
+            EXPECT_EQ(rc->gameObject().tag(), "racket");
             EXPECT_FALSE(rc->gameObject().activeSelf());
             EXPECT_EQ(rc->trSputnik, &w.ball().transform());
             EXPECT_EQ(rc->scriptRackets, launcher);
@@ -103,7 +103,7 @@ TEST_F(SoloRockets, SatelliteHullIsTheSizeTheDepthRulesExpect) {
         ++hulls;
         EXPECT_EQ(col->shape, engine::Collider::Shape::Sphere);
         EXPECT_FLOAT_EQ(col->radius, physics::kSputnikHullRadius);
-        EXPECT_EQ(col->gameObject().tag, "sputnik");
+        EXPECT_EQ(col->gameObject().tag(), "sputnik");
     }
     EXPECT_GE(hulls, 1);
 }

@@ -17,6 +17,7 @@
 #include "game/solo/dopScript.h"
 #include "platform/Clock.h"
 #include "platform/MemorySettingsStore.h"
+#include "platform/Services.h"
 
 namespace game {
 namespace {
@@ -30,10 +31,10 @@ constexpr int kSeedAtStart = 21 * 60000 + 37 * 1000 + 250;
 
 class StationPoolTest : public ::testing::Test {
 protected:
-    StationPoolTest() : clock(*platform::Clock::parseIso("2026-03-14T10:21:37.250Z")) {
+    StationPoolTest()
+        : services(platform::Services::InMemory{*platform::Clock::parseIso("2026-03-14T10:21:37.250Z")}) {
         e.log().setEcho(false);
-        e.setService<platform::SettingsStore>(&store);
-        e.setService<platform::Clock>(&clock);
+        services.install(e);
     }
 
     dopScript& pool(int totalCount, float onDeltaTime = 5.0f, int tipeManager = kAlwaysRuns) {
@@ -58,9 +59,10 @@ protected:
         return -1;
     }
 
+    platform::Services services;
+    platform::MemorySettingsStore& store = *services.memoryStore();
+    platform::ManualClock& clock = *services.manualClock();
     engine::Engine e;
-    platform::MemorySettingsStore store;
-    platform::ManualClock clock;
 };
 
 TEST_F(StationPoolTest, LightsOneStationEvery50Or51StepsUntilTotalCountAtTableRows) {
@@ -79,7 +81,7 @@ TEST_F(StationPoolTest, LightsOneStationEvery50Or51StepsUntilTotalCountAtTableRo
         ASSERT_EQ(p.sost[s], 1);
         const engine::GameObject& g = *p.g[s];
         EXPECT_TRUE(g.activeSelf());
-        EXPECT_EQ(g.tag, "vishka");
+        EXPECT_EQ(g.tag(), "vishka");
         ASSERT_GE(p.position[s], 0);
         ASSERT_LT(p.position[s], StationTable::kCount);
         EXPECT_LT(glm::length(g.transform().position() - table.position(p.position[s])), 1e-4f);

@@ -1,5 +1,5 @@
 // The online lobby's text tables and their elements.
-#include "game/menu/LanguageScript3.h"
+#include "game/online/LanguageScript3.h"
 
 #include "engine/Engine.h"
 #include "engine/StateDump.h"

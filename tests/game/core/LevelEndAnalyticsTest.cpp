@@ -1,22 +1,31 @@
 // The level-end event: logged only while the loading object reports the cloud services, with its
-// parameters in order, and read back for `zorvex --analytics`.
+// parameters in order; and the loading object the scenes find is the oldest one.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
+#include "engine/Component.h"
 #include "engine/Engine.h"
-#include "game/menu/LevelEndAnalytics.h"
-#include "game/menu/ZagruzkaScript.h"
-#include "platform/Clock.h"
+#include "game/core/LevelEndAnalytics.h"
+#include "game/core/LoadingObject.h"
 #include "platform/MemoryAnalytics.h"
-#include "platform/SqliteAnalytics.h"
-#include "tests/platform/TempDir.h"
 
 namespace game {
 namespace {
 
 using platform::AnalyticsParams;
+
+// A stand-in for the menu's loading object: only its cloud-services answer matters here.
+class StandInLoading final : public engine::Component, public LoadingObject {
+public:
+    bool usable = true;
+    bool rewardedLoaded() const override { return false; }
+    bool cloudServicesUsable() const override { return usable; }
+    bool show() override { return false; }
+    void showRewardAds(int) override {}
+    void setRewardHandler(int, RewardHandler) override {}
+};
 
 class LevelEndAnalyticsTest : public ::testing::Test {
 protected:
@@ -24,13 +33,22 @@ protected:
         e.log().setEcho(false);
         e.setService<platform::Analytics>(&analytics);
     }
-    void withLoadingObject() {
-        ZagruzkaScript::create(e);
-        e.frame(0.02f);
+    StandInLoading& withLoadingObject() {
+        return e.createObject(LoadingObject::kName, LoadingObject::kName).addComponent<StandInLoading>();
     }
-    engine::Engine e;
     platform::MemoryAnalytics analytics;
+    engine::Engine e;
 };
+
+TEST_F(LevelEndAnalyticsTest, TheScenesFindTheOldestLoadingObject) {
+    EXPECT_EQ(LoadingObject::find(e), nullptr);
+    StandInLoading& first = withLoadingObject();
+    StandInLoading& second = withLoadingObject();
+    EXPECT_EQ(LoadingObject::find(e), &first);
+    e.destroy(first.gameObject());
+    e.frame(0.02f);
+    EXPECT_EQ(LoadingObject::find(e), &second);
+}
 
 TEST_F(LevelEndAnalyticsTest, EachRunLogsItsParametersInOrder) {
     withLoadingObject();
@@ -76,37 +94,11 @@ TEST_F(LevelEndAnalyticsTest, NothingIsLoggedWithoutTheCloudServices) {
     // No loading object at all (a run scene started on its own).
     EXPECT_FALSE(LevelEndAnalytics::logSolo(e, 1, 1, 1, 1, 1));
     // A loading object whose check failed.
-    withLoadingObject();
-    ZagruzkaScript::find(e)->UseApp = false;
+    withLoadingObject().usable = false;
     EXPECT_FALSE(LevelEndAnalytics::logSolo(e, 1, 1, 1, 1, 1));
     EXPECT_FALSE(LevelEndAnalytics::logOnline(e, 1, 1, 1, 1, 1));
     EXPECT_FALSE(LevelEndAnalytics::logRace(e, 1, 1, 1, 1, 1));
     EXPECT_TRUE(analytics.events().empty());
-}
-
-TEST(PrintAnalytics, ReadsTheStoreBackOneLinePerEvent) {
-    TempDir dir;
-    std::ostringstream none;
-    EXPECT_TRUE(LevelEndAnalytics::printAnalytics(dir.path(), none));
-    EXPECT_EQ(none.str(), "no analytics events recorded\n");
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "analytics.db"));  // reading creates nothing
-
-    {
-        auto start = platform::Clock::parseIso("2026-12-23T10:00:00Z");
-        ASSERT_TRUE(start);
-        platform::ManualClock clock(*start);
-        platform::SqliteAnalytics store(dir.path(), clock);
-        store.logEvent("level_end", {{"time", 61.5}, {"coins", std::int64_t{40}}});
-        clock.advance(std::chrono::seconds(90));
-        store.logEvent("level_end", {{"trassa", std::string("ostrova")}, {"place", std::int64_t{0}}});
-    }
-    std::ostringstream out;
-    EXPECT_TRUE(LevelEndAnalytics::printAnalytics(dir.path(), out));
-    const std::string text = out.str();
-    EXPECT_NE(text.find("level_end time=61.5 coins=40\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("level_end trassa=\"ostrova\" place=0\n"), std::string::npos) << text;
-    EXPECT_LT(text.find("time=61.5"), text.find("trassa="));
-    EXPECT_EQ(text.rfind("2026-12-23T10:00:00", 0), 0u) << text;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The race lobby's text tables, route names and their elements.
-#include "game/menu/LanguageScript4.h"
+#include "game/race/LanguageScript4.h"
 
 #include <algorithm>
 

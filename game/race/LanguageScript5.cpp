@@ -1,5 +1,5 @@
 // The race's text tables and their elements.
-#include "game/menu/LanguageScript5.h"
+#include "game/race/LanguageScript5.h"
 
 #include "engine/Engine.h"
 #include "engine/StateDump.h"

@@ -1,0 +1,112 @@
+// The outside services an engine is handed, owned in one place and wired the same way by the game, its
+// tests and its benchmarks: the settings store, the clock, analytics, the advertising network and the
+// system. Two forms: on disk for the game (SQLite store and analytics in the data directory; the system
+// clock, one shifted to a given time, or a manual one; simulated adverts as the settings say) and in
+// memory for tests and benchmarks (memory store, manual clock, memory analytics, instant simulated
+// adverts, a fixed system).
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/AdSettings.h"
+#include "platform/Clock.h"
+#include "platform/LogSink.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace platform {
+
+class Analytics;
+class FixedSystemServices;
+class MemoryAnalytics;
+class MemorySettingsStore;
+class SettingsStore;
+class SimulatedAdService;
+class SystemServices;
+
+class Services {
+public:
+    // The store key of the advert network's settings ("delay=0.5 fill=0.8", items separated by spaces).
+    static constexpr const char* kAdsSettingsKey = "adsSettings";
+
+    struct OnDisk {
+        std::filesystem::path dataDir{};
+        // The time the clock reads at start; without one, the machine's time.
+        std::optional<Clock::TimePoint> clockAt{};
+        // The clock moves only when told (headless runs move it with their frames); otherwise it runs
+        // with the machine's, shifted to `clockAt` when there is one.
+        bool manualClock = false;
+        // The manual clock keeps UTC as its local time, whatever the machine's zone (seeded runs).
+        bool utc = false;
+        // Advert settings on top of the stored ones (the command line's).
+        std::vector<std::string> adItems{};
+        // The system as the front end sees it; without one, a fixed one (English, nothing opens).
+        std::unique_ptr<SystemServices> system{};
+        LogSink log{};
+    };
+
+    struct InMemory {
+        Clock::TimePoint clockAt =
+            std::chrono::sys_days{std::chrono::year{2026} / 3 / 10} + std::chrono::hours{12};
+        AdSettings ads = instantAds();
+        bool analytics = true;              // false: none, so the cloud services look unavailable
+        bool adverts = true;                // false: no advertising network at all
+        std::chrono::minutes utcOffset{0};  // local time against UTC
+    };
+
+    // Adverts that load at once and run for a moment: a test watches one in a few frames.
+    static AdSettings instantAds(bool fill = true);
+
+    // Opens the store and the analytics in `setup.dataDir`; throws std::runtime_error naming the path
+    // when they cannot be opened.
+    explicit Services(OnDisk setup);
+    explicit Services(InMemory setup);
+    // The in-memory form with its defaults.
+    Services();
+    ~Services();
+    Services(const Services&) = delete;
+    Services& operator=(const Services&) = delete;
+
+    // Hands every service there is to the engine, and the system's address opener to its hook.
+    void install(engine::Engine& engine);
+
+    SettingsStore& store() const { return *store_; }
+    Clock& clock() const { return *clock_; }
+    Analytics* analytics() const { return analytics_.get(); }
+    SimulatedAdService* ads() const { return ads_.get(); }
+    SystemServices& system() const { return *system_; }
+
+    // Moves a clock that can be set (manual, or shifted) to `t`; false for the machine's own clock.
+    bool setClock(Clock::TimePoint t);
+    // The advert settings the network was made from, stored ones first (empty in memory).
+    const std::vector<std::string>& adItems() const { return adItems_; }
+    // The clock that moves only when told, or null.
+    ManualClock* manualClock() const { return manualClock_; }
+
+    // The in-memory form's doubles, for tests to arrange and inspect; null in the on-disk form.
+    MemorySettingsStore* memoryStore() const { return memoryStore_; }
+    MemoryAnalytics* memoryAnalytics() const { return memoryAnalytics_; }
+    FixedSystemServices* fixedSystem() const { return fixedSystem_; }
+
+private:
+    std::unique_ptr<SettingsStore> store_;
+    std::unique_ptr<Clock> clock_;
+    std::unique_ptr<Analytics> analytics_;
+    std::unique_ptr<SystemServices> system_;
+    std::unique_ptr<SimulatedAdService> ads_;
+    std::vector<std::string> adItems_;
+    ManualClock* manualClock_ = nullptr;
+    OffsetClock* offsetClock_ = nullptr;
+    MemorySettingsStore* memoryStore_ = nullptr;
+    MemoryAnalytics* memoryAnalytics_ = nullptr;
+    FixedSystemServices* fixedSystem_ = nullptr;
+};
+
+}  // namespace platform

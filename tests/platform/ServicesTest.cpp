@@ -1,0 +1,124 @@
+// The service wiring: each form hands an engine every service it owns; on disk the store and analytics
+// live in the data directory, the adverts follow the stored settings with the command line on top, and
+// the clock is the kind the run asked for.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+#include "TempDir.h"
+#include "engine/Engine.h"
+#include "platform/Analytics.h"
+#include "platform/MemoryAnalytics.h"
+#include "platform/MemorySettingsStore.h"
+#include "platform/Services.h"
+#include "platform/SimulatedAdService.h"
+#include "platform/SystemServices.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform::Clock;
+using platform::Services;
+
+const Clock::TimePoint kAt = *Clock::parseIso("2026-12-23T10:00:00Z");
+
+void expectInstalled(const Services& s, const engine::Engine& e) {
+    EXPECT_EQ(e.service<platform::SettingsStore>(), &s.store());
+    EXPECT_EQ(e.service<platform::Clock>(), &s.clock());
+    EXPECT_EQ(e.service<platform::Analytics>(), s.analytics());
+    EXPECT_EQ(e.service<platform::AdService>(), s.ads());
+    EXPECT_EQ(e.service<platform::SystemServices>(), &s.system());
+}
+
+TEST(Services, InMemoryHandsTheEngineItsDoublesAndLeavesOutWhatIsTurnedOff) {
+    Services s(Services::InMemory{kAt});
+    engine::Engine e;
+    s.install(e);
+    expectInstalled(s, e);
+    ASSERT_NE(s.memoryStore(), nullptr);
+    ASSERT_NE(s.memoryAnalytics(), nullptr);
+    ASSERT_NE(s.fixedSystem(), nullptr);
+    ASSERT_NE(s.ads(), nullptr);
+    EXPECT_EQ(s.clock().now(), kAt);
+    EXPECT_TRUE(s.setClock(kAt + 1h));
+    EXPECT_EQ(s.manualClock()->now(), kAt + 1h);
+    EXPECT_EQ(s.ads()->settings().loadDelay, 0.0f);  // instant adverts
+    // The engine's address hook reaches the system.
+    e.openUrl("https://example.org/");
+    EXPECT_EQ(s.fixedSystem()->openedUrls.size(), 1u);
+
+    Services bare(Services::InMemory{.analytics = false, .adverts = false});
+    engine::Engine other;
+    bare.install(other);
+    expectInstalled(bare, other);
+    EXPECT_EQ(bare.analytics(), nullptr);
+    EXPECT_EQ(bare.ads(), nullptr);
+}
+
+TEST(Services, OnDiskKeepsStoreAndAnalyticsInTheDataDirectory) {
+    TempDir dir;
+    {
+        Services s(Services::OnDisk{.dataDir = dir.path()});
+        engine::Engine e;
+        s.install(e);
+        expectInstalled(s, e);
+        EXPECT_EQ(s.memoryStore(), nullptr);
+        EXPECT_NE(s.fixedSystem(), nullptr);  // none handed in
+        s.store().setInt("coins", 40);
+        s.store().setString(Services::kAdsSettingsKey, "delay=0.5 fill=0.25");
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "settings.db"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "analytics.db"));
+
+    // Reopened: the store kept its values, and the command line's advert items go on top of the stored.
+    auto system = std::make_unique<platform::FixedSystemServices>();
+    platform::SystemServices* given = system.get();
+    Services s(Services::OnDisk{.dataDir = dir.path(), .adItems = {"fill=0.8"}, .system = std::move(system)});
+    EXPECT_EQ(s.store().getInt("coins"), 40);
+    EXPECT_EQ(s.ads()->settings().loadDelay, 0.5f);
+    EXPECT_EQ(s.ads()->settings().fillRate, 0.8f);
+    EXPECT_EQ(&s.system(), given);
+    EXPECT_EQ(s.fixedSystem(), nullptr);
+}
+
+TEST(Services, OnDiskClockIsTheKindTheRunAskedFor) {
+    struct Case {
+        const char* name;
+        bool manual;
+        bool at;
+        bool settable;
+    };
+    for (const Case& c :
+         {Case{"headless with --clock", true, true, true}, Case{"headless", true, false, true},
+          Case{"window with --clock", false, true, true}, Case{"window", false, false, false}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        Services::OnDisk setup{.dataDir = dir.path(), .manualClock = c.manual};
+        if (c.at) setup.clockAt = kAt;
+        Services s(std::move(setup));
+        EXPECT_EQ(s.manualClock() != nullptr, c.manual);
+        if (c.at) {
+            EXPECT_LT(std::chrono::abs(s.clock().now() - kAt), 1min);
+        }
+        if (c.manual && c.at) {
+            EXPECT_EQ(s.clock().now(), kAt);  // stands still until told
+        }
+        EXPECT_EQ(s.setClock(kAt + 24h), c.settable);
+        if (c.settable) {
+            EXPECT_LT(std::chrono::abs(s.clock().now() - (kAt + 24h)), 1min);
+        }
+    }
+}
+
+TEST(Services, ADataDirectoryThatCannotHoldTheStoreStopsWithAnError) {
+    TempDir dir;
+    const auto file = dir.path() / "not-a-directory";
+    std::ofstream(file) << "x";
+    EXPECT_THROW(Services(Services::OnDisk{.dataDir = file}), std::runtime_error);
+}
+
+}  // namespace
