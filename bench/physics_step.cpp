@@ -7,13 +7,11 @@
 #include <memory>
 
 #include "engine/Engine.h"
+#include "game/automation/Autopilot.h"
 #include "game/scenes/Scenes.h"
-#include "game/solo/Autopilot.h"
 #include "game/solo/GameManager.h"
 #include "platform/Clock.h"
-#include "platform/MemoryAnalytics.h"
-#include "platform/MemorySettingsStore.h"
-#include "platform/SystemServices.h"
+#include "platform/Services.h"
 
 using namespace engine;
 
@@ -88,22 +86,17 @@ BENCHMARK(BM_PhysicsStepScaled)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark:
 
 // The real solo scene ("SAmpleScene") with in-memory services, as bench/solo_run builds it.
 struct SoloWorld {
-    platform::MemorySettingsStore store;
-    platform::ManualClock clock{*platform::Clock::parseIso("2026-12-23T10:00:00Z")};
-    platform::MemoryAnalytics analytics;
-    platform::FixedSystemServices system;
+    platform::Services services{
+        platform::Services::InMemory{*platform::Clock::parseIso("2026-12-23T10:00:00Z")}};
     Engine e;
 
     SoloWorld() {
-        e.setService<platform::SettingsStore>(&store);
-        e.setService<platform::Clock>(&clock);
-        e.setService<platform::Analytics>(&analytics);
-        e.setService<platform::SystemServices>(&system);
+        services.install(e);
         e.log().setEcho(false);
         e.random().initState(7);
         game::registerScenes(e);
         e.loadSceneNow(game::kSoloScene);
-        e.createObject("autopilot").addComponent<game::Autopilot>();
+        game::Autopilot::setBot(e, true);
         // Into the run: the satellite flying, stations lit, the saucer hunting.
         for (int frame = 0; frame < 60 * 5; ++frame) e.frame(1.0f / 60.0f);
     }
