@@ -47,6 +47,8 @@ Options:
   --version              print the version and exit
   --data-dir DIR         where progress, analytics and logs live
                          (default: $XDG_DATA_HOME/zorvex, else ~/.local/share/zorvex)
+  --data DIR             the game's fixed tables: stations.txt, texts.tsv
+                         (default: share/zorvex beside the executable's bin/)
   --lang en|ru           language of the texts on a first start (default: the system's)
   --scene NAME           start in this scene (default: startScene)
   --clock ISO-TIME       pretend the clock read this time at start, e.g. 2026-12-23T10:00:00Z
@@ -120,6 +122,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.adsFailShow = true;
         else if (a == "--data-dir") {
             if (!value(o.dataDir)) return false;
+        } else if (a == "--data") {
+            if (!value(o.tablesDir)) return false;
         } else if (a == "--gles") {
             o.gles = true;
         } else if (a == "--msaa") {

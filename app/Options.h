@@ -19,6 +19,7 @@ struct Options {
     bool gles = false;
     int msaa = 4;
     std::string dataDir;
+    std::string tablesDir;  // --data: the game's fixed tables, when not beside the executable
     std::string script;
     std::string clock;
     std::string lang;

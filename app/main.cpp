@@ -4,6 +4,26 @@
 
 #include "app/GameApp.h"
 #include "app/Options.h"
+#include "game/core/StationTable.h"
+#include "game/core/TextTable.h"
+
+namespace {
+
+// Reads every fixed table now, so a missing or damaged file stops the start naming it, rather than a
+// scene halfway through a run. False with the message in `error`.
+bool loadTables(const app::Options& options, std::string& error) {
+    try {
+        if (!options.tablesDir.empty()) game::StationTable::setDataDir(options.tablesDir);
+        (void)game::StationTable::instance();
+        (void)game::TextTable::instance();
+        return true;
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -20,6 +40,10 @@ int main(int argc, char** argv) {
     if (options.version) {
         std::cout << "zorvex 0.1.0\n";
         return 0;
+    }
+    if (!loadTables(options, error)) {
+        std::cerr << "zorvex: " << error << "\n";
+        return 2;
     }
     try {
         app::GameApp game(options);

@@ -13,9 +13,9 @@
 #include <random>
 #include <string>
 
+#include "assets/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Visual.h"
-#include "assets/Assets.h"
 #include "render/FrameStats.h"
 #include "render/FrontEnd.h"
 

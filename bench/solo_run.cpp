@@ -5,8 +5,8 @@
 #include <chrono>
 
 #include "engine/Engine.h"
-#include "game/scenes/Scenes.h"
 #include "game/automation/Autopilot.h"
+#include "game/scenes/Scenes.h"
 #include "game/solo/GameManager.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"

@@ -111,7 +111,12 @@ std::optional<Clock::TimePoint> Clock::parseIso(const std::string& text) {
 
     const TimePoint local = std::chrono::sys_days{ymd} + std::chrono::hours{hour} + minutes{minute} +
                             seconds{second} + milliseconds{millisecond};
-    return local - offset;
+    // An offset can carry the time out of the years 0000..9999, which formatIso cannot write back.
+    const TimePoint utc = local - offset;
+    constexpr std::chrono::sys_days kFirst{std::chrono::year{0} / std::chrono::January / 1};
+    constexpr std::chrono::sys_days kPastLast{std::chrono::year{10000} / std::chrono::January / 1};
+    if (utc < kFirst || utc >= kPastLast) return std::nullopt;
+    return utc;
 }
 
 std::string Clock::formatIso(TimePoint t) {

@@ -32,7 +32,8 @@ public:
     DateTime localNow() const;
 
     static DateTime breakDown(TimePoint t);
-    // Parses "2026-12-23T10:00:00Z" (optional fraction, 'Z' or +hh:mm offset); nullopt when malformed.
+    // Parses "2026-12-23T10:00:00Z" (optional fraction, 'Z' or +hh:mm offset); nullopt when malformed
+    // or when the time in UTC falls outside the years 0000..9999.
     static std::optional<TimePoint> parseIso(const std::string& text);
     static std::string formatIso(TimePoint t);
 };

@@ -10,7 +10,6 @@
 
 namespace render {
 
-
 namespace {
 
 constexpr float kPi = 3.14159265358979f;

@@ -8,9 +8,9 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <unordered_set>
 
+#include "assets/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Visual.h"
-#include "assets/Assets.h"
 #include "render/EarthTexture.h"
 #include "render/GlProgram.h"
 #include "render/GlTexture.h"
@@ -27,7 +27,6 @@
 #include "render/WorldBatcher.h"
 
 namespace render {
-
 
 namespace {
 

@@ -10,7 +10,6 @@
 
 namespace render {
 
-
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;

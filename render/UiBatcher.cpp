@@ -3,17 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Ui.h"
 #include "engine/Visual.h"
-#include "assets/Assets.h"
 #include "render/SpriteAtlas.h"
 #include "render/TextCache.h"
 #include "render/TextLayout.h"
 #include "render/Utf8.h"
 
 namespace render {
-
 
 namespace {
 

@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Visual.h"
-#include "assets/Assets.h"
 #include "render/SceneItems.h"
 #include "render/SpriteAtlas.h"
 #include "render/TextCache.h"
 
 namespace render {
-
 
 namespace {
 

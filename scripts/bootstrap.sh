@@ -1,18 +1,35 @@
 #!/usr/bin/env bash
-# Installs every Debian package Zorvex needs to build, test and run. Safe to run again:
-# it installs only what is missing and says what that is.
+# Installs the Debian packages Zorvex needs, and only what is missing, saying what that is. Safe to
+# run again.
+#   bash scripts/bootstrap.sh game   to build and play (scripts/run.sh)
+#   bash scripts/bootstrap.sh test   to build and run every check (scripts/test.sh, CI): adds the
+#                                    test and benchmark libraries, Xvfb, Clang with its sanitizer and
+#                                    libFuzzer runtimes, and clang-format
+# Without an argument it installs both sets.
 set -euo pipefail
 
-packages=(
+game_packages=(
   build-essential cmake pkg-config git
   libsqlite3-dev libglm-dev nlohmann-json3-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libepoxy-dev
   libgl1-mesa-dri libgl1-mesa-dev
   fontconfig libfontconfig-dev fonts-dejavu-core
   xplanet-images
+)
+test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  clang-14 libclang-rt-14-dev clang-format-14
 )
+
+case "${1:-all}" in
+  game) packages=("${game_packages[@]}") ;;
+  test | all) packages=("${game_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: bash scripts/bootstrap.sh [game|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,12 +1,88 @@
 #!/usr/bin/env bash
-# Bootstraps, builds with AddressSanitizer and UndefinedBehaviorSanitizer (warnings are errors)
-# and runs the whole test suite.
+# Bootstraps and runs every check, as CI does:
+#   format    the layout of our sources, by clang-format-14
+#   gcc       GCC, AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors: the whole suite
+#   headless  GCC without the front end (-DZORVEX_FRONTEND=OFF): its suite
+#   clang     clang++-14 with both sanitizers, warnings as errors: the whole suite
+#   fuzz      the libFuzzer targets of fuzz/, each for ZORVEX_FUZZ_SECONDS (default 20)
+# Name stages to run only those: bash scripts/test.sh gcc fuzz. Each configuration has its own build
+# folder under build/ (ZORVEX_TEST_BUILD moves the gcc one); ZORVEX_JOBS caps parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/bootstrap.sh
-build=${ZORVEX_TEST_BUILD:-build/test}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DZORVEX_SANITIZE=ON -DZORVEX_WERROR=ON -DZORVEX_BENCH=OFF
-cmake --build "$build" -j "$(nproc)"
+
+all_stages=(format gcc headless clang fuzz)
+stages=("$@")
+[ ${#stages[@]} -eq 0 ] && stages=("${all_stages[@]}")
+for s in "${stages[@]}"; do
+  [[ " ${all_stages[*]} " == *" $s "* ]] || { echo "test.sh: unknown stage '$s' (stages: ${all_stages[*]})" >&2; exit 2; }
+done
+
+jobs=${ZORVEX_JOBS:-$(nproc)}
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 900
+started=$SECONDS
+
+section() {
+  printf '\n==== %s (%dm%02ds in) ====\n' "$1" $(((SECONDS - started) / 60)) $(((SECONDS - started) % 60))
+}
+
+# configure_build_test DIR CMAKE-ARGS...: one configuration, built and its suite run.
+configure_build_test() {
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" "$@"
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900
+}
+
+sanitized=(-DCMAKE_BUILD_TYPE=Debug -DZORVEX_SANITIZE=ON -DZORVEX_WERROR=ON -DZORVEX_BENCH=OFF)
+
+stage_format() {
+  section "layout: clang-format-14 --dry-run -Werror"
+  # Our sources: everything but build folders (as .gitignore names them) and git's own.
+  find . \( -path ./.git -o -path './build*' -o -path ./out \) -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0 |
+    xargs -0 clang-format-14 --dry-run -Werror
+  echo "layout: clean"
+}
+
+stage_gcc() {
+  section "GCC, AddressSanitizer + UndefinedBehaviorSanitizer, -Werror: the whole suite"
+  CC=gcc CXX=g++ configure_build_test "${ZORVEX_TEST_BUILD:-build/test}" "${sanitized[@]}"
+}
+
+stage_headless() {
+  section "GCC without the front end (-DZORVEX_FRONTEND=OFF): its suite"
+  CC=gcc CXX=g++ configure_build_test build/headless "${sanitized[@]}" -DZORVEX_FRONTEND=OFF
+}
+
+stage_clang() {
+  section "clang++-14, AddressSanitizer + UndefinedBehaviorSanitizer, -Werror: the whole suite"
+  CC=clang-14 CXX=clang++-14 configure_build_test build/clang "${sanitized[@]}"
+}
+
+stage_fuzz() {
+  section "libFuzzer targets (clang++-14, fuzzer + address + undefined)"
+  local dir=build/fuzz seconds=${ZORVEX_FUZZ_SECONDS:-20}
+  CC=clang-14 CXX=clang++-14 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVEX_FUZZ=ON \
+    -DZORVEX_SANITIZE=ON -DZORVEX_WERROR=ON -DZORVEX_TESTS=OFF -DZORVEX_BENCH=OFF -DZORVEX_FRONTEND=OFF
+  local targets=()
+  for src in fuzz/*.cpp; do targets+=("$(basename "$src" .cpp)"); done
+  cmake --build "$dir" -j "$jobs" --target "${targets[@]}"
+  for t in "${targets[@]}"; do
+    section "fuzz: $t for ${seconds}s"
+    if [ ! -d "fuzz/corpus/$t" ]; then
+      echo "fuzz: $t has no seed inputs in fuzz/corpus/$t" >&2
+      return 1
+    fi
+    # New inputs go to the build folder; the committed seeds (and, for the tables, data/) are read only.
+    local work=$dir/corpus/$t extra=()
+    mkdir -p "$work" "$dir/crashes"
+    if [[ $t == *_table ]]; then extra=(data); fi
+    "$dir/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$dir/crashes/$t-" "$work" "fuzz/corpus/$t" "${extra[@]}"
+  done
+}
+
+bash scripts/bootstrap.sh test
+for s in "${stages[@]}"; do "stage_$s"; done
+section "all passed: ${stages[*]}"

@@ -14,6 +14,9 @@ namespace game {
 
 namespace {
 
+// The white space a stream skips between words: a line of only these is blank.
+constexpr const char* kSpace = " \t\r\v\f";
+
 std::vector<std::string> splitWords(const std::string& s) {
     std::istringstream is(s);
     std::vector<std::string> out;
@@ -22,9 +25,9 @@ std::vector<std::string> splitWords(const std::string& s) {
 }
 
 std::string trim(const std::string& s) {
-    auto b = s.find_first_not_of(" \t\r");
+    auto b = s.find_first_not_of(kSpace);
     if (b == std::string::npos) return "";
-    auto e = s.find_last_not_of(" \t\r");
+    auto e = s.find_last_not_of(kSpace);
     return s.substr(b, e - b + 1);
 }
 
@@ -82,7 +85,7 @@ bool ScriptRunner::load(const std::string& text, std::string& error) {
         auto words = splitWords(line);
         c.verb = words[0];
         c.args.assign(words.begin() + 1, words.end());
-        auto sp = line.find_first_of(" \t");
+        auto sp = line.find_first_of(kSpace);
         c.rest = sp == std::string::npos ? "" : trim(line.substr(sp));
         const VerbRule* rule = nullptr;
         for (auto& v : kVerbs)

@@ -7,16 +7,15 @@
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string_view>
 #include <vector>
+
+#include "platform/ShareDirectory.h"
 
 namespace game {
 
 namespace {
-
-#ifndef ZORVEX_DATA_DIR
-#error "ZORVEX_DATA_DIR must name the data directory"
-#endif
 
 std::mutex& dirMutex() {
     static std::mutex m;
@@ -31,8 +30,8 @@ bool& loaded() {
     return flag;
 }
 
-[[noreturn]] void fail(const std::filesystem::path& file, int line, const std::string& what) {
-    std::string msg = "station table " + file.string();
+[[noreturn]] void fail(const std::string& source, int line, const std::string& what) {
+    std::string msg = "station table " + source;
     if (line > 0) msg += ":" + std::to_string(line);
     throw StationTableError(msg + ": " + what);
 }
@@ -66,7 +65,8 @@ void StationTable::setDataDir(const std::filesystem::path& dir) {
 
 std::filesystem::path StationTable::dataDir() {
     const std::lock_guard lock(dirMutex());
-    return dirOverride().value_or(std::filesystem::path(ZORVEX_DATA_DIR));
+    if (dirOverride()) return *dirOverride();
+    return platform::ShareDirectory::defaultPath();
 }
 
 const StationTable& StationTable::instance() {
@@ -82,40 +82,49 @@ const StationTable& StationTable::instance() {
 
 StationTable StationTable::load(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) fail(file, 0, "cannot open the file (is the data directory set up?)");
+    if (!in) fail(file.string(), 0, "cannot open the file (--data DIR points the game at its tables)");
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) fail(file.string(), 0, "read error");
+    return parse(ss.str(), file.string());
+}
 
+StationTable StationTable::parse(std::string_view text, const std::string& source) {
     StationTable t;
     int rows = 0;
     int lineNo = 0;
-    std::string line;
-    while (std::getline(in, line)) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
         ++lineNo;
         const std::vector<std::string_view> f = fields(line);
         if (f.empty() || f[0].front() == '#') continue;
         if (f.size() != 7)
-            fail(file, lineNo,
+            fail(source, lineNo,
                  "expected 7 fields (index, 3 position, 3 angles), got " + std::to_string(f.size()));
         int index = -1;
-        if (!parseWhole(f[0], index)) fail(file, lineNo, "bad index \"" + std::string(f[0]) + "\"");
+        if (!parseWhole(f[0], index)) fail(source, lineNo, "bad index \"" + std::string(f[0]) + "\"");
         if (index != rows)
-            fail(file, lineNo, "expected row " + std::to_string(rows) + ", got " + std::to_string(index));
-        if (rows >= kCount) fail(file, lineNo, "more than " + std::to_string(kCount) + " rows");
+            fail(source, lineNo, "expected row " + std::to_string(rows) + ", got " + std::to_string(index));
+        if (rows >= kCount) fail(source, lineNo, "more than " + std::to_string(kCount) + " rows");
         float v[6];
         for (std::size_t k = 0; k < 6; ++k) {
             if (!parseWhole(f[k + 1], v[k]) || !std::isfinite(v[k])) {
-                fail(file, lineNo, "bad number \"" + std::string(f[k + 1]) + "\"");
+                fail(source, lineNo, "bad number \"" + std::string(f[k + 1]) + "\"");
             }
         }
         for (std::size_t k = 3; k < 6; ++k) {
-            if (v[k] < 0.0f || v[k] >= 360.0f) fail(file, lineNo, "angle outside [0, 360)");
+            if (v[k] < 0.0f || v[k] >= 360.0f) fail(source, lineNo, "angle outside [0, 360)");
         }
         t.posN_[static_cast<std::size_t>(rows)] = glm::vec3(v[0], v[1], v[2]);
         t.rotN_[static_cast<std::size_t>(rows)] = glm::vec3(v[3], v[4], v[5]);
         ++rows;
     }
-    if (in.bad()) fail(file, 0, "read error");
     if (rows != kCount)
-        fail(file, 0, "has " + std::to_string(rows) + " rows, expected " + std::to_string(kCount));
+        fail(source, 0, "has " + std::to_string(rows) + " rows, expected " + std::to_string(kCount));
     return t;
 }
 

@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace game {
 
@@ -26,13 +27,16 @@ public:
 
     // The shared table, read on first use from the data directory. Throws StationTableError.
     static const StationTable& instance();
-    // Where instance() looks: ZORVEX_DATA_DIR unless set beforehand (the app's data-directory option).
+    // Where instance() looks: beside the executable (platform::ShareDirectory) unless set beforehand
+    // (the game's --data option).
     // Throws std::logic_error once the shared table has been loaded, as it could no longer take effect.
     static void setDataDir(const std::filesystem::path& dir);
     static std::filesystem::path dataDir();
 
     // Reads one table file. Throws StationTableError.
     static StationTable load(const std::filesystem::path& file);
+    // The file format from text; `source` names it in error messages. Throws StationTableError.
+    static StationTable parse(std::string_view text, const std::string& source);
 
     const Table& posN() const { return posN_; }
     const Table& rotN() const { return rotN_; }

@@ -66,7 +66,7 @@ const TextTable& TextTable::instance() {
 
 TextTable TextTable::load(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) fail(file.string(), 0, "cannot open the file (is the data directory set up?)");
+    if (!in) fail(file.string(), 0, "cannot open the file (--data DIR points the game at its tables)");
     std::ostringstream ss;
     ss << in.rdbuf();
     if (in.bad()) fail(file.string(), 0, "read error");

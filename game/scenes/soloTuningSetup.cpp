@@ -3,10 +3,10 @@
 
 #include <string>
 
+#include "assets/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Physics.h"
 #include "engine/Visual.h"
-#include "assets/Assets.h"
 #include "game/solo/BallController.h"
 #include "game/solo/SoloPhysics.h"
 #include "game/solo/Sputnik2ScriptPaneli.h"

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <string>
 
+#include "assets/Assets.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Physics.h"
 #include "engine/Visual.h"
-#include "assets/Assets.h"
 #include "game/solo/BallController.h"
 #include "game/solo/GameManager.h"
 #include "game/solo/MusorController.h"

@@ -11,6 +11,8 @@ TEST(Options, ParsesEveryOption) {
     ASSERT_TRUE(app::parseOptions({"--headless",
                                    "--data-dir",
                                    "/tmp/z",
+                                   "--data",
+                                   "/opt/zorvex/tables",
                                    "--script",
                                    "s.txt",
                                    "--clock",
@@ -45,6 +47,7 @@ TEST(Options, ParsesEveryOption) {
     EXPECT_TRUE(o.headless && o.bot && o.gles && o.stats && o.verbose && o.adsFailLoad && o.adsFailShow);
     EXPECT_FALSE(o.vsync);
     EXPECT_EQ(o.dataDir, "/tmp/z");
+    EXPECT_EQ(o.tablesDir, "/opt/zorvex/tables");
     EXPECT_EQ(o.lang, "ru");
     EXPECT_EQ(o.seed, -7);
     EXPECT_EQ(o.frames, 30);
@@ -67,6 +70,7 @@ TEST(Options, BadArgumentsAreNamed) {
         {{"--ads-fill", "1.5"}, "0 to 1"},
         {{"--msaa", "99"}, "0 to 16"},
         {{"--script"}, "needs a value"},
+        {{"--data"}, "--data needs a value"},
         {{"--fly"}, "unknown option '--fly'"},
         {{"--replay", "a.zrp", "--bot"}, "--replay plays a recording as it was"},
         {{"--replay", "a.zrp", "--record", "b.zrp"}, "takes no --record"},
@@ -88,6 +92,7 @@ TEST(Options, HelpNamesEveryOption) {
           "--analytics", "--ads-fail-load", "--ads-fail-show", "--ads-fill", "--ads-delay", "--log",
           "--verbose",   "--record",        "--replay"})
         EXPECT_NE(help.find(opt), std::string::npos) << opt;
+    EXPECT_NE(help.find("--data DIR"), std::string::npos);
 }
 
 }  // namespace

@@ -118,9 +118,10 @@ TEST(EngineObjects, FindSeesActiveObjectsOnly) {
 }
 
 TEST(EngineScenes, LoadAtEndOfFrameKeepsSurvivorsAndDropsDuplicates) {
-    Engine e;
+    // Before the engine, which still destroys objects (and counts them) when it goes.
     int builds = 0;
     int oldDestroyed = 0;
+    Engine e;
     auto build = [&](Engine& en) {
         ++builds;
         en.createObject("sceneObj").addComponent<Counter>().destroyedFlag = &oldDestroyed;

@@ -73,6 +73,9 @@ TEST(ClockTest, ParseIsoRejectsMalformedText) {
         "2026-12-23T10:00:0xZ",
         std::string("2026-12-23T10:00:00Z\0", 21),
         "\xef\xbc\x92\xef\xbc\x90\xef\xbc\x92\xef\xbc\x96-12-23T10:00:00Z",  // full-width digits
+        // The offset carries the time out of the years that format back in four digits.
+        "9999-12-31T23:00:00-11:45",
+        "0000-01-01T00:30:00+01:00",
     };
     for (const auto& text : bad) {
         SCOPED_TRACE(text);
@@ -91,6 +94,8 @@ TEST(ClockTest, FormatIsoRoundTrips) {
         {"2026-12-23T10:00:00.5+01:00", "2026-12-23T09:00:00.500Z"},
         {"0001-01-01T00:00:00Z", "0001-01-01T00:00:00Z"},
         {"1969-12-31T23:59:59.999Z", "1969-12-31T23:59:59.999Z"},
+        {"0000-01-01T01:00:00+01:00", "0000-01-01T00:00:00Z"},
+        {"9999-12-31T12:00:00.999-11:59", "9999-12-31T23:59:00.999Z"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);

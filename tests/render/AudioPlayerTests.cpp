@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 
-#include "engine/Engine.h"
 #include "assets/Assets.h"
+#include "engine/Engine.h"
 #include "render/AudioPlayer.h"
 #include "render/SoundSynth.h"
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "engine/Engine.h"
 #include "assets/Assets.h"
+#include "engine/Engine.h"
 #include "render/SpriteArt.h"
 #include "render/SpriteAtlas.h"
 #include "render/UiBatcher.h"

@@ -169,6 +169,11 @@ TEST_F(ScriptRunnerTest, BadScriptsAreRejectedWithTheirLine) {
     }
 }
 
+TEST_F(ScriptRunnerTest, AnyWhiteSpaceSeparatesWordsAndBlanksALine) {
+    ASSERT_EQ(run("\v\n\f \t\r\nwait\v0.1\f\ndump\n"), ScriptRunner::Status::Done) << runner->error();
+    EXPECT_EQ(dumps().size(), 1u);
+}
+
 TEST_F(ScriptRunnerTest, RunTimeErrorsStopTheRun) {
     struct Case {
         const char* script;

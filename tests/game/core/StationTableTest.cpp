@@ -118,8 +118,9 @@ TEST(StationTable, IndexFromOutsideIsClamped) {
 
 TEST(StationTable, DataDirCannotChangeOnceLoaded) {
     (void)table();
+    const std::filesystem::path dir = StationTable::dataDir();
     EXPECT_THROW(StationTable::setDataDir("/elsewhere"), std::logic_error);
-    EXPECT_EQ(StationTable::dataDir(), std::filesystem::path(ZORVEX_DATA_DIR));
+    EXPECT_EQ(StationTable::dataDir(), dir);
 }
 
 class StationTableFile : public ::testing::Test {

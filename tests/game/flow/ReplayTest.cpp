@@ -2,8 +2,8 @@
 // field of every component and every stored key.
 #include <gtest/gtest.h>
 
-#include "game/automation/ScriptRunner.h"
 #include "game/automation/Autopilot.h"
+#include "game/automation/ScriptRunner.h"
 #include "tests/game/solo/SoloWorld.h"
 
 namespace game {

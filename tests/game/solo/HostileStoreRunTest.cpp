@@ -6,8 +6,8 @@
 #include <climits>
 #include <string>
 
-#include "game/core/PrefsKeys.h"
 #include "game/automation/Autopilot.h"
+#include "game/core/PrefsKeys.h"
 #include "tests/game/solo/SoloWorld.h"
 
 namespace game::test {

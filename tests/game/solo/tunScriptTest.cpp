@@ -4,10 +4,10 @@
 
 #include <functional>
 
+#include "assets/Assets.h"
 #include "engine/Ui.h"
 #include "engine/Visual.h"
 #include "game/core/StationTable.h"
-#include "assets/Assets.h"
 #include "game/solo/udavkaScript.h"
 #include "tests/game/solo/TuningHelpers.h"
 

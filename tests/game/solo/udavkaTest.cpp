@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "engine/Ui.h"
 #include "assets/Assets.h"
+#include "engine/Ui.h"
 #include "game/solo/scaleScript.h"
 #include "game/solo/udavkaScript.h"
 #include "tests/game/solo/TuningHelpers.h"

@@ -1,0 +1,40 @@
+# The game GAME started on table folders that lack a table or hold a damaged one (made under WORK, from
+# the good tables in DATA where a case keeps one): each start stops at once with exit code 2 and one
+# line naming the file.
+file(REMOVE_RECURSE ${WORK})
+
+# name | stations.txt | texts.tsv | what the line must name; a table is "good" (DATA's), "missing",
+# or the text the file holds.
+set(cases
+    "no_stations|missing|good|no_stations/stations.txt: cannot open"
+    "no_texts|good|missing|no_texts/texts.tsv: cannot open"
+    "short_stations|0 1 2 3 4 5 6\n|good|short_stations/stations.txt: has 1 rows, expected 813"
+    "bad_number|0 1 2 3 4 5 6\n1 1 x 3 4 5 6\n|good|bad_number/stations.txt:2: bad number \"x\""
+    "bad_texts|good|menu\ttitle\tonly English\n|bad_texts/texts.tsv:1: expected 4 tab-separated")
+foreach(c IN LISTS cases)
+  string(REGEX MATCH "^([^|]*)\\|([^|]*)\\|([^|]*)\\|(.*)$" _ "${c}")
+  set(name ${CMAKE_MATCH_1})
+  set(tables stations.txt "${CMAKE_MATCH_2}" texts.tsv "${CMAKE_MATCH_3}")
+  set(expect "${CMAKE_MATCH_4}")
+  set(dir ${WORK}/${name})
+  file(MAKE_DIRECTORY ${dir})
+  foreach(i 0 2)
+    math(EXPR j "${i} + 1")
+    list(GET tables ${i} file)
+    list(GET tables ${j} content)
+    if(content STREQUAL "good")
+      file(COPY ${DATA}/${file} DESTINATION ${dir})
+    elseif(NOT content STREQUAL "missing")
+      file(WRITE ${dir}/${file} "${content}")
+    endif()
+  endforeach()
+  execute_process(COMMAND ${GAME} --headless --data ${dir} --data-dir ${WORK}/progress --frames 1
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(FIND "${err}" "${expect}" at)
+  string(REGEX MATCHALL "\n" newlines "${err}")
+  list(LENGTH newlines lines)
+  if(NOT rc EQUAL 2 OR at EQUAL -1 OR NOT lines EQUAL 1 OR NOT out STREQUAL "")
+    message(FATAL_ERROR "${name}: expected exit 2 and one line naming \"${expect}\", got ${rc}: ${err}${out}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${WORK})
