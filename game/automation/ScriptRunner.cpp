@@ -41,6 +41,9 @@ bool parseNumber(const std::string& s, double& v) {
     }
 }
 
+constexpr double kMaxWaitSeconds = 7 * 24 * 3600;
+constexpr double kMaxSteps = kMaxWaitSeconds * 50;
+
 struct VerbRule {
     const char* verb;
     int minArgs, maxArgs;
@@ -98,9 +101,11 @@ bool ScriptRunner::load(const std::string& text, std::string& error) {
         int n = static_cast<int>(c.args.size());
         if (n < rule->minArgs || n > rule->maxArgs) return bad("wrong number of arguments");
         double v = 0;
-        if (c.verb == "wait" && (!parseNumber(c.args[0], v) || v < 0)) return bad("wait takes seconds >= 0");
-        if (c.verb == "steps" && (!parseNumber(c.args[0], v) || v < 0 || v != std::floor(v)))
-            return bad("steps takes a whole number");
+        // Bounded so the frame and step counts they turn into cannot overflow: a week of game time.
+        if (c.verb == "wait" && (!parseNumber(c.args[0], v) || v < 0 || v > kMaxWaitSeconds))
+            return bad("wait takes seconds from 0 to " + std::to_string(static_cast<int>(kMaxWaitSeconds)));
+        if (c.verb == "steps" && (!parseNumber(c.args[0], v) || v < 0 || v != std::floor(v) || v > kMaxSteps))
+            return bad("steps takes a whole number from 0 to " + std::to_string(static_cast<int>(kMaxSteps)));
         if (c.verb == "hold" && c.args[0] != "left" && c.args[0] != "right" && c.args[0] != "none")
             return bad("hold takes left, right or none");
         if (c.verb == "tap") {

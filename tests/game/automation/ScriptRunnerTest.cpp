@@ -157,10 +157,17 @@ TEST_F(ScriptRunnerTest, BadScriptsAreRejectedWithTheirLine) {
         const char* script;
         const char* mentions;
     } cases[] = {
-        {"wait 1\nfly away\n", "line 2"}, {"wait -1\n", "seconds"},
-        {"steps 1.5\n", "whole number"},  {"hold up\n", "left, right or none"},
-        {"tap 2 0.5\n", "fractions"},     {"key space down\n", "left, right or back"},
-        {"clock yesterday\n", "ISO"},     {"dump now\n", "arguments"},
+        {"wait 1\nfly away\n", "line 2"},
+        {"wait -1\n", "seconds"},
+        {"steps 1.5\n", "whole number"},
+        {"hold up\n", "left, right or none"},
+        {"tap 2 0.5\n", "fractions"},
+        {"key space down\n", "left, right or back"},
+        {"clock yesterday\n", "ISO"},
+        {"dump now\n", "arguments"},
+        // Counts that would overflow the frames and steps they become.
+        {"wait 1e300\n", "seconds from 0 to 604800"},
+        {"steps 1e30\n", "whole number from 0 to"},
     };
     for (auto& c : cases) {
         std::string err;
