@@ -19,8 +19,8 @@ public:
     void uploadRgba(const Image& img, int maxLevel, bool repeatU = false);
     // An empty single-channel texture for coverage masks.
     void createR8(int width, int height);
-    // Replaces rows [y0, y0 + rows) of a single-channel texture from a tightly packed buffer.
-    void updateR8Rows(int y0, int rows, int width, const std::uint8_t* data);
+    // Replaces a rectangle of a single-channel texture from a tightly packed buffer.
+    void updateR8(int x, int y, int width, int height, const std::uint8_t* data);
     void bind(int unit) const;
     unsigned id() const { return id_; }
     bool valid() const { return id_ != 0; }

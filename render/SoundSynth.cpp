@@ -10,7 +10,6 @@
 
 namespace render {
 
-
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
@@ -345,12 +344,6 @@ SynthClip SoundSynth::make(const std::string& id, int rate) {
             b.s[b.s.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
     }
     return {id, std::move(b.s), it->second.loop};
-}
-
-std::vector<SynthClip> SoundSynth::makeAll(int rate) {
-    std::vector<SynthClip> out;
-    for (const std::string& id : ids()) out.push_back(make(id, rate));
-    return out;
 }
 
 }  // namespace render

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "assets/Assets.h"
 #include "render/SpriteArt.h"
@@ -83,6 +84,39 @@ TEST_F(Sprites, EveryAssetSpriteIsPaintedAndPackedWithoutOverlap) {
     // Too small an atlas is refused rather than overdrawn.
     SpriteAtlas tiny;
     EXPECT_FALSE(tiny.pack(*all_, 128));
+}
+
+TEST_F(Sprites, TheAtlasIsOnlyAsTallAsItsShelvesAndPlainMiddlesAreWhite) {
+    SpriteAtlas atlas;
+    ASSERT_TRUE(atlas.pack(*all_, 1024));
+    const render::Image& img = atlas.image();
+    EXPECT_EQ(img.width, 1024);
+    EXPECT_LT(img.height, 1024);
+    EXPECT_EQ(img.height % 8, 0);
+    int flagged = 0;
+    for (const std::string& id : SpriteArt::ids()) {
+        const render::SpriteRegion* r = atlas.find(id);
+        ASSERT_NE(r, nullptr) << id;
+        EXPECT_LE(r->v1, 1.0f) << id;
+        // The pixels of the region match the artwork: the cut kept every row.
+        const auto& art = find(*all_, id).image;
+        const int x0 = static_cast<int>(std::lround(r->u0 * 1024.0f));
+        const int y0 = static_cast<int>(std::lround(r->v0 * static_cast<float>(img.height)));
+        EXPECT_EQ(std::memcmp(img.at(x0, y0 + art.height - 1), art.at(0, art.height - 1), 4), 0) << id;
+        if (!r->plainMiddle) continue;
+        ++flagged;
+        // Drawn without the texture, so every texel filtering can reach there must be white.
+        for (int y = y0 + r->border - 1; y <= y0 + r->height - r->border; ++y)
+            for (int x = x0 + r->border - 1; x <= x0 + r->width - r->border; ++x)
+                for (int c = 0; c < 4; ++c) ASSERT_EQ(img.at(x, y)[c], 255) << id << " at " << x << "," << y;
+    }
+    EXPECT_TRUE(atlas.find(a::kSpriteRounded)->plainMiddle);
+    EXPECT_GT(flagged, 0);
+    EXPECT_FALSE(atlas.find(a::kSpriteCircle)->plainMiddle);
+    // Once uploaded, the picture goes; the regions stay.
+    atlas.releaseImage();
+    EXPECT_TRUE(atlas.image().pixels.empty());
+    EXPECT_NE(atlas.find(a::kSpriteRounded), nullptr);
 }
 
 TEST_F(Sprites, TheNinePowerUpIconsDifferFromEachOther) {
