@@ -340,8 +340,8 @@ void Renderer::draw(engine::Engine& e, int width, int height) {
             m.drawMesh(*globe, m.globeUniforms, true);
         }
 
-        // The sky where nothing stands in front of it: stars hidden by the Earth are turned away by
-        // the depth test before they are shaded.
+        // The sky where nothing stands in front of it: stars out of view or behind the Earth are left
+        // out, the rest hidden by a model are turned away by the depth test before they are shaded.
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
@@ -350,10 +350,20 @@ void Renderer::draw(engine::Engine& e, int width, int height) {
         m.starProgram.use();
         glm::mat4 rotOnly = proj * glm::mat4(glm::mat3(view));
         glUniformMatrix4fv(m.starProgram.uniform("uViewRotProj"), 1, GL_FALSE, glm::value_ptr(rotOnly));
-        glUniform1f(m.starProgram.uniform("uPointScale"), static_cast<float>(height) / 720.0f);
+        const float pointScale = static_cast<float>(height) / 720.0f;
+        glUniform1f(m.starProgram.uniform("uPointScale"), pointScale);
         glUniform1f(m.starProgram.uniform("uTime"),
                     static_cast<float>(std::fmod(e.time().realtimeSinceStartup, 1000.0)));
-        m.stars.draw();
+        glm::vec3 hiddenAxis(0, 0, 1);
+        float hiddenCos = 2.0f;
+        if (haveGlobe && glm::length(globeCentre - vi.position) > occluderRadius) {
+            const glm::vec3 toGlobe = globeCentre - vi.position;
+            const float sine = occluderRadius / glm::length(toGlobe);
+            hiddenAxis = glm::normalize(toGlobe);
+            hiddenCos = std::sqrt(1.0f - sine * sine);
+        }
+        m.stars.draw(rotOnly, static_cast<float>(width), static_cast<float>(height), pointScale, hiddenAxis,
+                     hiddenCos);
         ++m.counters.drawCalls;
         glEnable(GL_CULL_FACE);
 
