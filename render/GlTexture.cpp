@@ -2,8 +2,6 @@
 
 #include <epoxy/gl.h>
 
-#include <algorithm>
-
 #include "render/Image.h"
 
 namespace render {
@@ -14,48 +12,40 @@ GlTexture::~GlTexture() {
 
 namespace {
 
-// Whether a texture's whole mipmap chain can be allocated at once: otherwise the driver holds the
-// first level, then the whole chain, while it builds the mipmaps (for the Earth, 8 MB more at start).
+// Whether a texture's whole mipmap chain can be allocated at once: otherwise the driver may move it
+// as each level arrives.
 bool hasTextureStorage() {
     return epoxy_is_desktop_gl()
                ? epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage")
                : epoxy_gl_version() >= 30;
 }
 
-int levelsFor(int width, int height, int maxLevel) {
-    int levels = 1;
-    for (int size = std::max(width, height); size > 1 && levels <= maxLevel; size /= 2) ++levels;
-    return levels;
-}
-
 }  // namespace
 
-void GlTexture::uploadRgba(const Image& img, int maxLevel, bool repeatU) {
+void GlTexture::uploadRgba(const std::vector<Image>& levels, bool repeatU) {
+    if (levels.empty() || levels.front().empty()) return;
     // A fresh texture each time: one made with storage cannot be given another size.
     if (id_) glDeleteTextures(1, &id_);
     glGenTextures(1, &id_);
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (hasTextureStorage()) {
-        glTexStorage2D(GL_TEXTURE_2D, levelsFor(img.width, img.height, maxLevel), GL_RGBA8, img.width,
-                       img.height);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                        img.pixels.data());
-    } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     img.pixels.data());
+    const int count = static_cast<int>(levels.size());
+    const bool storage = hasTextureStorage();
+    if (storage) glTexStorage2D(GL_TEXTURE_2D, count, GL_RGBA8, levels[0].width, levels[0].height);
+    for (int i = 0; i < count; ++i) {
+        const Image& img = levels[static_cast<std::size_t>(i)];
+        if (storage)
+            glTexSubImage2D(GL_TEXTURE_2D, i, 0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                            img.pixels.data());
+        else
+            glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         img.pixels.data());
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeatU ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    if (maxLevel > 0) {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, maxLevel);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glGenerateMipmap(GL_TEXTURE_2D);
-    } else {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, count - 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, count > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
 }
 
 void GlTexture::createR8(int width, int height) {

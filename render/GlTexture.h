@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace render {
 
@@ -14,9 +15,9 @@ public:
     GlTexture(const GlTexture&) = delete;
     GlTexture& operator=(const GlTexture&) = delete;
 
-    // Uploads an RGBA picture. `maxLevel` limits the mipmap chain (0: no mipmaps); `repeatU` wraps
+    // Uploads an RGBA picture and its mipmaps (Image::mipChain; one level: none); `repeatU` wraps
     // horizontally (the Earth across the date line).
-    void uploadRgba(const Image& img, int maxLevel, bool repeatU = false);
+    void uploadRgba(const std::vector<Image>& levels, bool repeatU = false);
     // An empty single-channel texture for coverage masks.
     void createR8(int width, int height);
     // Replaces a rectangle of a single-channel texture from a tightly packed buffer.

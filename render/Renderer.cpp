@@ -177,19 +177,18 @@ bool Renderer::init(bool es, StartupAssets& prepared, std::string& error) {
         return false;
     m.meshUniforms.find(m.meshProgram);
     m.globeUniforms.find(m.globeProgram);
-    std::optional<SpriteAtlas> atlas = prepared.atlas();
-    if (!atlas) {
-        error = "the sprites do not fit their atlas";
-        return false;
-    }
-    m.atlas = std::move(*atlas);
-    m.spriteTexture.uploadRgba(m.atlas.image(), 3);
-    // The GL has its copy now; the regions are all the batchers need.
-    m.atlas.releaseImage();
     {
+        // The GL gets the pictures; the CPU copies go when these go out of scope.
+        std::optional<PreparedAtlas> atlas = prepared.atlas();
+        if (!atlas) {
+            error = "the sprites do not fit their atlas";
+            return false;
+        }
+        m.atlas = std::move(atlas->atlas);
+        m.spriteTexture.uploadRgba(atlas->levels);
         EarthPicture earth = prepared.earth();
         m.earthFromFile = earth.fromFile;
-        m.earth.uploadRgba(earth.image, 8, true);
+        m.earth.uploadRgba(earth.levels, true);
     }
     m.text = std::make_unique<TextCache>();
     if (!m.text->init(error)) return false;

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "render/Image.h"
@@ -25,9 +26,9 @@ public:
     // Packs the artwork into an atlas `size` pixels wide and at most as tall, cut to the rows used;
     // false when it does not fit.
     bool pack(const std::vector<SpriteArtwork>& art, int size);
-    // The packed picture, until releaseImage() (once the GL has its copy).
+    // The packed picture, until it is taken (to be uploaded; the regions are all the batchers need).
     const Image& image() const { return image_; }
-    void releaseImage() { image_ = Image(); }
+    Image takeImage() { return std::exchange(image_, Image()); }
     // The region of a sprite id; null for an unknown id.
     const SpriteRegion* find(const std::string& id) const;
     // The plain white region (sprite "").

@@ -8,14 +8,16 @@ namespace render {
 StartupAssets::StartupAssets()
     : atlas_(std::async(std::launch::async,
                         [] {
-                            std::optional<SpriteAtlas> a(std::in_place);
-                            if (!a->pack(SpriteArt::buildAll(), kAtlasSize)) a.reset();
+                            std::optional<PreparedAtlas> a(std::in_place);
+                            if (!a->atlas.pack(SpriteArt::buildAll(), kAtlasSize))
+                                return std::optional<PreparedAtlas>();
+                            a->levels = Image::mipChain(a->atlas.takeImage(), kAtlasMipmaps);
                             return a;
                         })),
       earth_(std::async(std::launch::async,
                         [] {
                             EarthPicture p;
-                            p.image = EarthTexture::globe(p.fromFile);
+                            p.levels = Image::mipChain(EarthTexture::globe(p.fromFile), kEarthMipmaps);
                             return p;
                         })),
       clips_(std::async(std::launch::async, [] { return AudioPlayer::prepareClips(); })) {}

@@ -13,14 +13,24 @@
 
 namespace render {
 
+// The sprites' regions, and their picture with its mipmaps, made here rather than by the driver on
+// the drawing thread.
+struct PreparedAtlas {
+    SpriteAtlas atlas;
+    std::vector<Image> levels;
+};
+
 struct EarthPicture {
-    Image image;
+    std::vector<Image> levels;  // the picture and its mipmaps
     bool fromFile = false;
 };
 
 class StartupAssets {
 public:
     static constexpr int kAtlasSize = 1024;
+    // Mipmaps: the sprites are drawn down to an eighth of their size, the Earth from afar.
+    static constexpr int kAtlasMipmaps = 3;
+    static constexpr int kEarthMipmaps = 8;
 
     // Starts the workers. IMG_Init(IMG_INIT_JPG) must have been called: the Earth is decoded on one.
     StartupAssets();
@@ -30,12 +40,12 @@ public:
     StartupAssets& operator=(const StartupAssets&) = delete;
 
     // Each waits for its piece and may be taken once. The atlas is empty when the sprites do not fit.
-    std::optional<SpriteAtlas> atlas() { return atlas_.get(); }
+    std::optional<PreparedAtlas> atlas() { return atlas_.get(); }
     EarthPicture earth() { return earth_.get(); }
     std::vector<AudioPlayer::PcmClip> clips() { return clips_.get(); }
 
 private:
-    std::future<std::optional<SpriteAtlas>> atlas_;
+    std::future<std::optional<PreparedAtlas>> atlas_;
     std::future<EarthPicture> earth_;
     std::future<std::vector<AudioPlayer::PcmClip>> clips_;
 };

@@ -113,8 +113,10 @@ TEST_F(Sprites, TheAtlasIsOnlyAsTallAsItsShelvesAndPlainMiddlesAreWhite) {
     EXPECT_TRUE(atlas.find(a::kSpriteRounded)->plainMiddle);
     EXPECT_GT(flagged, 0);
     EXPECT_FALSE(atlas.find(a::kSpriteCircle)->plainMiddle);
-    // Once uploaded, the picture goes; the regions stay.
-    atlas.releaseImage();
+    // The picture is taken to be uploaded; the regions stay.
+    const int height = img.height;
+    const render::Image taken = atlas.takeImage();
+    EXPECT_EQ(taken.height, height);
     EXPECT_TRUE(atlas.image().pixels.empty());
     EXPECT_NE(atlas.find(a::kSpriteRounded), nullptr);
 }
@@ -144,4 +146,23 @@ TEST_F(Sprites, PointerTipIsAtTheTop) {
     EXPECT_GE(top, 0);
     EXPECT_LT(top, img.height / 10);
     EXPECT_LT(rowInk(img.height / 8), rowInk(img.height * 5 / 8));
+}
+
+TEST(Mipmaps, EachLevelHalvesAndTakesTheRoundedMeanOfItsBlocks) {
+    render::Image img(6, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 6; ++x)
+            for (int c = 0; c < 4; ++c) img.at(x, y)[c] = static_cast<std::uint8_t>(10 * x + 60 * y + c);
+    const auto levels = render::Image::mipChain(img, 8);
+    ASSERT_EQ(levels.size(), 3u);  // 6 × 3, 3 × 1, 1 × 1
+    EXPECT_EQ(levels[1].width, 3);
+    EXPECT_EQ(levels[1].height, 1);
+    EXPECT_EQ(levels[2].width, 1);
+    EXPECT_EQ(levels[2].height, 1);
+    // (0 + 10 + 60 + 70 + 2) / 4 = 35 for the first block's red.
+    EXPECT_EQ(levels[1].at(0, 0)[0], 35);
+    EXPECT_EQ(levels[1].at(2, 0)[3], (43 + 53 + 103 + 113 + 2) / 4);
+    EXPECT_EQ(levels[0].pixels, img.pixels);
+    EXPECT_EQ(render::Image::mipChain(img, 1).size(), 2u);
+    EXPECT_EQ(render::Image::mipChain(img, 0).size(), 1u);
 }

@@ -1,5 +1,5 @@
-// The start-up workers hand over what the window needs: every sprite packed, the Earth's picture
-// and every synthesised clip, each taken once; destroying them untaken waits for the workers.
+// The start-up workers hand over what the window needs: every sprite packed, the Earth's picture,
+// both with their mipmaps, and every synthesised clip; destroying them untaken waits for the workers.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
@@ -11,12 +11,14 @@ TEST(StartupAssets, WorkersHandOverTheAtlasTheEarthAndTheClips) {
     IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG);
     {
         render::StartupAssets prepared;
-        std::optional<render::SpriteAtlas> atlas = prepared.atlas();
+        std::optional<render::PreparedAtlas> atlas = prepared.atlas();
         ASSERT_TRUE(atlas.has_value());
-        for (const std::string& id : render::SpriteArt::ids()) EXPECT_NE(atlas->find(id), nullptr) << id;
+        for (const std::string& id : render::SpriteArt::ids())
+            EXPECT_NE(atlas->atlas.find(id), nullptr) << id;
+        EXPECT_EQ(atlas->levels.size(), render::StartupAssets::kAtlasMipmaps + 1u);
         render::EarthPicture earth = prepared.earth();
-        EXPECT_FALSE(earth.image.empty());
-        EXPECT_EQ(earth.image.width, 2 * earth.image.height);
+        ASSERT_EQ(earth.levels.size(), render::StartupAssets::kEarthMipmaps + 1u);
+        EXPECT_EQ(earth.levels[0].width, 2 * earth.levels[0].height);
         auto clips = prepared.clips();
         ASSERT_EQ(clips.size(), render::SoundSynth::ids().size());
         for (const auto& c : clips) {
