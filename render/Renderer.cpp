@@ -335,6 +335,8 @@ void Renderer::draw(engine::Engine& e, int width, int height) {
                 glm::vec3(1.0f, 0.85f, 0.6f) * 0.9f *
                 glm::vec3(EarthTexture::kNightHue[0], EarthTexture::kNightHue[1], EarthTexture::kNightHue[2]);
             glUniform3fv(m.globeProgram.uniform("uNightColor"), 1, glm::value_ptr(night));
+            const glm::vec3 rim = 0.35f * (ambientColour + lightColour * 0.3f);
+            glUniform3fv(m.globeProgram.uniform("uRimColor"), 1, glm::value_ptr(rim));
 
             m.drawMesh(*globe, m.globeUniforms, true);
         }

@@ -87,56 +87,61 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
 uniform vec3 uCameraPos;
+uniform vec3 uToLight;
 out vec3 vNormal;
-out vec3 vToCamera;
+out vec3 vHalf;
 out vec2 vUv;
+out vec3 vShade;  // the light's angle, the rim's share, the air's glow
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vNormal = uNormalMatrix * aNormal;
-    vToCamera = uCameraPos - world.xyz;
+    vec3 n = normalize(vNormal);
+    vec3 v = normalize(uCameraPos - world.xyz);
+    // The half-way direction turns slowly across the globe, so it is taken at the corners; the
+    // normal turns fast and the glint is narrow, so their angle is taken per pixel.
+    vHalf = normalize(uToLight + v);
+    float edge = 1.0 - max(dot(n, v), 0.0);
+    vShade = vec3(dot(n, uToLight), edge * edge * edge, pow(edge, 2.2));
     vUv = aUv;
     gl_Position = uViewProj * world;
 }
 )";
 
 // The Earth covers most of the screen, so every operation here is paid a million times a frame:
-// the day picture carries the night lights in its alpha (one fetch), the glint's power is taken by
-// squaring, and the generic highlight and glow the Earth has none of are left out.
+// what varies slowly over the sphere comes from the corners, the day picture carries the night
+// lights in its alpha (one fetch), the glint's power is taken by squaring, and the generic
+// highlight and glow the Earth has none of are left out.
 const char* kGlobeFragment = R"(
 precision highp float;
 precision highp int;
 in vec3 vNormal;
-in vec3 vToCamera;
+in vec3 vHalf;
 in vec2 vUv;
+in vec3 vShade;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform int uUseTexture;
-uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientColor;
+uniform vec3 uRimColor;
 uniform vec3 uNightColor;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
-    vec3 n = normalize(vNormal);
-    vec3 v = normalize(vToCamera);
     vec4 tex = uUseTexture == 1 ? texture(uTexture, vUv) : vec4(1.0, 1.0, 1.0, 0.0);
     vec3 base = uColor.rgb * tex.rgb;
-    float ndl = dot(n, uToLight);
-    float edge = 1.0 - max(dot(n, v), 0.0);
-    float rim = edge * edge * edge;
+    float ndl = vShade.x;
     // The picture is already bright: light it a little softer so the sunlit desert keeps its colour.
-    vec3 col = base * (uAmbientColor + uLightColor * (max(ndl, 0.0) * 0.82));
-    col += rim * 0.35 * (uAmbientColor + uLightColor * 0.3) * base;
+    vec3 col = base * (uAmbientColor + uLightColor * (max(ndl, 0.0) * 0.82) + uRimColor * vShade.y);
     float ocean = clamp((tex.b - max(tex.r, tex.g) * 0.9) * 5.0, 0.0, 1.0);
-    float g = max(dot(n, normalize(uToLight + v)), 0.0);
+    float g = max(dot(normalize(vNormal), normalize(vHalf)), 0.0);
     float g4 = g * g;
     g4 *= g4;
     float g8 = g4 * g4, g16 = g8 * g8;
     float glint = g16 * g16 * g16 * g8 * g4 * step(0.0, ndl);  // g^60
     col += uLightColor * (glint * ocean * 0.55);
     col += uNightColor * (tex.a * clamp(0.2 - ndl * 4.0, 0.0, 1.0));
-    col += vec3(0.32, 0.58, 1.0) * (pow(edge, 2.2) * (0.15 + 0.85 * clamp(ndl + 0.3, 0.0, 1.0)));
+    col += vec3(0.32, 0.58, 1.0) * (vShade.z * (0.15 + 0.85 * clamp(ndl + 0.3, 0.0, 1.0)));
     // No clamping here: the window's 8-bit colours clamp what is written.
     col += uEmission;
     fragColor = vec4(col, uColor.a);
