@@ -14,6 +14,7 @@
 #include <malloc.h>
 #endif
 #include <map>
+#include <thread>
 
 #include "engine/Engine.h"
 #include "render/AudioPlayer.h"
@@ -78,6 +79,7 @@ struct GlConfig {
 };
 
 constexpr int kCardSamples = 4;
+constexpr unsigned kSoftwareRasterThreads = 6;
 
 }  // namespace
 
@@ -394,6 +396,13 @@ bool FrontEnd::init(std::string& error) {
     // system: once uploaded and freed, their memory must not linger in the heap.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
+    // Mesa's software renderer splits each frame among a thread per core; for a game window, past a
+    // few threads the hand-overs cost more CPU than they save time. Read when the driver starts, so
+    // set before any thread runs; the player's own LP_NUM_THREADS stands.
+    if (!std::getenv("LP_NUM_THREADS")) {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        setenv("LP_NUM_THREADS", std::to_string(std::min(cores, kSoftwareRasterThreads)).c_str(), 0);
+    }
     // What needs no GL is made on workers while the window and context come up; the decoders are
     // started first, as the Earth is read on one of them.
     m.imageStarted = (IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
