@@ -398,7 +398,7 @@ bool FrontEnd::init(std::string& error) {
 #endif
     // Mesa's software renderer splits each frame among a thread per core; for a game window, past a
     // few threads the hand-overs cost more CPU than they save time. Read when the driver starts, so
-    // set before any thread runs; the player's own LP_NUM_THREADS stands.
+    // set before it loads and before the workers start; the player's own LP_NUM_THREADS stands.
     if (!std::getenv("LP_NUM_THREADS")) {
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
         setenv("LP_NUM_THREADS", std::to_string(std::min(cores, kSoftwareRasterThreads)).c_str(), 0);
