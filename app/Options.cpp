@@ -62,7 +62,8 @@ Options:
   --size WxH             window size (default 1280x720)
   --no-vsync             do not wait for the display's refresh
   --gles                 draw through OpenGL ES 3.0 (also ZORVEX_GLES=1) instead of OpenGL 3.3 core
-  --msaa N               multisampling samples, 0 to 16 (default 4; 0 is off)
+  --msaa N               multisampling samples, 0 to 16 (0 is off; default 4 on a
+                         graphics card, off on a software renderer such as llvmpipe)
   --screenshot FILE      render --frames frames, save the last one as a PNG and exit
   --frames N             number of frames to run (with --screenshot or --headless)
   --stats                print median and 99th percentile CPU time per frame on exit

@@ -1,10 +1,11 @@
 // Time per frame of the game's window at 1280 × 720 for a scene the size of a solo run: the globe,
 // the satellite with its pointers, 18 rockets with trails, the saucer, 20 stations, 2 pick-ups,
-// 40 noose loops, 30 debris pieces, a few effects and a full HUD of 40 elements. Run it under Xvfb
-// with Mesa's software renderer:
+// 40 noose loops, 30 debris pieces, a few effects and a full HUD of 40 elements; with `panel`, the
+// game-over card over it on a dimmed screen. Run it under Xvfb with Mesa's software renderer:
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" build/.../bench/render_frame
 // Reported per frame: the drawing thread's CPU time (swap excluded), the whole process's CPU time
 // (Mesa's raster threads included) and the wall time of a full frame, each as median and p99.
+// `--shots DIR` also saves each case's last frame there as a PNG, to compare looks across builds.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <ctime>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "assets/Assets.h"
 #include "engine/Engine.h"
@@ -88,6 +90,7 @@ engine::UIRect& rect(GameObject& g, Vec2 pos, Vec2 size) {
 }
 
 int uiElements = 0;
+std::string shotsDir;
 
 engine::UIImage& image(engine::Engine& e, GameObject& parent, Vec2 pos, Vec2 size, const std::string& sprite,
                        Vec4 c) {
@@ -128,7 +131,8 @@ void buildSoloSizedScene(engine::Engine& e) {
     cam.transform().setLocalPosition(Vec3(0, -15, -29));
     Vec3 look = glm::normalize(Vec3(0, 0.5f, 0.866f)), up(0, 0.866f, -0.5f);
     cam.transform().setLocalRotation(glm::quat_cast(glm::mat3(glm::cross(up, look), up, look)));
-    cam.addComponent<engine::Camera>().fieldOfView = 60;
+    // The solo rig's narrow lens: the globe fills most of the screen, as in flight.
+    cam.addComponent<engine::Camera>().fieldOfView = 34;
     GameObject& light = e.createObject("light", "", &ball);
     light.transform().setLocalPosition(Vec3(0, 0, -19));
     light.addComponent<engine::Light>();
@@ -249,6 +253,28 @@ void buildSoloSizedScene(engine::Engine& e) {
     image(e, canvas, {400, 44}, {24, 24}, a::kSpriteMarkerHit, Vec4(1, 0, 0, 0.8f));
 }
 
+// The game-over card as the solo run shows it: the whole screen dimmed, a rounded card with its
+// edge, an icon, a title and two buttons.
+void addGameOverPanel(engine::Engine& e) {
+    GameObject& canvas = e.createObject("panel canvas");
+    canvas.addComponent<engine::UICanvas>().sortOrder = 10;
+    GameObject& dim = e.createObject("panelGameOver", "", &canvas);
+    dim.addComponent<engine::UIRect>().setStretch();
+    dim.addComponent<engine::UIImage>().color = Vec4(0, 0, 0, 0.62f);
+    auto rounded = [&](Vec2 pos, Vec2 size, Vec4 c, float corner) {
+        auto& img = image(e, dim, pos, size, a::kSpriteRounded, c);
+        img.cornerRadius = corner;
+    };
+    rounded({317, 137}, {646, 446}, Vec4(0.25f, 0.45f, 0.85f, 1), 27);
+    rounded({320, 140}, {640, 440}, Vec4(0.07f, 0.09f, 0.17f, 0.96f), 24);
+    image(e, dim, {580, 195}, {120, 120}, a::kSpriteBattery, Vec4(1));
+    text(e, dim, {340, 338}, {600, 64}, "Energy is over", 46);
+    rounded({340, 475}, {280, 80}, Vec4(0.13f, 0.62f, 0.32f, 1), 18);
+    rounded({660, 475}, {280, 80}, Vec4(0.18f, 0.42f, 0.85f, 1), 18);
+    text(e, dim, {380, 485}, {240, 60}, "watch ads", 30);
+    text(e, dim, {670, 485}, {260, 60}, "OK", 34);
+}
+
 double processCpuMs() {
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
@@ -260,6 +286,7 @@ void BM_RenderFrame(benchmark::State& state) {
     e.log().setEcho(false);
     uiElements = 0;
     buildSoloSizedScene(e);
+    if (state.range(1)) addGameOverPanel(e);
     render::FrontEndOptions o;
     o.vsync = false;
     o.fixedFrameTime = 1.0f / 60.0f;
@@ -280,6 +307,11 @@ void BM_RenderFrame(benchmark::State& state) {
         wall.add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count());
         process.add(processCpuMs() - p0);
     }
+    if (!shotsDir.empty()) {
+        fe.requestScreenshot(shotsDir + "/render_frame_msaa" + std::to_string(state.range(0)) + "_panel" +
+                             std::to_string(state.range(1)) + ".png");
+        fe.step();
+    }
     state.counters["objects"] = static_cast<double>(e.objectCount());
     state.counters["ui_elements"] = uiElements;
     state.counters["draw_calls"] = fe.drawCalls();
@@ -294,11 +326,25 @@ void BM_RenderFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_RenderFrame)
-    ->ArgName("msaa")
-    ->Arg(0)
-    ->Arg(4)
+    ->ArgNames({"msaa", "panel"})
+    ->Args({0, 0})
+    ->Args({4, 0})
+    ->Args({0, 1})
     ->Iterations(600)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string(argv[i]) == "--shots" && i + 1 < argc)
+            shotsDir = argv[++i];
+        else
+            rest.push_back(argv[i]);
+    }
+    int n = static_cast<int>(rest.size());
+    benchmark::Initialize(&n, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

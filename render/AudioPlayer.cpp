@@ -23,7 +23,7 @@ struct AudioPlayer::Impl {
     bool subsystem = false;
     bool paused = false;
     struct Clip {
-        std::vector<std::int16_t> pcm;  // interleaved stereo
+        std::vector<std::int16_t> pcm;  // the chunk plays from this memory
         Mix_Chunk* chunk = nullptr;
     };
     std::unordered_map<std::string, Clip> clips;
@@ -97,7 +97,24 @@ bool noSoundCards() {
 
 }  // namespace
 
-void AudioPlayer::init(engine::Engine& e) {
+std::vector<AudioPlayer::PcmClip> AudioPlayer::prepareClips() {
+    std::vector<PcmClip> out;
+    out.reserve(SoundSynth::ids().size());
+    // One clip at a time, so only one is ever held in floats.
+    for (const std::string& id : SoundSynth::ids()) {
+        const SynthClip c = SoundSynth::make(id, kRate);
+        PcmClip& p = out.emplace_back();
+        p.id = c.id;
+        p.seconds = c.seconds(kRate);
+        p.samples.resize(c.samples.size());
+        for (std::size_t i = 0; i < c.samples.size(); ++i)
+            p.samples[i] =
+                static_cast<std::int16_t>(std::lround(std::clamp(c.samples[i], -1.0f, 1.0f) * 32767.0f));
+    }
+    return out;
+}
+
+void AudioPlayer::init(engine::Engine& e, const std::function<std::vector<PcmClip>()>& clips) {
     Impl& m = *impl_;
     // Without a card, skip ALSA (its error lines are noise) and let a sound server or silence answer;
     // a driver the user chose is left alone.
@@ -105,8 +122,9 @@ void AudioPlayer::init(engine::Engine& e) {
         SDL_setenv("SDL_AUDIODRIVER", "pipewire,pulseaudio,dummy", 1);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         m.subsystem = true;
-        // Exactly this format: SDL converts for the device, so the clips need no resampling.
-        if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) == 0) {
+        // Exactly this format: SDL converts for the device, so the clips need no resampling. Mono, as
+        // every clip is: SDL gives each speaker the same samples, as a mix of two equal sides would.
+        if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 1, 1024, nullptr, 0) == 0) {
             m.device = true;
             Mix_AllocateChannels(kChannels);
         } else {
@@ -115,16 +133,11 @@ void AudioPlayer::init(engine::Engine& e) {
     } else {
         e.log().info(std::string("sound: no audio (") + SDL_GetError() + "), playing silently");
     }
-    for (SynthClip& c : SoundSynth::makeAll(kRate)) {
-        e.audio().setClipLength(c.id, c.seconds(kRate));
+    for (PcmClip& c : clips()) {
+        e.audio().setClipLength(c.id, c.seconds);
         if (!m.device) continue;
         Impl::Clip clip;
-        clip.pcm.resize(c.samples.size() * 2);
-        for (std::size_t i = 0; i < c.samples.size(); ++i) {
-            auto v = static_cast<std::int16_t>(std::lround(std::clamp(c.samples[i], -1.0f, 1.0f) * 32767.0f));
-            clip.pcm[2 * i] = v;
-            clip.pcm[2 * i + 1] = v;
-        }
+        clip.pcm = std::move(c.samples);
         clip.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip.pcm.data()),
                                        static_cast<Uint32>(clip.pcm.size() * sizeof(std::int16_t)));
         m.clips.emplace(c.id, std::move(clip));

@@ -3,7 +3,11 @@
 // sound device everything still runs, silently.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace engine {
 class Engine;
@@ -16,13 +20,24 @@ public:
     static constexpr int kRate = 44100;
     static constexpr int kChannels = 48;
 
+    // A synthesised clip as the mixer plays it: 16-bit mono at kRate.
+    struct PcmClip {
+        std::string id;
+        float seconds = 0;
+        std::vector<std::int16_t> samples;
+    };
+    // Synthesises every clip. Needs no device and touches no shared state, so it runs on any thread.
+    static std::vector<PcmClip> prepareClips();
+
     AudioPlayer();
     ~AudioPlayer();
     AudioPlayer(const AudioPlayer&) = delete;
     AudioPlayer& operator=(const AudioPlayer&) = delete;
 
-    // Makes the clips and registers their lengths with the engine; opens the device if there is one.
-    void init(engine::Engine& e);
+    // Opens the device if there is one, then takes the clips from `clips` (called once) and registers
+    // their lengths with the engine.
+    void init(engine::Engine& e, const std::function<std::vector<PcmClip>()>& clips);
+    void init(engine::Engine& e) { init(e, prepareClips); }
     bool hasDevice() const;
     // Once per frame, after the engine's frame.
     void update(engine::Engine& e);

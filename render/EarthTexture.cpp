@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "assets/Assets.h"
 
@@ -57,22 +58,28 @@ bool EarthTexture::load(const std::string& path, Image& out, std::string& error)
         error = IMG_GetError();
         return false;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(s);
-    if (!rgba) {
-        error = SDL_GetError();
-        return false;
+    // Converted straight into the picture: a decoded Earth is large, one copy of it is enough.
+    Image img(s->w, s->h);
+    bool ok = false;
+    if (!SDL_ISPIXELFORMAT_INDEXED(s->format->format) && SDL_LockSurface(s) == 0) {
+        ok = SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_RGBA32,
+                               img.pixels.data(), s->w * 4) == 0;
+        SDL_UnlockSurface(s);
+    } else if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0)) {
+        SDL_LockSurface(rgba);
+        for (int y = 0; y < rgba->h; ++y)
+            std::memcpy(
+                img.at(0, y),
+                static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch,
+                static_cast<std::size_t>(rgba->w) * 4);
+        SDL_UnlockSurface(rgba);
+        SDL_FreeSurface(rgba);
+        ok = true;
     }
-    out = Image(rgba->w, rgba->h);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(
-            out.at(0, y),
-            static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch,
-            static_cast<std::size_t>(rgba->w) * 4);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return true;
+    if (!ok) error = SDL_GetError();
+    SDL_FreeSurface(s);
+    if (ok) out = std::move(img);
+    return ok;
 }
 
 Image EarthTexture::procedural(int width, int height, std::uint32_t seed) {
@@ -113,11 +120,32 @@ Image EarthTexture::procedural(int width, int height, std::uint32_t seed) {
     return img;
 }
 
-Image EarthTexture::day(bool& fromFile) {
-    Image img;
+Image EarthTexture::globe(bool& fromFile) {
     std::string error;
+    // The lights first, boiled down to their brightness, so two whole pictures are never held at once.
+    std::vector<std::uint8_t> lights;
+    int lw = 0, lh = 0;
+    {
+        Image night;
+        if (load(kNightPath, night, error)) {
+            lw = night.width;
+            lh = night.height;
+            lights.resize(static_cast<std::size_t>(lw) * static_cast<std::size_t>(lh));
+            for (std::size_t i = 0; i < lights.size(); ++i) {
+                const std::uint8_t* p = night.pixels.data() + i * 4;
+                lights[i] = static_cast<std::uint8_t>((p[0] + p[1] + p[2] + 1) / 3);
+            }
+        }
+    }
+    Image img;
     fromFile = load(kDayPath, img, error);
     if (!fromFile) img = procedural(1024, 512);
+    for (int y = 0; y < img.height; ++y) {
+        const int ly = lights.empty() ? 0 : y * lh / img.height;
+        for (int x = 0; x < img.width; ++x)
+            img.at(x, y)[3] =
+                lights.empty() ? 0 : lights[static_cast<std::size_t>(ly) * lw + x * lw / img.width];
+    }
     return img;
 }
 

@@ -1,5 +1,6 @@
-// The globe's pictures: Debian's xplanet Earth (equirectangular, loaded with SDL2_image), the night
-// lights when present, and a procedural Earth for machines without the package.
+// The globe's picture: Debian's xplanet Earth (equirectangular, loaded with SDL2_image) with the night
+// lights' brightness in its alpha when they are present, or a procedural Earth for machines without
+// the package.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +21,12 @@ public:
     // Blue oceans, green and brown continents and white poles from noise on the sphere, so the
     // picture has no seam at the date line and no pinch at the poles.
     static Image procedural(int width, int height, std::uint32_t seed = 7);
-    // The Earth from kDayPath, or the procedural one (fromFile tells which).
-    static Image day(bool& fromFile);
+    // The Earth from kDayPath, or the procedural one (fromFile tells which), with the brightness of
+    // kNightPath's lights in alpha (0 without them): the globe reads day and night in one fetch. Needs
+    // IMG_Init(IMG_INIT_JPG) done first; then it may run on any thread.
+    static Image globe(bool& fromFile);
+    // The lights' colour: their brightness in alpha times this gives xplanet's mean hue.
+    static constexpr float kNightHue[3] = {1.09f, 1.07f, 0.84f};
     // The colour (0..1) at a latitude and longitude, by the mapping of the assets.
     static glm::vec3 sample(const Image& img, float latDeg, float lonDeg);
 };

@@ -5,16 +5,22 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <map>
+#include <thread>
 
 #include "engine/Engine.h"
 #include "render/AudioPlayer.h"
 #include "render/FrameStats.h"
 #include "render/Renderer.h"
+#include "render/StartupAssets.h"
 
 namespace render {
 
@@ -30,6 +36,9 @@ double wallMs() {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
+
+// Taken while the program initialises its statics, before main: the start for --stats.
+const double kProgramStart = wallMs();
 
 bool keyFor(SDL_Keycode k, engine::Key& out) {
     switch (k) {
@@ -69,6 +78,9 @@ struct GlConfig {
     int msaa;
 };
 
+constexpr int kCardSamples = 4;
+constexpr unsigned kSoftwareRasterThreads = 6;
+
 }  // namespace
 
 struct FrontEnd::Impl {
@@ -82,6 +94,8 @@ struct FrontEnd::Impl {
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<AudioPlayer> audio = std::make_unique<AudioPlayer>();
     FrameStats cpu, wall;
+    int samples = 0;
+    double firstFrame = 0;
     int framesDone = 0;
     int exitCode = 0;
     bool stop = false;
@@ -102,6 +116,39 @@ struct FrontEnd::Impl {
         if (imageStarted) IMG_Quit();
         if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         SDL_Quit();
+    }
+
+    // A window with a GL context of that kind, hidden until the renderer is ready. False with the
+    // reason in `why`.
+    bool open(const GlConfig& c, std::string& why) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                            c.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, c.es ? 0 : 3);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, c.msaa > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, c.msaa);
+        Uint32 flags =
+            SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+        if (opt.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_Window* w = SDL_CreateWindow(opt.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                         std::max(opt.width, 64), std::max(opt.height, 64), flags);
+        if (!w) {
+            why = SDL_GetError();
+            return false;
+        }
+        SDL_GLContext ctx = SDL_GL_CreateContext(w);
+        if (!ctx) {
+            why = SDL_GetError();
+            SDL_DestroyWindow(w);
+            return false;
+        }
+        window = w;
+        context = ctx;
+        es = c.es;
+        return true;
     }
 
     // Deterministic runs (screenshots, scripts) are not paused by the window manager.
@@ -246,12 +293,12 @@ struct FrontEnd::Impl {
         }
         glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
         GLenum err = glGetError();
-        GLint samples = 0;
-        glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+        GLint sampleBuffers = 0;
+        glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
         // Strict OpenGL ES drivers refuse to read a multisampled window: resolve it into a plain
         // buffer of the same format first.
         for (GLenum format : {GL_RGBA8, GL_RGB8}) {
-            if (err == GL_NO_ERROR || samples <= 0) break;
+            if (err == GL_NO_ERROR || sampleBuffers <= 0) break;
             GLuint fbo = 0, rb = 0;
             glGenRenderbuffers(1, &rb);
             glBindRenderbuffer(GL_RENDERBUFFER, rb);
@@ -315,6 +362,25 @@ int FrontEnd::drawCalls() const {
 bool FrontEnd::hasSound() const {
     return impl_->audio->hasDevice();
 }
+int FrontEnd::samples() const {
+    return impl_->samples;
+}
+double FrontEnd::firstFrameMs() const {
+    return impl_->firstFrame;
+}
+
+bool FrontEnd::softwareRenderer(const std::string& glRenderer) {
+    std::string r;
+    for (char c : glRenderer) r += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (r.find(name) != std::string::npos) return true;
+    return false;
+}
+
+int FrontEnd::samplesFor(int asked, bool software) {
+    if (asked != FrontEndOptions::kMsaaAuto) return std::max(asked, 0);
+    return software ? 0 : kCardSamples;
+}
 void FrontEnd::requestScreenshot(const std::string& path) {
     impl_->pendingShot = path;
 }
@@ -325,6 +391,22 @@ bool FrontEnd::init(std::string& error) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+#ifdef __GLIBC__
+    // Big buffers (decoded pictures, clips, the driver's textures) straight from and back to the
+    // system: once uploaded and freed, their memory must not linger in the heap.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+    // Mesa's software renderer splits each frame among a thread per core; for a game window, past a
+    // few threads the hand-overs cost more CPU than they save time. Read when the driver starts, so
+    // set before it loads and before the workers start; the player's own LP_NUM_THREADS stands.
+    if (!std::getenv("LP_NUM_THREADS")) {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        setenv("LP_NUM_THREADS", std::to_string(std::min(cores, kSoftwareRasterThreads)).c_str(), 0);
+    }
+    // What needs no GL is made on workers while the window and context come up; the decoders are
+    // started first, as the Earth is read on one of them.
+    m.imageStarted = (IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    StartupAssets prepared;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display: ") + SDL_GetError();
         return false;
@@ -341,39 +423,18 @@ bool FrontEnd::init(std::string& error) {
     }
     const char* env = std::getenv("ZORVEX_GLES");
     const bool wantEs = m.opt.gles || (env && std::string(env) == "1");
+    // Left to us, the first window has no multisampling: whether the renderer is a graphics card is
+    // only known once a context exists, and on a software renderer that window is the one to keep.
+    const bool autoSamples = m.opt.msaa == FrontEndOptions::kMsaaAuto;
+    const int firstSamples = autoSamples ? 0 : std::max(m.opt.msaa, 0);
     std::vector<GlConfig> configs;
     for (bool es : wantEs ? std::vector<bool>{true} : std::vector<bool>{false, true}) {
-        if (m.opt.msaa > 0) configs.push_back({es, m.opt.msaa});
+        if (firstSamples > 0) configs.push_back({es, firstSamples});
         configs.push_back({es, 0});
     }
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (m.opt.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     std::string lastError;
-    for (const GlConfig& c : configs) {
-        SDL_GL_ResetAttributes();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
-                            c.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, c.es ? 0 : 3);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, c.msaa > 0 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, c.msaa);
-        m.window = SDL_CreateWindow(m.opt.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    std::max(m.opt.width, 64), std::max(m.opt.height, 64), flags);
-        if (!m.window) {
-            lastError = SDL_GetError();
-            continue;
-        }
-        m.context = SDL_GL_CreateContext(m.window);
-        if (m.context) {
-            m.es = c.es;
-            break;
-        }
-        lastError = SDL_GetError();
-        SDL_DestroyWindow(m.window);
-        m.window = nullptr;
-    }
+    for (const GlConfig& c : configs)
+        if (m.open(c, lastError)) break;
     if (!m.window || !m.context) {
         error = "no OpenGL 3.3 core or OpenGL ES 3.0 window: " + lastError;
         return false;
@@ -385,22 +446,43 @@ bool FrontEnd::init(std::string& error) {
                 std::to_string(version % 10);
         return false;
     }
+    const auto glString = [](GLenum name) {
+        const auto* s = reinterpret_cast<const char*>(glGetString(name));
+        return std::string(s ? s : "");
+    };
+    if (autoSamples && samplesFor(m.opt.msaa, softwareRenderer(glString(GL_RENDERER))) > 0) {
+        // A graphics card: smooth edges cost it little. Trade the window for a multisampled one,
+        // keeping this one should the display refuse.
+        SDL_Window* plainWindow = m.window;
+        SDL_GLContext plainContext = m.context;
+        std::string ignored;
+        if (m.open({m.es, kCardSamples}, ignored)) {
+            SDL_GL_DeleteContext(plainContext);
+            SDL_DestroyWindow(plainWindow);
+        } else {
+            m.window = plainWindow;
+            m.context = plainContext;
+        }
+        SDL_GL_MakeCurrent(m.window, m.context);
+    }
+    glGetIntegerv(GL_SAMPLES, &m.samples);
     // Screenshots and measured runs should not wait for the display.
     const bool offline = !m.opt.screenshotPath.empty() || m.opt.frames > 0;
     SDL_GL_SetSwapInterval(m.opt.vsync && !offline ? 1 : 0);
-    m.imageStarted = (IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     m.renderer = std::make_unique<Renderer>();
-    if (!m.renderer->init(m.es, error)) return false;
-    m.audio->init(m.engine);
+    if (!m.renderer->init(m.es, prepared, error)) return false;
+    m.audio->init(m.engine, [&prepared] { return prepared.clips(); });
+    SDL_ShowWindow(m.window);
     SDL_StopTextInput();
     int w = 0, h = 0;
     m.drawableSize(w, h);
     m.engine.input().screenWidth = w;
     m.engine.input().screenHeight = h;
     m.engine.log().info(std::string("render: ") + SDL_GetCurrentVideoDriver() + ", " +
-                        (m.es ? "OpenGL ES " : "OpenGL ") +
-                        reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " +
-                        reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
+                        (m.es ? "OpenGL ES " : "OpenGL ") + glString(GL_VERSION) + ", " +
+                        glString(GL_RENDERER) +
+                        (m.samples > 0 ? ", " + std::to_string(m.samples) + "x multisampling"
+                                       : std::string(", no multisampling")) +
                         (m.renderer->earthFromFile() ? ", Earth from xplanet" : ", procedural Earth"));
     m.lastWall = wallMs();
     return true;
@@ -445,6 +527,7 @@ bool FrontEnd::step(const std::function<void(float dt)>& beforeFrame) {
     m.cpu.add(threadCpuMs() - cpu0);
     m.wall.add(wallMs() - wall0);
     SDL_GL_SwapWindow(m.window);
+    if (m.framesDone == 1) m.firstFrame = wallMs() - kProgramStart;
     if (m.minimized) SDL_Delay(30);
     if (last || m.engine.quitRequested()) m.stop = true;
     return !m.stop;
@@ -457,9 +540,9 @@ int FrontEnd::run(const std::function<void(float dt)>& beforeFrame) {
     if (m.opt.stats) {
         const Renderer::Counters& k = m.renderer->counters();
         std::printf(
-            "%s\n%s\nlast frame: %d draw calls, %d models (%d culled), %d world quads, %d ui quads, %d "
-            "particles\n",
-            m.cpu.summary("cpu time per frame").c_str(),
+            "first frame after %.0f ms\n%s\n%s\nlast frame: %d draw calls, %d models (%d culled), %d world "
+            "quads, %d ui quads, %d particles\n",
+            m.firstFrame, m.cpu.summary("cpu time per frame").c_str(),
             m.wall.summary("wall time per frame (swap excluded)").c_str(), k.drawCalls, k.meshes, k.culled,
             k.worldQuads, k.uiQuads, k.particles);
         std::fflush(stdout);

@@ -31,8 +31,10 @@ struct FrontEndOptions {
     float fixedFrameTime = 0;
     // Ask for OpenGL ES 3.0 instead of desktop OpenGL 3.3 core (also with ZORVEX_GLES=1 in the environment).
     bool gles = false;
-    // Multisampling of the window (0: off); dropped when the display cannot do it.
-    int msaa = 4;
+    // Multisampling of the window (0: off); dropped when the display cannot do it. kMsaaAuto: 4 on
+    // a graphics card, off on a software renderer, where it would double the cost of every pixel.
+    static constexpr int kMsaaAuto = -1;
+    int msaa = kMsaaAuto;
 };
 
 class FrontEnd {
@@ -57,6 +59,16 @@ public:
     int drawCalls() const;
     // Whether a sound device is open (false: the game runs silently).
     bool hasSound() const;
+    // Samples per pixel of the window (0: no multisampling).
+    int samples() const;
+    // Milliseconds from the program's start until the first frame was handed to the display (0
+    // before that).
+    double firstFrameMs() const;
+
+    // Whether a GL_RENDERER string names one of Mesa's software renderers (llvmpipe, softpipe, swrast).
+    static bool softwareRenderer(const std::string& glRenderer);
+    // The samples to ask for: `asked` unless it is kMsaaAuto.
+    static int samplesFor(int asked, bool software);
 
     // Saves what the window shows after the current frame as a PNG (the script's `screenshot FILE`).
     // Call between frames; the image is written once the next frame has been drawn.

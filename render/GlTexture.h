@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace render {
 
@@ -14,13 +15,13 @@ public:
     GlTexture(const GlTexture&) = delete;
     GlTexture& operator=(const GlTexture&) = delete;
 
-    // Uploads an RGBA picture. `maxLevel` limits the mipmap chain (0: no mipmaps); `repeatU` wraps
+    // Uploads an RGBA picture and its mipmaps (Image::mipChain; one level: none); `repeatU` wraps
     // horizontally (the Earth across the date line).
-    void uploadRgba(const Image& img, int maxLevel, bool repeatU = false);
+    void uploadRgba(const std::vector<Image>& levels, bool repeatU = false);
     // An empty single-channel texture for coverage masks.
     void createR8(int width, int height);
-    // Replaces rows [y0, y0 + rows) of a single-channel texture from a tightly packed buffer.
-    void updateR8Rows(int y0, int rows, int width, const std::uint8_t* data);
+    // Replaces a rectangle of a single-channel texture from a tightly packed buffer.
+    void updateR8(int x, int y, int width, int height, const std::uint8_t* data);
     void bind(int unit) const;
     unsigned id() const { return id_; }
     bool valid() const { return id_ != 0; }

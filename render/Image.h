@@ -15,6 +15,9 @@ struct Image {
     Image(int w, int h)
         : width(w), height(h), pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0) {}
     bool empty() const { return width <= 0 || height <= 0; }
+    // The picture and its mipmaps down to `maxLevel` (or 1 × 1): each level's pixel the rounded
+    // mean of the 2 × 2 block under it, as the GL would make them, but on the thread that calls.
+    static std::vector<Image> mipChain(Image base, int maxLevel);
     std::uint8_t* at(int x, int y) {
         return pixels.data() +
                (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *

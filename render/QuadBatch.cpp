@@ -51,19 +51,31 @@ void QuadBatch::init() {
     glBindVertexArray(0);
 }
 
-int QuadBatch::draw() {
+int QuadBatch::draw(const std::function<void(float kind)>& use) {
     if (verts_.empty() || !vao_) return 0;
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     int calls = 0;
     const std::size_t total = quadCount();
+    float bound = -1;
     for (std::size_t first = 0; first < total; first += kMaxQuadsPerDraw) {
-        std::size_t n = std::min<std::size_t>(kMaxQuadsPerDraw, total - first);
+        const std::size_t n = std::min<std::size_t>(kMaxQuadsPerDraw, total - first);
         // Orphan the buffer so the driver need not wait for the previous draw.
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * 4 * sizeof(BatchVertex)),
                      verts_.data() + first * 4, GL_STREAM_DRAW);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
-        ++calls;
+        for (std::size_t a = 0; a < n;) {
+            const float kind = verts_[(first + a) * 4].texture;
+            std::size_t b = a + 1;
+            while (b < n && verts_[(first + b) * 4].texture == kind) ++b;
+            if (kind != bound) {
+                use(kind);
+                bound = kind;
+            }
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((b - a) * 6), GL_UNSIGNED_SHORT,
+                           offset(a * 6 * sizeof(std::uint16_t)));
+            ++calls;
+            a = b;
+        }
     }
     glBindVertexArray(0);
     return calls;

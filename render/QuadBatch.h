@@ -1,8 +1,10 @@
-// Streamed quads for everything flat: sprites, particles, trail ribbons, text and the UI. One
-// vertex format and one shader, so a whole pass draws in one call (split only past the index range).
+// Streamed quads for everything flat: sprites, particles, trail ribbons, text and the UI. One vertex
+// format; each run of quads of one kind (sprite, text, plain colour) draws in one call with the
+// program for that kind, so no fragment pays for a texture it does not show.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -12,12 +14,15 @@ struct BatchVertex {
     float x, y, z;
     float u, v;
     std::uint8_t r, g, b, a;  // premultiplied; a = 0 with colour adds light
-    float texture;            // 0 sprite atlas, 1 text atlas
+    float texture;            // QuadBatch::kSprite, kText or kSolid
 };
 
 class QuadBatch {
 public:
     static constexpr int kMaxQuadsPerDraw = 16384;  // 16-bit indices
+    // What a quad samples: the sprite atlas, the text atlas (coverage), or nothing (the plain white
+    // region, whose every texel is 1).
+    static constexpr float kSprite = 0, kText = 1, kSolid = 2;
 
     QuadBatch() = default;
     ~QuadBatch();
@@ -36,8 +41,9 @@ public:
     std::size_t quadCount() const { return verts_.size() / 4; }
     // Batchers append whole quads (four vertices each) here directly.
     std::vector<BatchVertex>& vertices() { return verts_; }
-    // Draws all quads with the bound program and textures; returns the draw calls issued.
-    int draw();
+    // Draws all quads in order, calling `use(kind)` to bind the program before each run of one kind;
+    // returns the draw calls issued.
+    int draw(const std::function<void(float kind)>& use);
 
     // A premultiplied vertex colour from straight RGBA; additive light keeps alpha 0.
     static void colour(BatchVertex& v, glm::vec4 c, bool additive);

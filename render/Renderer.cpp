@@ -6,11 +6,13 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <optional>
 #include <unordered_set>
 
 #include "assets/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Visual.h"
+#include "render/AirRing.h"
 #include "render/EarthTexture.h"
 #include "render/GlProgram.h"
 #include "render/GlTexture.h"
@@ -18,9 +20,9 @@
 #include "render/QuadBatch.h"
 #include "render/SceneItems.h"
 #include "render/ShaderSources.h"
-#include "render/SpriteArt.h"
 #include "render/SpriteAtlas.h"
 #include "render/StarField.h"
+#include "render/StartupAssets.h"
 #include "render/TextCache.h"
 #include "render/UiBatcher.h"
 #include "render/ViewMath.h"
@@ -30,7 +32,6 @@ namespace render {
 
 namespace {
 
-constexpr int kAtlasSize = 1024;
 constexpr int kStars = 3200;
 
 struct Frustum {
@@ -78,19 +79,35 @@ float maxScale(const glm::mat4& m) {
 
 struct Renderer::Impl {
     bool es = false;
-    GlProgram meshProgram, batchProgram, starProgram, atmoProgram;
-    GlTexture spriteTexture, earth, night, black;
+    GlProgram meshProgram, globeProgram, starProgram, atmoProgram;
+    GlProgram batchPrograms[3];  // by QuadBatch kind
+    GlTexture spriteTexture, earth;
     bool earthFromFile = false;
     SpriteAtlas atlas;
     MeshCache meshes;
     QuadBatch worldBatch, uiBatch;
     std::unique_ptr<TextCache> text;
     StarField stars;
+    AirRing air;
+    std::vector<glm::vec3> airPoints;
     std::unique_ptr<WorldBatcher> world;
     std::unique_ptr<UiBatcher> ui;
     SceneItems items;
     Counters counters;
     std::unordered_set<std::string> reported;
+
+    // Uniform locations of the two model programs, looked up once: hundreds of models a frame.
+    struct ModelUniforms {
+        int model, normalMatrix, color, emission, mode, useTexture;
+        void find(GlProgram& p) {
+            model = p.uniform("uModel");
+            normalMatrix = p.uniform("uNormalMatrix");
+            color = p.uniform("uColor");
+            emission = p.uniform("uEmission");
+            mode = p.uniform("uMode");
+            useTexture = p.uniform("uUseTexture");
+        }
+    } meshUniforms{}, globeUniforms{};
 
     struct Drawn {
         engine::MeshRenderer* mr;
@@ -100,22 +117,36 @@ struct Renderer::Impl {
     };
     std::vector<Drawn> opaque, transparent;
 
+    // Draws a batch with the view `viewProj`, the sprite atlas on unit 0 and the text on unit 1.
+    int drawBatch(QuadBatch& batch, const glm::mat4& viewProj) {
+        for (GlProgram& p : batchPrograms) {
+            p.use();
+            glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+            glUniform1i(p.uniform("uSprites"), 0);
+            glUniform1i(p.uniform("uText"), 1);
+        }
+        spriteTexture.bind(0);
+        text->texture().bind(1);
+        return batch.draw([this](float kind) { batchPrograms[static_cast<int>(kind)].use(); });
+    }
+
     void report(engine::Engine& e, const std::string& what) {
         if (reported.insert(what).second) e.log().warning(what);
     }
 
-    void drawMesh(const Drawn& d, bool globe) {
+    // `theGlobe`: the Earth, which takes the Earth's picture unless it names another.
+    void drawMesh(const Drawn& d, const ModelUniforms& u, bool theGlobe) {
         const engine::MeshRenderer& mr = *d.mr;
         glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
-        glUniformMatrix4fv(meshProgram.uniform("uModel"), 1, GL_FALSE, glm::value_ptr(d.model));
-        glUniformMatrix3fv(meshProgram.uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normal));
+        glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(d.model));
+        glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
         glm::vec4 c = glm::clamp(mr.color, glm::vec4(0), glm::vec4(1));
-        glUniform4fv(meshProgram.uniform("uColor"), 1, glm::value_ptr(c));
-        glUniform3fv(meshProgram.uniform("uEmission"), 1, glm::value_ptr(mr.emission));
-        const bool textured = globe ? (mr.texture.empty() || mr.texture == assets::kTextureEarth)
-                                    : mr.texture == assets::kTextureEarth;
-        glUniform1i(meshProgram.uniform("uMode"), mr.unlit ? 1 : (globe ? 2 : 0));
-        glUniform1i(meshProgram.uniform("uUseTexture"), textured ? 1 : 0);
+        glUniform4fv(u.color, 1, glm::value_ptr(c));
+        glUniform3fv(u.emission, 1, glm::value_ptr(mr.emission));
+        const bool textured = theGlobe ? (mr.texture.empty() || mr.texture == assets::kTextureEarth)
+                                       : mr.texture == assets::kTextureEarth;
+        if (u.mode >= 0) glUniform1i(u.mode, mr.unlit ? 1 : 0);
+        glUniform1i(u.useTexture, textured ? 1 : 0);
         glBindVertexArray(d.mesh->vao);
         glDrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
         ++counters.drawCalls;
@@ -133,34 +164,38 @@ bool Renderer::earthFromFile() const {
     return impl_->earthFromFile;
 }
 
-bool Renderer::init(bool es, std::string& error) {
+bool Renderer::init(bool es, StartupAssets& prepared, std::string& error) {
     Impl& m = *impl_;
     m.es = es;
     if (!m.meshProgram.build(ShaderSources::mesh(), es, error) ||
-        !m.batchProgram.build(ShaderSources::batch(), es, error) ||
+        !m.globeProgram.build(ShaderSources::globe(), es, error) ||
+        !m.batchPrograms[0].build(ShaderSources::batch(QuadBatch::kSprite), es, error) ||
+        !m.batchPrograms[1].build(ShaderSources::batch(QuadBatch::kText), es, error) ||
+        !m.batchPrograms[2].build(ShaderSources::batch(QuadBatch::kSolid), es, error) ||
         !m.starProgram.build(ShaderSources::stars(), es, error) ||
         !m.atmoProgram.build(ShaderSources::atmosphere(), es, error))
         return false;
-    if (!m.atlas.pack(SpriteArt::buildAll(), kAtlasSize)) {
-        error = "the sprites do not fit their atlas";
-        return false;
+    m.meshUniforms.find(m.meshProgram);
+    m.globeUniforms.find(m.globeProgram);
+    {
+        // The GL gets the pictures; the CPU copies go when these go out of scope.
+        std::optional<PreparedAtlas> atlas = prepared.atlas();
+        if (!atlas) {
+            error = "the sprites do not fit their atlas";
+            return false;
+        }
+        m.atlas = std::move(atlas->atlas);
+        m.spriteTexture.uploadRgba(atlas->levels);
+        EarthPicture earth = prepared.earth();
+        m.earthFromFile = earth.fromFile;
+        m.earth.uploadRgba(earth.levels, true);
     }
-    m.spriteTexture.uploadRgba(m.atlas.image(), 3);
-    Image day = EarthTexture::day(m.earthFromFile);
-    m.earth.uploadRgba(day, 8, true);
-    Image nightImg, blackImg(1, 1);
-    std::string ignored;
-    blackImg.pixels = {0, 0, 0, 255};
-    if (EarthTexture::load(EarthTexture::kNightPath, nightImg, ignored))
-        m.night.uploadRgba(nightImg, 8, true);
-    else
-        m.night.uploadRgba(blackImg, 0);
-    m.black.uploadRgba(blackImg, 0);
     m.text = std::make_unique<TextCache>();
     if (!m.text->init(error)) return false;
     m.worldBatch.init();
     m.uiBatch.init();
     m.stars.init(kStars);
+    m.air.init();
     m.world = std::make_unique<WorldBatcher>(m.atlas, m.text.get());
     m.ui = std::make_unique<UiBatcher>(m.atlas, m.text.get());
     // Build every model now rather than in the middle of play.
@@ -218,21 +253,6 @@ void Renderer::draw(engine::Engine& e, int width, int height) {
     glFrontFace(GL_CW);
 
     if (m.items.camera) {
-        // Sky.
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE);
-        if (!m.es) glEnable(GL_PROGRAM_POINT_SIZE);
-        m.starProgram.use();
-        glm::mat4 rotOnly = proj * glm::mat4(glm::mat3(view));
-        glUniformMatrix4fv(m.starProgram.uniform("uViewRotProj"), 1, GL_FALSE, glm::value_ptr(rotOnly));
-        glUniform1f(m.starProgram.uniform("uPointScale"), static_cast<float>(height) / 720.0f);
-        glUniform1f(m.starProgram.uniform("uTime"),
-                    static_cast<float>(std::fmod(e.time().realtimeSinceStartup, 1000.0)));
-        m.stars.draw();
-        ++m.counters.drawCalls;
-
-        // Models.
         glm::vec3 lightDir = vi.forward + vi.up * -0.3f;
         glm::vec3 lightColour(1.0f);
         float ambient = 0.3f;
@@ -241,6 +261,9 @@ void Renderer::draw(engine::Engine& e, int width, int height) {
             lightColour = m.items.light->color * m.items.light->intensity;
             ambient = m.items.light->ambient;
         }
+        const glm::vec3 toLight = -glm::normalize(lightDir);
+        // Cool fill from space, warm key from the light.
+        const glm::vec3 ambientColour = ambient * glm::vec3(0.62f, 0.7f, 0.95f);
         const Frustum frustum(viewProj);
         m.opaque.clear();
         m.transparent.clear();
@@ -276,6 +299,10 @@ void Renderer::draw(engine::Engine& e, int width, int height) {
             auto& list = mr->color.w < 0.999f ? m.transparent : m.opaque;
             list.push_back({mr, mesh, model, depth});
         }
+        // Near to far, so the depth test turns away what a nearer model already covers before it is
+        // shaded; the Earth behind them all comes last for the same reason.
+        std::stable_sort(m.opaque.begin(), m.opaque.end(),
+                         [](const Impl::Drawn& a, const Impl::Drawn& b) { return a.depth < b.depth; });
         for (const auto& d : m.opaque)
             if (d.mr->mesh == assets::kMeshGlobe) {
                 globe = &d;
@@ -288,28 +315,68 @@ void Renderer::draw(engine::Engine& e, int width, int height) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glDisable(GL_BLEND);
-        m.meshProgram.use();
-        glUniformMatrix4fv(m.meshProgram.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform3fv(m.meshProgram.uniform("uLightDir"), 1, glm::value_ptr(lightDir));
-        glUniform3fv(m.meshProgram.uniform("uLightColor"), 1, glm::value_ptr(lightColour));
-        glUniform1f(m.meshProgram.uniform("uAmbient"), ambient);
-        glUniform3fv(m.meshProgram.uniform("uCameraPos"), 1, glm::value_ptr(vi.position));
-        glUniform1i(m.meshProgram.uniform("uTexture"), 0);
-        glUniform1i(m.meshProgram.uniform("uNight"), 1);
         m.earth.bind(0);
-        m.night.bind(1);
-        for (const auto& d : m.opaque) m.drawMesh(d, &d == globe);
+        auto useModelProgram = [&](GlProgram& p) {
+            p.use();
+            glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+            glUniform3fv(p.uniform("uToLight"), 1, glm::value_ptr(toLight));
+            glUniform3fv(p.uniform("uLightColor"), 1, glm::value_ptr(lightColour));
+            glUniform3fv(p.uniform("uAmbientColor"), 1, glm::value_ptr(ambientColour));
+            glUniform3fv(p.uniform("uCameraPos"), 1, glm::value_ptr(vi.position));
+            glUniform1i(p.uniform("uTexture"), 0);
+        };
+        const bool litGlobe = globe && !globe->mr->unlit;
+        useModelProgram(m.meshProgram);
+        for (const auto& d : m.opaque)
+            if (&d != globe || !litGlobe) m.drawMesh(d, m.meshUniforms, &d == globe);
+        if (litGlobe) {
+            useModelProgram(m.globeProgram);
+            const glm::vec3 night =
+                glm::vec3(1.0f, 0.85f, 0.6f) * 0.9f *
+                glm::vec3(EarthTexture::kNightHue[0], EarthTexture::kNightHue[1], EarthTexture::kNightHue[2]);
+            glUniform3fv(m.globeProgram.uniform("uNightColor"), 1, glm::value_ptr(night));
+            const glm::vec3 rim = 0.35f * (ambientColour + lightColour * 0.3f);
+            glUniform3fv(m.globeProgram.uniform("uRimColor"), 1, glm::value_ptr(rim));
 
-        // The air round the Earth: the back of a shell, lit where the ray grazes the globe.
+            m.drawMesh(*globe, m.globeUniforms, true);
+        }
+
+        // The sky where nothing stands in front of it: stars out of view or behind the Earth are left
+        // out, the rest hidden by a model are turned away by the depth test before they are shaded.
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        if (!m.es) glEnable(GL_PROGRAM_POINT_SIZE);
+        m.starProgram.use();
+        glm::mat4 rotOnly = proj * glm::mat4(glm::mat3(view));
+        glUniformMatrix4fv(m.starProgram.uniform("uViewRotProj"), 1, GL_FALSE, glm::value_ptr(rotOnly));
+        const float pointScale = static_cast<float>(height) / 720.0f;
+        glUniform1f(m.starProgram.uniform("uPointScale"), pointScale);
+        glUniform1f(m.starProgram.uniform("uTime"),
+                    static_cast<float>(std::fmod(e.time().realtimeSinceStartup, 1000.0)));
+        glm::vec3 hiddenAxis(0, 0, 1);
+        float hiddenCos = 2.0f;
+        if (haveGlobe && glm::length(globeCentre - vi.position) > occluderRadius) {
+            const glm::vec3 toGlobe = globeCentre - vi.position;
+            const float sine = occluderRadius / glm::length(toGlobe);
+            hiddenAxis = glm::normalize(toGlobe);
+            hiddenCos = std::sqrt(1.0f - sine * sine);
+        }
+        m.stars.draw(rotOnly, static_cast<float>(width), static_cast<float>(height), pointScale, hiddenAxis,
+                     hiddenCos);
+        ++m.counters.drawCalls;
+        glEnable(GL_CULL_FACE);
+
+        // The air round the Earth: the back of a shell, lit where the ray grazes the globe. Seen from
+        // outside, only a ring of it shows round the globe; from inside the air, all of it.
         if (globe) {
-            const GpuMesh* shell = m.meshes.get(assets::kMeshSphere);
             const float shellRadius = globeRadius * 1.09f;
-            glm::vec3 c(globe->model[3]);
-            glm::mat4 model =
-                glm::translate(glm::mat4(1), c) * glm::scale(glm::mat4(1), glm::vec3(shellRadius * 2.0f));
-            glDepthMask(GL_FALSE);
-            glCullFace(GL_FRONT);
+            const glm::vec3 c(globe->model[3]);
+            const bool ring = AirRing::build(vi.position, c, globeRadius, shellRadius, m.airPoints);
+            const glm::mat4 model = ring ? glm::mat4(1)
+                                         : glm::translate(glm::mat4(1), c) *
+                                               glm::scale(glm::mat4(1), glm::vec3(shellRadius * 2.0f));
             m.atmoProgram.use();
             glUniformMatrix4fv(m.atmoProgram.uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
             glUniformMatrix4fv(m.atmoProgram.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -318,10 +385,18 @@ void Renderer::draw(engine::Engine& e, int width, int height) {
             glUniform1f(m.atmoProgram.uniform("uRadius"), globeRadius);
             glUniform1f(m.atmoProgram.uniform("uShell"), shellRadius);
             glUniform3fv(m.atmoProgram.uniform("uLightDir"), 1, glm::value_ptr(lightDir));
-            glBindVertexArray(shell->vao);
-            glDrawElements(GL_TRIANGLES, shell->indexCount, GL_UNSIGNED_INT, nullptr);
+            if (ring) {
+                glDisable(GL_CULL_FACE);
+                m.air.draw(m.airPoints);
+                glEnable(GL_CULL_FACE);
+            } else {
+                const GpuMesh* shell = m.meshes.get(assets::kMeshSphere);
+                glCullFace(GL_FRONT);
+                glBindVertexArray(shell->vao);
+                glDrawElements(GL_TRIANGLES, shell->indexCount, GL_UNSIGNED_INT, nullptr);
+                glCullFace(GL_BACK);
+            }
             ++m.counters.drawCalls;
-            glCullFace(GL_BACK);
         }
 
         // See-through models, far to near (ghosts, glass).
@@ -330,21 +405,15 @@ void Renderer::draw(engine::Engine& e, int width, int height) {
                       [](const Impl::Drawn& a, const Impl::Drawn& b) { return a.depth > b.depth; });
             glDepthMask(GL_FALSE);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            m.meshProgram.use();
-            for (const auto& d : m.transparent) m.drawMesh(d, false);
+            useModelProgram(m.meshProgram);
+            for (const auto& d : m.transparent) m.drawMesh(d, m.meshUniforms, false);
             glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         }
 
         // Trails, sprites, effects and floating texts.
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
-        m.batchProgram.use();
-        glUniformMatrix4fv(m.batchProgram.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform1i(m.batchProgram.uniform("uSprites"), 0);
-        glUniform1i(m.batchProgram.uniform("uText"), 1);
-        m.spriteTexture.bind(0);
-        m.text->texture().bind(1);
-        m.counters.drawCalls += m.worldBatch.draw();
+        m.counters.drawCalls += m.drawBatch(m.worldBatch, viewProj);
         m.counters.worldQuads = static_cast<int>(m.worldBatch.quadCount());
     }
 
@@ -354,15 +423,9 @@ void Renderer::draw(engine::Engine& e, int width, int height) {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    m.batchProgram.use();
-    glm::mat4 ortho =
+    const glm::mat4 ortho =
         glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f);
-    glUniformMatrix4fv(m.batchProgram.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(ortho));
-    glUniform1i(m.batchProgram.uniform("uSprites"), 0);
-    glUniform1i(m.batchProgram.uniform("uText"), 1);
-    m.spriteTexture.bind(0);
-    m.text->texture().bind(1);
-    m.counters.drawCalls += m.uiBatch.draw();
+    m.counters.drawCalls += m.drawBatch(m.uiBatch, ortho);
     m.counters.uiQuads = static_cast<int>(m.uiBatch.quadCount());
     glDepthMask(GL_TRUE);
 }

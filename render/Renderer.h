@@ -11,6 +11,8 @@ class Engine;
 
 namespace render {
 
+class StartupAssets;
+
 class Renderer {
 public:
     struct Counters {
@@ -28,8 +30,9 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Compiles the shaders for GL 3.3 core or GL ES 3.0, builds the sprites, the Earth, the fonts.
-    bool init(bool es, std::string& error);
+    // Compiles the shaders for GL 3.3 core or GL ES 3.0, uploads the sprites and the Earth made on
+    // the start-up workers, opens the fonts.
+    bool init(bool es, StartupAssets& prepared, std::string& error);
     void draw(engine::Engine& e, int width, int height);
     const Counters& counters() const;
     bool earthFromFile() const;

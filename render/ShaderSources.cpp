@@ -1,5 +1,7 @@
 #include "render/ShaderSources.h"
 
+#include "render/QuadBatch.h"
+
 namespace render {
 
 namespace {
@@ -30,7 +32,7 @@ void main() {
 }
 )";
 
-// uMode: 0 lit, 1 unlit, 2 the Earth (ocean glint, night lights, air at the rim).
+// uMode: 0 lit, 1 unlit.
 const char* kMeshFragment = R"(
 precision highp float;
 precision highp int;
@@ -43,53 +45,106 @@ uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform int uMode;
 uniform int uUseTexture;
-uniform vec3 uLightDir;
+uniform vec3 uToLight;
 uniform vec3 uLightColor;
-uniform float uAmbient;
+uniform vec3 uAmbientColor;
 uniform vec3 uCameraPos;
 uniform sampler2D uTexture;
-uniform sampler2D uNight;
 out vec4 fragColor;
 void main() {
+    vec3 base = mix(vColor.rgb, vColor.rgb * uColor.rgb, vColor.a);
+    if (uUseTexture == 1) base *= texture(uTexture, vUv).rgb;
+    if (uMode == 1) {
+        fragColor = vec4(base + uEmission, uColor.a);
+        return;
+    }
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 v = normalize(uCameraPos - vWorldPos);
-    vec3 l = -normalize(uLightDir);
-    vec3 base = mix(vColor.rgb, vColor.rgb * uColor.rgb, vColor.a);
-    vec3 tex = vec3(1.0);
-    if (uUseTexture == 1) tex = texture(uTexture, vUv).rgb;
-    base *= tex;
-    if (uMode == 1) {
-        fragColor = vec4(min(base + uEmission, vec3(1.0)), uColor.a);
-        return;
-    }
-    float ndl = dot(n, l);
+    float ndl = dot(n, uToLight);
     float diffuse = max(ndl, 0.0);
     float shine = vGlowShine.y;
-    vec3 h = normalize(l + v);
+    vec3 h = normalize(uToLight + v);
     float specular = pow(max(dot(n, h), 0.0), mix(10.0, 80.0, shine)) * shine * step(0.0, ndl);
-    float facing = max(dot(n, v), 0.0);
-    float rim = pow(1.0 - facing, 3.0);
-    // Cool fill from space, warm key from the light.
-    vec3 ambient = uAmbient * vec3(0.62, 0.7, 0.95);
-    // The Earth's picture is already bright: light it a little softer so the sunlit desert keeps its colour.
-    float key = uMode == 2 ? 0.82 : 1.0;
-    vec3 col = base * (ambient + uLightColor * diffuse * key);
+    float edge = 1.0 - max(dot(n, v), 0.0);
+    float rim = edge * edge * edge;
+    vec3 col = base * (uAmbientColor + uLightColor * diffuse);
     col += uLightColor * specular * 0.8;
-    col += rim * 0.35 * (ambient + uLightColor * 0.3) * base;
-    if (uMode == 2) {
-        float ocean = clamp((tex.b - max(tex.r, tex.g) * 0.9) * 5.0, 0.0, 1.0);
-        float glint = pow(max(dot(n, h), 0.0), 60.0) * step(0.0, ndl);
-        col += uLightColor * glint * ocean * 0.55;
-        float night = clamp(-ndl * 4.0 + 0.2, 0.0, 1.0);
-        vec2 gx = dFdx(vUv), gy = dFdy(vUv);
-        if (night > 0.0) col += textureGrad(uNight, vUv, gx, gy).rgb * vec3(1.0, 0.85, 0.6) * night * 0.9;
-        float air = pow(1.0 - facing, 2.2);
-        col += vec3(0.32, 0.58, 1.0) * air * (0.15 + 0.85 * clamp(ndl + 0.3, 0.0, 1.0));
-    }
+    col += rim * 0.35 * (uAmbientColor + uLightColor * 0.3) * base;
     col = mix(col, base * 1.15, vGlowShine.x);
+    // No clamping here: the window's 8-bit colours clamp what is written.
     col += uEmission;
-    fragColor = vec4(min(col, vec3(1.0)), uColor.a);
+    fragColor = vec4(col, uColor.a);
+}
+)";
+
+const char* kGlobeVertex = R"(
+precision highp float;
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+uniform vec3 uCameraPos;
+uniform vec3 uToLight;
+out vec3 vNormal;
+out vec3 vHalf;
+out vec2 vUv;
+out vec3 vShade;  // the light's angle, the rim's share, the air's glow
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vNormal = uNormalMatrix * aNormal;
+    vec3 n = normalize(vNormal);
+    vec3 v = normalize(uCameraPos - world.xyz);
+    // The half-way direction turns slowly across the globe, so it is taken at the corners; the
+    // normal turns fast and the glint is narrow, so their angle is taken per pixel.
+    vHalf = normalize(uToLight + v);
+    float edge = 1.0 - max(dot(n, v), 0.0);
+    vShade = vec3(dot(n, uToLight), edge * edge * edge, pow(edge, 2.2));
+    vUv = aUv;
+    gl_Position = uViewProj * world;
+}
+)";
+
+// The Earth covers most of the screen, so every operation here is paid a million times a frame:
+// what varies slowly over the sphere comes from the corners, the day picture carries the night
+// lights in its alpha (one fetch), the glint's power is taken by squaring, and the generic
+// highlight and glow the Earth has none of are left out.
+const char* kGlobeFragment = R"(
+precision highp float;
+precision highp int;
+in vec3 vNormal;
+in vec3 vHalf;
+in vec2 vUv;
+in vec3 vShade;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform int uUseTexture;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientColor;
+uniform vec3 uRimColor;
+uniform vec3 uNightColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    vec4 tex = uUseTexture == 1 ? texture(uTexture, vUv) : vec4(1.0, 1.0, 1.0, 0.0);
+    vec3 base = uColor.rgb * tex.rgb;
+    float ndl = vShade.x;
+    // The picture is already bright: light it a little softer so the sunlit desert keeps its colour.
+    vec3 col = base * (uAmbientColor + uLightColor * (max(ndl, 0.0) * 0.82) + uRimColor * vShade.y);
+    float ocean = clamp((tex.b - max(tex.r, tex.g) * 0.9) * 5.0, 0.0, 1.0);
+    float g = max(dot(normalize(vNormal), normalize(vHalf)), 0.0);
+    float g4 = g * g;
+    g4 *= g4;
+    float g8 = g4 * g4, g16 = g8 * g8;
+    float glint = g16 * g16 * g16 * g8 * g4 * step(0.0, ndl);  // g^60
+    col += uLightColor * (glint * ocean * 0.55);
+    col += uNightColor * (tex.a * clamp(0.2 - ndl * 4.0, 0.0, 1.0));
+    col += vec3(0.32, 0.58, 1.0) * (vShade.z * (0.15 + 0.85 * clamp(ndl + 0.3, 0.0, 1.0)));
+    // No clamping here: the window's 8-bit colours clamp what is written.
+    col += uEmission;
+    fragColor = vec4(col, uColor.a);
 }
 )";
 
@@ -98,34 +153,47 @@ precision highp float;
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aTexture;
 uniform mat4 uViewProj;
 out vec2 vUv;
 out vec4 vColor;
-out float vTexture;
 void main() {
     vUv = aUv;
     vColor = aColor;
-    vTexture = aTexture;
     gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
 
-// Colours are premultiplied; alpha 0 with colour adds light. Texture 0 is the sprite atlas,
-// 1 the text atlas (coverage in red).
-const char* kBatchFragment = R"(
+// Colours are premultiplied; alpha 0 with colour adds light. One program per kind of quad.
+const char* kBatchSpriteFragment = R"(
 precision highp float;
 in vec2 vUv;
 in vec4 vColor;
-in float vTexture;
 uniform sampler2D uSprites;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uSprites, vUv) * vColor;
+}
+)";
+
+// The text atlas holds coverage in red.
+const char* kBatchTextFragment = R"(
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
 uniform sampler2D uText;
 out vec4 fragColor;
 void main() {
-    vec4 sprite = texture(uSprites, vUv);
-    float coverage = texture(uText, vUv).r;
-    vec4 s = mix(sprite, vec4(coverage), step(0.5, vTexture));
-    fragColor = s * vColor;
+    fragColor = vec4(texture(uText, vUv).r) * vColor;
+}
+)";
+
+const char* kBatchSolidFragment = R"(
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
 }
 )";
 
@@ -202,9 +270,15 @@ const ShaderSource& ShaderSources::mesh() {
     static const ShaderSource s{"mesh", kMeshVertex, kMeshFragment};
     return s;
 }
-const ShaderSource& ShaderSources::batch() {
-    static const ShaderSource s{"batch", kBatchVertex, kBatchFragment};
+const ShaderSource& ShaderSources::globe() {
+    static const ShaderSource s{"globe", kGlobeVertex, kGlobeFragment};
     return s;
+}
+const ShaderSource& ShaderSources::batch(float kind) {
+    static const ShaderSource sprite{"batch sprites", kBatchVertex, kBatchSpriteFragment};
+    static const ShaderSource text{"batch text", kBatchVertex, kBatchTextFragment};
+    static const ShaderSource solid{"batch plain", kBatchVertex, kBatchSolidFragment};
+    return kind == QuadBatch::kText ? text : (kind == QuadBatch::kSolid ? solid : sprite);
 }
 const ShaderSource& ShaderSources::stars() {
     static const ShaderSource s{"stars", kStarsVertex, kStarsFragment};

@@ -346,10 +346,4 @@ SynthClip SoundSynth::make(const std::string& id, int rate) {
     return {id, std::move(b.s), it->second.loop};
 }
 
-std::vector<SynthClip> SoundSynth::makeAll(int rate) {
-    std::vector<SynthClip> out;
-    for (const std::string& id : ids()) out.push_back(make(id, rate));
-    return out;
-}
-
 }  // namespace render

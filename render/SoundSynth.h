@@ -18,7 +18,6 @@ class SoundSynth {
 public:
     static const std::vector<std::string>& ids();
     static SynthClip make(const std::string& id, int rate);
-    static std::vector<SynthClip> makeAll(int rate);
 };
 
 }  // namespace render

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -36,14 +37,42 @@ std::vector<StarField::Star> StarField::generate(int count, std::uint32_t seed) 
     return out;
 }
 
+void StarField::visible(const std::vector<Star>& stars, const glm::mat4& viewRotProj, float width,
+                        float height, float pointScale, glm::vec3 hiddenAxis, float hiddenCos,
+                        std::vector<std::uint16_t>& out) {
+    out.clear();
+    // A point's reach in clip space, and in angle: the projection's scale on the screen's y axis (the
+    // length of that row, the rotation being rigid) gives a pixel's angle near the middle of the view.
+    const float yScale = glm::length(glm::vec3(viewRotProj[0][1], viewRotProj[1][1], viewRotProj[2][1]));
+    const float radiansPerPixel = 2.0f / (std::max(yScale, 1e-6f) * height);
+    for (std::size_t i = 0; i < stars.size() && i <= 0xFFFF; ++i) {
+        const Star& s = stars[i];
+        const float radius = std::max(s.size * pointScale, 1.0f) * 0.5f;
+        const glm::vec4 p = viewRotProj * glm::vec4(s.direction, 0.0f);
+        if (p.w <= 0) continue;
+        if (std::abs(p.x) > p.w * (1.0f + 2.0f * radius / width) ||
+            std::abs(p.y) > p.w * (1.0f + 2.0f * radius / height))
+            continue;
+        if (hiddenCos <= 1.0f) {
+            // Hidden when the whole point lies inside the cone: its centre deeper than its reach.
+            const float c = glm::dot(s.direction, hiddenAxis);
+            const float inside =
+                std::acos(std::clamp(hiddenCos, -1.0f, 1.0f)) - std::acos(std::clamp(c, -1.0f, 1.0f));
+            if (inside > radius * radiansPerPixel * 2.0f + 1e-3f) continue;
+        }
+        out.push_back(static_cast<std::uint16_t>(i));
+    }
+}
+
 StarField::~StarField() {
+    if (ibo_) glDeleteBuffers(1, &ibo_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
 void StarField::init(int count) {
-    std::vector<Star> stars = generate(count);
-    count_ = static_cast<int>(stars.size());
+    stars_ = generate(count);
+    const std::vector<Star>& stars = stars_;
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &vbo_);
@@ -60,13 +89,22 @@ void StarField::init(int count) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(Star, size)));
+    glGenBuffers(1, &ibo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(stars.size() * sizeof(std::uint16_t)),
+                 nullptr, GL_STREAM_DRAW);
     glBindVertexArray(0);
 }
 
-void StarField::draw() const {
+void StarField::draw(const glm::mat4& viewRotProj, float width, float height, float pointScale,
+                     glm::vec3 hiddenAxis, float hiddenCos) {
     if (!vao_) return;
+    visible(stars_, viewRotProj, width, height, pointScale, hiddenAxis, hiddenCos, shown_);
+    if (shown_.empty()) return;
     glBindVertexArray(vao_);
-    glDrawArrays(GL_POINTS, 0, count_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shown_.size() * sizeof(std::uint16_t)),
+                 shown_.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_POINTS, static_cast<GLsizei>(shown_.size()), GL_UNSIGNED_SHORT, nullptr);
     glBindVertexArray(0);
 }
 

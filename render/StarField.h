@@ -24,12 +24,22 @@ public:
     StarField& operator=(const StarField&) = delete;
 
     void init(int count);
-    // Draws with the bound star program.
-    void draw() const;
+    // Draws with the bound star program the stars that can show: inside the view of `viewRotProj`
+    // (the camera's rotation and projection) on a `width` × `height` window at `pointScale` pixels per
+    // size unit, and not wholly inside `hidden`, the cone of directions the globe covers (its axis
+    // and the cosine of its half-angle; above 1, nothing is hidden). Most of the sky is out of view
+    // or behind the Earth, and every star drawn costs the driver a vertex and a point.
+    void draw(const glm::mat4& viewRotProj, float width, float height, float pointScale, glm::vec3 hiddenAxis,
+              float hiddenCos);
+    // The indices of those stars (exposed for the tests).
+    static void visible(const std::vector<Star>& stars, const glm::mat4& viewRotProj, float width,
+                        float height, float pointScale, glm::vec3 hiddenAxis, float hiddenCos,
+                        std::vector<std::uint16_t>& out);
 
 private:
-    unsigned vao_ = 0, vbo_ = 0;
-    int count_ = 0;
+    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
+    std::vector<Star> stars_;
+    std::vector<std::uint16_t> shown_;
 };
 
 }  // namespace render

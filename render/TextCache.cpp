@@ -87,9 +87,8 @@ bool TextCache::init(std::string& error) {
         error = "cannot open " + regularPath_ + ": " + TTF_GetError();
         return false;
     }
-    pixels_.assign(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
     texture_.createR8(kAtlasSize, kAtlasSize);
-    texture_.updateR8Rows(0, kAtlasSize, kAtlasSize, pixels_.data());
+    ready_ = true;
     return true;
 }
 
@@ -143,9 +142,7 @@ void TextCache::reset() {
     lines_.clear();
     shelves_.clear();
     nextShelfY_ = 0;
-    std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
-    dirtyMin_ = 0;
-    dirtyMax_ = kAtlasSize - 1;
+    pending_.clear();
     full_ = false;
 }
 
@@ -205,7 +202,7 @@ bool TextCache::allocate(int w, int h, int& x, int& y) {
 }
 
 const TextCache::Line* TextCache::line(const std::string& text, int pixels, bool bold) {
-    if (text.empty() || pixels_.empty()) return nullptr;
+    if (text.empty() || !ready_) return nullptr;
     pixels = std::clamp(pixels, kMinPixels, kMaxPixels);
     std::string k = key(text, pixels, bold);
     auto it = lines_.find(k);
@@ -231,19 +228,21 @@ const TextCache::Line* TextCache::line(const std::string& text, int pixels, bool
         SDL_FreeSurface(s);
         return nullptr;
     }
+    Pending p{x, y, w + 2 * kPad, h + 2 * kPad, {}};
+    p.coverage.assign(static_cast<std::size_t>(p.w) * static_cast<std::size_t>(p.h), 0);
     SDL_LockSurface(argb);
     for (int row = 0; row < h; ++row) {
         const auto* src = reinterpret_cast<const std::uint32_t*>(
             static_cast<const std::uint8_t*>(argb->pixels) + static_cast<std::ptrdiff_t>(row) * argb->pitch);
-        std::uint8_t* dst = pixels_.data() + static_cast<std::size_t>(y + kPad + row) * kAtlasSize +
-                            static_cast<std::size_t>(x + kPad);
+        std::uint8_t* dst = p.coverage.data() +
+                            static_cast<std::size_t>(row + kPad) * static_cast<std::size_t>(p.w) +
+                            static_cast<std::size_t>(kPad);
         for (int col = 0; col < w; ++col) dst[col] = static_cast<std::uint8_t>(src[col] >> 24);
     }
     SDL_UnlockSurface(argb);
     if (argb != s) SDL_FreeSurface(argb);
     SDL_FreeSurface(s);
-    dirtyMin_ = dirtyMin_ < 0 ? y : std::min(dirtyMin_, y);
-    dirtyMax_ = std::max(dirtyMax_, y + h + 2 * kPad - 1);
+    pending_.push_back(std::move(p));
     const float inv = 1.0f / kAtlasSize;
     Line l{static_cast<float>(x + kPad) * inv,
            static_cast<float>(y + kPad) * inv,
@@ -255,10 +254,8 @@ const TextCache::Line* TextCache::line(const std::string& text, int pixels, bool
 }
 
 void TextCache::upload() {
-    if (dirtyMin_ < 0) return;
-    texture_.updateR8Rows(dirtyMin_, dirtyMax_ - dirtyMin_ + 1, kAtlasSize,
-                          pixels_.data() + static_cast<std::size_t>(dirtyMin_) * kAtlasSize);
-    dirtyMin_ = dirtyMax_ = -1;
+    for (const Pending& p : pending_) texture_.updateR8(p.x, p.y, p.w, p.h, p.coverage.data());
+    pending_.clear();
 }
 
 }  // namespace render

@@ -59,7 +59,7 @@ public:
 
     // Once per frame, before any line(): starts over when the atlas ran full.
     void beginFrame();
-    // Sends new lines to the GPU.
+    // Sends the new lines to the GPU.
     void upload();
     const GlTexture& texture() const { return texture_; }
     std::size_t cachedLines() const { return lines_.size(); }
@@ -91,8 +91,14 @@ private:
     };
     std::vector<Shelf> shelves_;
     int nextShelfY_ = 0;
-    std::vector<std::uint8_t> pixels_;
-    int dirtyMin_ = -1, dirtyMax_ = -1;
+    // Lines rasterised since the last upload, each with its clear border. The atlas lives only on the
+    // GPU: nothing samples outside a line's bordered rectangle, so a reset needs no clearing.
+    struct Pending {
+        int x, y, w, h;
+        std::vector<std::uint8_t> coverage;
+    };
+    std::vector<Pending> pending_;
+    bool ready_ = false;
     bool full_ = false;
     bool ttfStarted_ = false;
     GlTexture texture_;

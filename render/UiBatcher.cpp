@@ -64,10 +64,11 @@ void UiBatcher::rect(float x0, float y0, float x1, float y1, float u0, float v0,
     o.push_back(vert(x0, y1, u0, v1, c, tex));
 }
 
-void UiBatcher::nineSlice(Rect r, const SpriteRegion& reg, float cornerPx, glm::vec4 c, float clipX) {
+void UiBatcher::nineSlice(Rect r, const SpriteRegion& reg, float cornerPx, glm::vec4 c, float tex,
+                          float clipX) {
     float k = std::min({cornerPx, r.w * 0.5f, r.h * 0.5f});
     if (k <= 0.5f || reg.border <= 0) {
-        rect(r.x, r.y, r.x + r.w, r.y + r.h, reg.u0, reg.v0, reg.u1, reg.v1, c, 0, clipX);
+        rect(r.x, r.y, r.x + r.w, r.y + r.h, reg.u0, reg.v0, reg.u1, reg.v1, c, tex, clipX);
         return;
     }
     const float bu = (reg.u1 - reg.u0) * static_cast<float>(reg.border) / static_cast<float>(reg.width);
@@ -78,10 +79,11 @@ void UiBatcher::nineSlice(Rect r, const SpriteRegion& reg, float cornerPx, glm::
     const float vs[4] = {reg.v0, reg.v0 + bv, reg.v1 - bv, reg.v1};
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i)
-            rect(xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1], vs[j + 1], c, 0, clipX);
+            rect(xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1], vs[j + 1], c,
+                 i == 1 && j == 1 && reg.plainMiddle ? QuadBatch::kSolid : tex, clipX);
 }
 
-void UiBatcher::radial(Rect r, const SpriteRegion& reg, float amount, glm::vec4 c) {
+void UiBatcher::radial(Rect r, const SpriteRegion& reg, float amount, glm::vec4 c, float tex) {
     // Clockwise from twelve o'clock, as a fan of triangles from the centre. Angles are taken in the
     // rect's own square space, so the covered share of the area is the fill amount.
     const float sweep = std::clamp(amount, 0.0f, 1.0f) * 2 * kPi;
@@ -104,10 +106,10 @@ void UiBatcher::radial(Rect r, const SpriteRegion& reg, float amount, glm::vec4 
         glm::vec2 p0 = boundary(prev), p1 = boundary(a);
         glm::vec2 t0 = uvAt(p0), t1 = uvAt(p1);
         auto& o = *out_;
-        o.push_back(vert(centre.x, centre.y, cuv.x, cuv.y, c, 0));
-        o.push_back(vert(p0.x, p0.y, t0.x, t0.y, c, 0));
-        o.push_back(vert(p1.x, p1.y, t1.x, t1.y, c, 0));
-        o.push_back(vert(p1.x, p1.y, t1.x, t1.y, c, 0));
+        o.push_back(vert(centre.x, centre.y, cuv.x, cuv.y, c, tex));
+        o.push_back(vert(p0.x, p0.y, t0.x, t0.y, c, tex));
+        o.push_back(vert(p1.x, p1.y, t1.x, t1.y, c, tex));
+        o.push_back(vert(p1.x, p1.y, t1.x, t1.y, c, tex));
         prev = a;
     }
 }
@@ -117,17 +119,18 @@ void UiBatcher::image(const engine::UIImage& img, Rect r, glm::vec4 colour, floa
     bool roundedLook = img.sprite == assets::kSpriteRounded || (img.sprite.empty() && img.cornerRadius > 0);
     const SpriteRegion* reg = roundedLook ? atlas_.find(assets::kSpriteRounded) : atlas_.find(img.sprite);
     if (!reg) reg = &atlas_.plain();
+    const float tex = atlas_.isPlain(*reg) ? QuadBatch::kSolid : QuadBatch::kSprite;
     const float fill = std::clamp(img.fillAmount, 0.0f, 1.0f);
     if (img.fillMethod == engine::UIImage::Fill::Radial360) {
-        radial(r, *reg, fill, colour);
+        radial(r, *reg, fill, colour, tex);
         return;
     }
     float clipX = img.fillMethod == engine::UIImage::Fill::Horizontal ? r.x + r.w * fill : 1e30f;
     if (roundedLook) {
         float radius = img.cornerRadius > 0 ? img.cornerRadius : kDefaultRounding;
-        nineSlice(r, *reg, radius * scale, colour, clipX);
+        nineSlice(r, *reg, radius * scale, colour, tex, clipX);
     } else {
-        rect(r.x, r.y, r.x + r.w, r.y + r.h, reg->u0, reg->v0, reg->u1, reg->v1, colour, 0, clipX);
+        rect(r.x, r.y, r.x + r.w, r.y + r.h, reg->u0, reg->v0, reg->u1, reg->v1, colour, tex, clipX);
     }
 }
 
@@ -152,9 +155,9 @@ void UiBatcher::text(const void* owner, const std::string& raw, Rect r, float fo
         if (shadow) {
             float o = std::max(1.0f, std::round(static_cast<float>(px) * 0.06f));
             rect(x + o, y + o, x + o + lw, y + o + lh, line->u0, line->v0, line->u1, line->v1,
-                 {0, 0, 0, colour.w * 0.45f}, 1);
+                 {0, 0, 0, colour.w * 0.45f}, QuadBatch::kText);
         }
-        rect(x, y, x + lw, y + lh, line->u0, line->v0, line->u1, line->v1, colour, 1);
+        rect(x, y, x + lw, y + lh, line->u0, line->v0, line->u1, line->v1, colour, QuadBatch::kText);
     }
 }
 
@@ -193,7 +196,8 @@ void UiBatcher::inputField(const engine::UIInputField& f, const engine::UIText* 
         float x = std::round(endX + 1.0f * scale);
         float y = std::round(inner.y + (inner.h - h) * 0.5f);
         const SpriteRegion& p = atlas_.plain();
-        rect(x, y, x + std::max(2.0f, std::round(2.0f * scale)), y + h, p.u0, p.v0, p.u1, p.v1, colour, 0);
+        rect(x, y, x + std::max(2.0f, std::round(2.0f * scale)), y + h, p.u0, p.v0, p.u1, p.v1, colour,
+             QuadBatch::kSolid);
     }
 }
 

@@ -49,8 +49,8 @@ private:
                     double realTime);
     void rect(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, glm::vec4 c,
               float tex, float clipX = 1e30f);
-    void nineSlice(Rect r, const SpriteRegion& reg, float cornerPx, glm::vec4 c, float clipX);
-    void radial(Rect r, const SpriteRegion& reg, float amount, glm::vec4 c);
+    void nineSlice(Rect r, const SpriteRegion& reg, float cornerPx, glm::vec4 c, float tex, float clipX);
+    void radial(Rect r, const SpriteRegion& reg, float amount, glm::vec4 c, float tex);
 
     const SpriteAtlas& atlas_;
     TextCache* text_;

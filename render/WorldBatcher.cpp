@@ -55,7 +55,7 @@ void WorldBatcher::billboard(glm::vec3 c, float w, float h, float rotation, cons
     glm::vec3 up = (view_.up * cs - view_.right * sn) * (h * 0.5f);
     const glm::vec3 p[4] = {c - right - up, c + right - up, c + right + up, c - right + up};
     const glm::vec2 uv[4] = {{r.u0, r.v1}, {r.u1, r.v1}, {r.u1, r.v0}, {r.u0, r.v0}};
-    addQuad(p, uv, colour, additive, 0);
+    addQuad(p, uv, colour, additive, atlas_.isPlain(r) ? QuadBatch::kSolid : QuadBatch::kSprite);
 }
 
 void WorldBatcher::trails(const SceneItems& items, double now, std::uint64_t frame) {
@@ -95,7 +95,7 @@ void WorldBatcher::trails(const SceneItems& items, double now, std::uint64_t fra
                 const glm::vec2 uv[4] = {{um, va}, {um, vb}, {um, vb}, {um, va}};
                 // Fade along the ribbon with the older end's colour.
                 glm::vec4 mid = (prevC + c) * 0.5f;
-                addQuad(q, uv, mid, true, 0);
+                addQuad(q, uv, mid, true, QuadBatch::kSprite);
             }
             prevL = l;
             prevR = r;
@@ -122,7 +122,7 @@ void WorldBatcher::sprites(const SceneItems& items) {
             glm::vec3(m * glm::vec4(-hx, -hy, 0, 1)), glm::vec3(m * glm::vec4(hx, -hy, 0, 1)),
             glm::vec3(m * glm::vec4(hx, hy, 0, 1)), glm::vec3(m * glm::vec4(-hx, hy, 0, 1))};
         const glm::vec2 uv[4] = {{r->u0, r->v1}, {r->u1, r->v1}, {r->u1, r->v0}, {r->u0, r->v0}};
-        addQuad(p, uv, c, false, 0);
+        addQuad(p, uv, c, false, atlas_.isPlain(*r) ? QuadBatch::kSolid : QuadBatch::kSprite);
     }
 }
 
@@ -161,7 +161,7 @@ void WorldBatcher::effects(const SceneItems& items, double now, std::uint64_t fr
             const glm::vec3 q[4] = {p.position - axis - side, p.position + axis - side,
                                     p.position + axis + side, p.position - axis + side};
             const glm::vec2 uv[4] = {{r.u0, r.v1}, {r.u1, r.v1}, {r.u1, r.v0}, {r.u0, r.v0}};
-            addQuad(q, uv, p.color, p.additive, 0);
+            addQuad(q, uv, p.color, p.additive, atlas_.isPlain(r) ? QuadBatch::kSolid : QuadBatch::kSprite);
         } else {
             billboard(p.position, p.size, p.size, p.rotation, r, p.color, p.additive);
         }
@@ -191,8 +191,8 @@ void WorldBatcher::texts(const SceneItems& items) {
             const glm::vec3 shadow = -view_.up * (h * 0.04f) + view_.right * (h * 0.03f);
             const glm::vec3 ps[4] = {p[0] + shadow, p[1] + shadow, p[2] + shadow, p[3] + shadow};
             glm::vec4 col = saturate(ft->color);
-            addQuad(ps, uv, {0, 0, 0, col.w * 0.6f}, false, 1);
-            addQuad(p, uv, col, false, 1);
+            addQuad(ps, uv, {0, 0, 0, col.w * 0.6f}, false, QuadBatch::kText);
+            addQuad(p, uv, col, false, QuadBatch::kText);
         }
     }
 }

@@ -67,6 +67,35 @@ TEST(EarthTexture, XplanetEarthShowsSeaLandAndIceWhereTheyAre) {
     EXPECT_GT(antarctica.x + antarctica.y + antarctica.z, 2.2f);  // ice
 }
 
+TEST(EarthTexture, TheGlobesPictureCarriesTheNightLightsInItsAlpha) {
+    if (!std::filesystem::exists(EarthTexture::kDayPath) ||
+        !std::filesystem::exists(EarthTexture::kNightPath))
+        GTEST_SKIP() << "xplanet-images is not installed";
+    bool fromFile = false;
+    const render::Image globe = EarthTexture::globe(fromFile);
+    render::Image day, night;
+    std::string error;
+    ASSERT_TRUE(EarthTexture::load(EarthTexture::kDayPath, day, error)) << error;
+    ASSERT_TRUE(EarthTexture::load(EarthTexture::kNightPath, night, error)) << error;
+    ASSERT_TRUE(fromFile);
+    ASSERT_EQ(globe.width, day.width);
+    ASSERT_EQ(globe.height, day.height);
+    auto alphaAt = [&](float lat, float lon) {
+        glm::vec2 uv = a::latLonToUv(lat, lon);
+        return globe.at(static_cast<int>(uv.x * static_cast<float>(globe.width)),
+                        static_cast<int>(uv.y * static_cast<float>(globe.height)))[3];
+    };
+    EXPECT_GT(alphaAt(51.5f, -0.1f), 60);   // London at night
+    EXPECT_GT(alphaAt(40.7f, -74.0f), 60);  // New York
+    EXPECT_LT(alphaAt(0, -150), 10);        // the Pacific is dark
+    for (int y = 0; y < globe.height; y += 37)
+        for (int x = 0; x < globe.width; x += 41) {
+            const std::uint8_t *g = globe.at(x, y), *d = day.at(x, y), *n = night.at(x, y);
+            for (int c = 0; c < 3; ++c) ASSERT_EQ(g[c], d[c]) << x << "," << y;
+            ASSERT_NEAR(g[3], (n[0] + n[1] + n[2]) / 3, 1) << x << "," << y;
+        }
+}
+
 TEST(EarthTexture, ProceduralEarthHasSeasLandAndPolesWithoutASeam) {
     render::Image img = EarthTexture::procedural(256, 128);
     ASSERT_EQ(img.width, 256);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "assets/Assets.h"
 #include "render/SpriteArt.h"
@@ -85,6 +86,41 @@ TEST_F(Sprites, EveryAssetSpriteIsPaintedAndPackedWithoutOverlap) {
     EXPECT_FALSE(tiny.pack(*all_, 128));
 }
 
+TEST_F(Sprites, TheAtlasIsOnlyAsTallAsItsShelvesAndPlainMiddlesAreWhite) {
+    SpriteAtlas atlas;
+    ASSERT_TRUE(atlas.pack(*all_, 1024));
+    const render::Image& img = atlas.image();
+    EXPECT_EQ(img.width, 1024);
+    EXPECT_LT(img.height, 1024);
+    EXPECT_EQ(img.height % 8, 0);
+    int flagged = 0;
+    for (const std::string& id : SpriteArt::ids()) {
+        const render::SpriteRegion* r = atlas.find(id);
+        ASSERT_NE(r, nullptr) << id;
+        EXPECT_LE(r->v1, 1.0f) << id;
+        // The pixels of the region match the artwork: the cut kept every row.
+        const auto& art = find(*all_, id).image;
+        const int x0 = static_cast<int>(std::lround(r->u0 * 1024.0f));
+        const int y0 = static_cast<int>(std::lround(r->v0 * static_cast<float>(img.height)));
+        EXPECT_EQ(std::memcmp(img.at(x0, y0 + art.height - 1), art.at(0, art.height - 1), 4), 0) << id;
+        if (!r->plainMiddle) continue;
+        ++flagged;
+        // Drawn without the texture, so every texel filtering can reach there must be white.
+        for (int y = y0 + r->border - 1; y <= y0 + r->height - r->border; ++y)
+            for (int x = x0 + r->border - 1; x <= x0 + r->width - r->border; ++x)
+                for (int c = 0; c < 4; ++c) ASSERT_EQ(img.at(x, y)[c], 255) << id << " at " << x << "," << y;
+    }
+    EXPECT_TRUE(atlas.find(a::kSpriteRounded)->plainMiddle);
+    EXPECT_GT(flagged, 0);
+    EXPECT_FALSE(atlas.find(a::kSpriteCircle)->plainMiddle);
+    // The picture is taken to be uploaded; the regions stay.
+    const int height = img.height;
+    const render::Image taken = atlas.takeImage();
+    EXPECT_EQ(taken.height, height);
+    EXPECT_TRUE(atlas.image().pixels.empty());
+    EXPECT_NE(atlas.find(a::kSpriteRounded), nullptr);
+}
+
 TEST_F(Sprites, TheNinePowerUpIconsDifferFromEachOther) {
     for (int i = 0; i < a::kTuningKinds; ++i)
         for (int j = i + 1; j < a::kTuningKinds; ++j) {
@@ -110,4 +146,23 @@ TEST_F(Sprites, PointerTipIsAtTheTop) {
     EXPECT_GE(top, 0);
     EXPECT_LT(top, img.height / 10);
     EXPECT_LT(rowInk(img.height / 8), rowInk(img.height * 5 / 8));
+}
+
+TEST(Mipmaps, EachLevelHalvesAndTakesTheRoundedMeanOfItsBlocks) {
+    render::Image img(6, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 6; ++x)
+            for (int c = 0; c < 4; ++c) img.at(x, y)[c] = static_cast<std::uint8_t>(10 * x + 60 * y + c);
+    const auto levels = render::Image::mipChain(img, 8);
+    ASSERT_EQ(levels.size(), 3u);  // 6 × 3, 3 × 1, 1 × 1
+    EXPECT_EQ(levels[1].width, 3);
+    EXPECT_EQ(levels[1].height, 1);
+    EXPECT_EQ(levels[2].width, 1);
+    EXPECT_EQ(levels[2].height, 1);
+    // (0 + 10 + 60 + 70 + 2) / 4 = 35 for the first block's red.
+    EXPECT_EQ(levels[1].at(0, 0)[0], 35);
+    EXPECT_EQ(levels[1].at(2, 0)[3], (43 + 53 + 103 + 113 + 2) / 4);
+    EXPECT_EQ(levels[0].pixels, img.pixels);
+    EXPECT_EQ(render::Image::mipChain(img, 1).size(), 2u);
+    EXPECT_EQ(render::Image::mipChain(img, 0).size(), 1u);
 }

@@ -1,5 +1,5 @@
 // The UI tree as quads, without a window or fonts: placement and scaling, horizontal and radial
-// fills, nine-slice corners, the pressed and disabled looks, and drawing order.
+// fills, nine-slice corners, the pressed and disabled looks, drawing order, and what each quad samples.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -170,4 +170,22 @@ TEST_F(UiQuads, ChildrenDrawAfterTheirParents) {
     EXPECT_EQ(v[0].b, 255);
     EXPECT_EQ(v[4].r, 255);
     EXPECT_FLOAT_EQ(v[4].x, 10);  // placed inside the parent
+}
+
+TEST_F(UiQuads, EachQuadSaysWhatItSamples) {
+    // Plain colour needs no texture; pictures the sprite atlas; a rounded panel's middle is plain.
+    image(a::kSpritePlain, 0, 0, 1280, 720).color = {0, 0, 0, 0.6f};
+    image(a::kSpriteCircle, 10, 10, 50, 50);
+    auto& panel = image(a::kSpriteRounded, 100, 100, 400, 300);
+    panel.cornerRadius = 24;
+    auto v = build();
+    ASSERT_EQ(v.size(), (1u + 1u + 9u) * 4u);
+    EXPECT_EQ(v[0].texture, render::QuadBatch::kSolid);
+    EXPECT_EQ(v[4].texture, render::QuadBatch::kSprite);
+    for (int piece = 0; piece < 9; ++piece)
+        EXPECT_EQ(v[static_cast<std::size_t>(8 + piece * 4)].texture,
+                  piece == 4 ? render::QuadBatch::kSolid : render::QuadBatch::kSprite)
+            << piece;
+    for (std::size_t i = 0; i < v.size(); i += 4)
+        for (std::size_t k = 1; k < 4; ++k) EXPECT_EQ(v[i + k].texture, v[i].texture);
 }

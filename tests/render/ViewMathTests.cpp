@@ -1,8 +1,12 @@
 // The view of the left-handed world: screen right is the camera's +x, up its +y, and turning the
-// camera to the left brings what was on the left into view.
+// camera to the left brings what was on the left into view; the sky leaves out only the stars that
+// are out of view or wholly behind the globe.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/MathUtil.h"
+#include "render/StarField.h"
 #include "render/ViewMath.h"
 
 using render::CameraPose;
@@ -58,4 +62,43 @@ TEST(ViewMath, TheFollowCameraSeesTheSatelliteAndItsRight) {
     EXPECT_NEAR(sat.x, 640, 0.5f);
     EXPECT_GT(project(cam, {1, 0, 0}).x, sat.x);
     EXPECT_LT(project(cam, {0, 3, 0}).y, 720);  // ahead on the path is on screen
+}
+
+TEST(StarField, OnlyStarsOutOfViewOrWhollyBehindTheGlobeAreLeftOut) {
+    // Looking straight at a globe that fills the middle of the view.
+    CameraPose cam;
+    cam.position = {0, 0, -50};
+    cam.fieldOfView = 34;
+    const float width = 1280, height = 720, aspect = width / height;
+    const glm::mat4 proj = ViewMath::projection(cam, aspect), view = ViewMath::view(cam);
+    const glm::mat4 rotProj = proj * glm::mat4(glm::mat3(view));
+    const float sine = 20.0f / 50.0f, cosine = std::sqrt(1 - sine * sine);
+    const auto stars = render::StarField::generate(3200);
+    std::vector<std::uint16_t> kept;
+    render::StarField::visible(stars, rotProj, width, height, 1.0f, {0, 0, 1}, cosine, kept);
+    const float tanHalf = std::tan(glm::radians(cam.fieldOfView) * 0.5f);
+    const float discPx = sine / cosine / tanHalf * height * 0.5f;
+    std::size_t next = 0, showing = 0;
+    for (std::size_t i = 0; i < stars.size(); ++i) {
+        const bool isKept = next < kept.size() && kept[next] == i;
+        if (isKept) ++next;
+        const glm::vec3 d = stars[i].direction;
+        if (d.z <= 0) continue;
+        // Where its point lands, in pixels from the middle of the screen.
+        const float x = d.x / d.z / (tanHalf * aspect) * width * 0.5f,
+                    y = d.y / d.z / tanHalf * height * 0.5f;
+        const float r = std::max(stars[i].size, 1.0f) * 0.5f;
+        const bool onScreen = std::abs(x) < width * 0.5f + r && std::abs(y) < height * 0.5f + r;
+        const bool whollyBehind = std::hypot(x, y) + r < discPx;
+        if (onScreen && !whollyBehind) {
+            ++showing;
+            EXPECT_TRUE(isKept) << "star " << i << " at " << x << ", " << y;
+        }
+    }
+    EXPECT_GT(showing, 20u);
+    EXPECT_LT(kept.size(), stars.size() / 5);
+    // Without a globe, the stars in view are all kept.
+    std::vector<std::uint16_t> open;
+    render::StarField::visible(stars, rotProj, width, height, 1.0f, {0, 0, 1}, 2.0f, open);
+    EXPECT_GT(open.size(), kept.size());
 }
