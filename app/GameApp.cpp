@@ -84,6 +84,10 @@ struct GameApp::Impl {
     }
 
     int runReplay();
+#ifdef ZORVEX_HAS_FRONTEND
+    // The game's window; null (and a line on stderr) when none can be opened.
+    std::unique_ptr<render::FrontEnd> openWindow(int width, int height, bool replay);
+#endif
 };
 
 namespace {
@@ -163,25 +167,8 @@ int GameApp::run() {
 #ifdef ZORVEX_HAS_FRONTEND
     std::unique_ptr<render::FrontEnd> frontEnd;
     if (!m.opt.headless) {
-        render::FrontEndOptions fo;
-        fo.width = m.opt.width;
-        fo.height = m.opt.height;
-        fo.fullscreen = m.opt.fullscreen;
-        fo.vsync = m.opt.vsync;
-        fo.gles = m.opt.gles;
-        fo.msaa = m.opt.msaa;
-        fo.screenshotPath = m.opt.screenshot;
-        fo.frames = m.opt.frames;
-        fo.stats = m.opt.stats;
-        if (!m.opt.screenshot.empty() || !m.opt.script.empty())
-            fo.fixedFrameTime = game::ScriptRunner::kFrameTime;
-        frontEnd = std::make_unique<render::FrontEnd>(engine, fo);
-        std::string why;
-        if (!frontEnd->init(why)) {
-            std::cerr << "zorvex: cannot open a window (" << why
-                      << "); run with --headless for scripts and tests, or start it under xvfb-run\n";
-            return 2;
-        }
+        frontEnd = m.openWindow(m.opt.width, m.opt.height, false);
+        if (!frontEnd) return 2;
         hooks.screenshot = [fe = frontEnd.get()](const std::string& path) { fe->requestScreenshot(path); };
     }
 #else
@@ -203,7 +190,7 @@ int GameApp::run() {
     int exitCode = 0;
 #ifdef ZORVEX_HAS_FRONTEND
     if (frontEnd) {
-        auto hook = [&](float dt) {
+        auto before = [&](float& dt) {
             if (runner) {
                 auto s = runner->tick();
                 if (s == game::ScriptRunner::Status::Done) engine.quit();
@@ -214,8 +201,9 @@ int GameApp::run() {
                 }
             }
             m.beforeFrame(dt);
+            return true;
         };
-        int rc = frontEnd->run(hook);
+        int rc = frontEnd->run(before, [&m] { m.afterFrame(); });
         return m.finish(exitCode != 0 ? exitCode : rc);
     }
 #endif
@@ -268,6 +256,31 @@ bool GameApp::Impl::startRecording(const std::string& firstScene) {
     return true;
 }
 
+#ifdef ZORVEX_HAS_FRONTEND
+std::unique_ptr<render::FrontEnd> GameApp::Impl::openWindow(int width, int height, bool replay) {
+    render::FrontEndOptions fo;
+    fo.width = width;
+    fo.height = height;
+    fo.fullscreen = opt.fullscreen;
+    fo.vsync = opt.vsync;
+    fo.gles = opt.gles;
+    fo.msaa = opt.msaa;
+    fo.screenshotPath = opt.screenshot;
+    fo.frames = opt.frames;
+    fo.stats = opt.stats;
+    fo.replay = replay;
+    if (!opt.screenshot.empty() || !opt.script.empty()) fo.fixedFrameTime = game::ScriptRunner::kFrameTime;
+    auto frontEnd = std::make_unique<render::FrontEnd>(engine, fo);
+    std::string why;
+    if (!frontEnd->init(why)) {
+        std::cerr << "zorvex: cannot open a window (" << why
+                  << "); run with --headless for scripts and tests, or start it under xvfb-run\n";
+        return nullptr;
+    }
+    return frontEnd;
+}
+#endif
+
 int GameApp::Impl::runReplay() {
     game::ReplayFile file;
     std::string error;
@@ -281,9 +294,32 @@ int GameApp::Impl::runReplay() {
         std::cerr << "zorvex: " << error << "\n";
         return 2;
     }
-    for (float dt = 0; session.beforeFrame(dt, error);) {
-        engine.frame(dt);
-        if (!session.afterFrame(error)) break;
+    bool shown = false;
+#ifdef ZORVEX_HAS_FRONTEND
+    if (!opt.headless) {
+        // Watched in a window of the recorded size, at the recorded frame lengths.
+        const auto& frames = session.recording().frames;
+        const int w = frames.empty() ? opt.width : frames.front().input.screenWidth;
+        const int h = frames.empty() ? opt.height : frames.front().input.screenHeight;
+        auto frontEnd = openWindow(w, h, true);
+        if (!frontEnd) return 2;
+        bool parted = false;
+        frontEnd->run([&](float& dt) { return !parted && session.beforeFrame(dt, error); },
+                      [&] { parted = !session.afterFrame(error); });
+        // Closing the window early is the player's choice, not a parting.
+        if (error.empty() && session.framesPlayed() < session.frameCount()) {
+            std::cout << "replay: stopped after " << session.framesPlayed() << " of " << session.frameCount()
+                      << " frames\n";
+            return 0;
+        }
+        shown = true;
+    }
+#endif
+    if (!shown) {
+        for (float dt = 0; session.beforeFrame(dt, error);) {
+            engine.frame(dt);
+            if (!session.afterFrame(error)) break;
+        }
     }
     if (error.empty()) session.finish(error);
     if (!error.empty()) {

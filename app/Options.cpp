@@ -75,8 +75,8 @@ Options:
                            screenshot FILE (in a window)
   --record FILE          write the run to FILE as it is played: its start, every frame's
                          input and clock, and fingerprints of the world
-  --replay FILE          play a recorded run back and check it ends in the recorded world
-                         (the player's own progress is not touched)
+  --replay FILE          play a recorded run back, in the window (or --headless), and check it
+                         ends in the recorded world (the player's own progress is not touched)
   --analytics            print the stored level-end analytics events and exit
   --ads-fail-load        simulated adverts: every load fails
   --ads-fail-show        simulated adverts: every show fails

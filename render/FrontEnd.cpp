@@ -152,7 +152,7 @@ struct FrontEnd::Impl {
     }
 
     // Deterministic runs (screenshots, scripts) are not paused by the window manager.
-    bool followsFocus() const { return opt.fixedFrameTime <= 0 && opt.screenshotPath.empty(); }
+    bool followsFocus() const { return opt.fixedFrameTime <= 0 && opt.screenshotPath.empty() && !opt.replay; }
 
     void updatePause() {
         bool p = followsFocus() && (focusLost || minimized || background);
@@ -488,7 +488,7 @@ bool FrontEnd::init(std::string& error) {
     return true;
 }
 
-bool FrontEnd::step(const std::function<void(float dt)>& beforeFrame) {
+bool FrontEnd::step(const BeforeFrame& beforeFrame, const AfterFrame& afterFrame) {
     Impl& m = *impl_;
     if (!m.window || m.stop) return false;
     const double cpu0 = threadCpuMs(), wall0 = wallMs();
@@ -504,8 +504,12 @@ bool FrontEnd::step(const std::function<void(float dt)>& beforeFrame) {
                                         : (!m.opt.screenshotPath.empty() ? 1.0f / 60.0f : 0.0f);
     if (dt <= 0) dt = static_cast<float>(std::clamp((wall0 - m.lastWall) / 1000.0, 0.0, 0.25));
     m.lastWall = wall0;
-    if (beforeFrame) beforeFrame(dt);
+    if (beforeFrame && !beforeFrame(dt)) {
+        m.stop = true;
+        return false;
+    }
     m.engine.frame(dt);
+    if (afterFrame) afterFrame();
     m.audio->update(m.engine);
     // The on-screen keyboard (and IME) only while a field takes text.
     const bool wantText = m.engine.ui().focusedField() != nullptr;
@@ -533,9 +537,9 @@ bool FrontEnd::step(const std::function<void(float dt)>& beforeFrame) {
     return !m.stop;
 }
 
-int FrontEnd::run(const std::function<void(float dt)>& beforeFrame) {
+int FrontEnd::run(const BeforeFrame& beforeFrame, const AfterFrame& afterFrame) {
     Impl& m = *impl_;
-    while (step(beforeFrame)) {
+    while (step(beforeFrame, afterFrame)) {
     }
     if (m.opt.stats) {
         const Renderer::Counters& k = m.renderer->counters();

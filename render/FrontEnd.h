@@ -35,6 +35,9 @@ struct FrontEndOptions {
     // a graphics card, off on a software renderer, where it would double the cost of every pixel.
     static constexpr int kMsaaAuto = -1;
     int msaa = kMsaaAuto;
+    // The game's input and pauses come from a recording: the window shows the run, and the player's
+    // keys, pointer and focus changes do not reach the game (closing the window still quits).
+    bool replay = false;
 };
 
 class FrontEnd {
@@ -46,12 +49,16 @@ public:
 
     // Opens the window, GL context and audio. False with a one-line reason when there is no display.
     bool init(std::string& error);
-    // The main loop until quit (or until the screenshot is taken). `beforeFrame` runs before each
-    // engine frame (the script runner and the autopilot hook in there). Returns the exit code.
-    int run(const std::function<void(float dt)>& beforeFrame = {});
+    // Runs before each engine frame (the script runner and a recording hook in there); it may change
+    // the frame's length (a replay plays its recorded ones), and false stops the loop before the frame.
+    using BeforeFrame = std::function<bool(float& dt)>;
+    // Runs right after each engine frame, before anything is drawn.
+    using AfterFrame = std::function<void()>;
+    // The main loop until quit (or until the screenshot is taken). Returns the exit code.
+    int run(const BeforeFrame& beforeFrame = {}, const AfterFrame& afterFrame = {});
     // One pass of the main loop: events, the hook, the engine's frame, sound, drawing, swap.
     // False once the game should stop (quit, or the screenshot's frames are done).
-    bool step(const std::function<void(float dt)>& beforeFrame = {});
+    bool step(const BeforeFrame& beforeFrame = {}, const AfterFrame& afterFrame = {});
     // CPU time per frame in ms (the drawing thread, swap excluded), for --stats and the benchmark.
     const FrameStats& cpuStats() const;
     void clearStats();

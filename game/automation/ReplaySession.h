@@ -34,6 +34,7 @@ public:
 
     std::size_t framesPlayed() const { return next_; }
     std::size_t frameCount() const { return file_.frames.size(); }
+    const ReplayFile& recording() const { return file_; }
     std::uint64_t hash() const;
     platform::SettingsStore& store() { return services_->store(); }
     // The clock the recording describes; a live run (one being recorded in a test) moves it itself.

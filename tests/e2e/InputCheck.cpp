@@ -84,10 +84,19 @@ int main() {
     for (const auto& k : keys) {
         bool down = false, held = false, up = false;
         push(key(SDL_KEYDOWN, k.sdl));
-        fe.step([&](float) { down = in.getKeyDown(k.key); });
-        fe.step([&](float) { held = in.getKey(k.key) && !in.getKeyDown(k.key); });
+        fe.step([&](float&) {
+            down = in.getKeyDown(k.key);
+            return true;
+        });
+        fe.step([&](float&) {
+            held = in.getKey(k.key) && !in.getKeyDown(k.key);
+            return true;
+        });
         push(key(SDL_KEYUP, k.sdl));
-        fe.step([&](float) { up = in.getKeyUp(k.key) && !in.getKey(k.key); });
+        fe.step([&](float&) {
+            up = in.getKeyUp(k.key) && !in.getKey(k.key);
+            return true;
+        });
         expect(down && held && up, std::string("key ") + k.name);
     }
 
@@ -118,7 +127,10 @@ int main() {
     press.button.y = 60;
     push(press);
     bool pressed = false;
-    fe.step([&](float) { pressed = in.getMouseButtonDown(0); });
+    fe.step([&](float&) {
+        pressed = in.getMouseButtonDown(0);
+        return true;
+    });
     expect(pressed && in.getMouseButton(0), "mouse button 0 goes down");
     expect(in.mousePosition == engine::Vec2(120, 60), "mouse position in window pixels");
     press.type = SDL_MOUSEBUTTONUP;
