@@ -17,7 +17,8 @@ struct Options {
     bool fullscreen = false;
     bool vsync = true;
     bool gles = false;
-    int msaa = -1;  // -1: 4 on a graphics card, none on a software renderer
+    static constexpr int kMsaaAuto = -1;  // 4 on a graphics card, none on a software renderer
+    int msaa = kMsaaAuto;
     std::string dataDir;
     std::string tablesDir;  // --data: the game's fixed tables, when not beside the executable
     std::string script;

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzCheck(!error.empty(), "a refusal says why");
         return 0;
     }
-    fuzzCheck(o.msaa >= 0 && o.msaa <= 16, "msaa in 0..16");
+    fuzzCheck(o.msaa == app::Options::kMsaaAuto || (o.msaa >= 0 && o.msaa <= 16), "msaa automatic or 0..16");
     fuzzCheck(o.width >= 160 && o.height >= 120, "window size at least 160x120");
     fuzzCheck(o.frames >= 0, "frames >= 0");
     fuzzCheck(!o.adsFill || (*o.adsFill >= 0 && *o.adsFill <= 1), "fill rate in 0..1");
