@@ -8,6 +8,7 @@
 #include "platform/Analytics.h"
 #include "platform/MemoryAnalytics.h"
 #include "platform/MemorySettingsStore.h"
+#include "platform/RecordsStore.h"
 #include "platform/SimulatedAdService.h"
 #include "platform/SqliteAnalytics.h"
 #include "platform/SqliteSettingsStore.h"
@@ -85,6 +86,7 @@ void Services::install(engine::Engine& e) {
     e.setService<Analytics>(analytics_.get());
     e.setService<SystemServices>(system_.get());
     e.setService<AdService>(ads_.get());
+    e.setService<RecordsStore>(records_.get());
     SystemServices* system = system_.get();
     e.openUrl = [system](const std::string& url) { system->openUrl(url); };
 }

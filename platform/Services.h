@@ -1,9 +1,9 @@
 // The outside services an engine is handed, owned in one place and wired the same way by the game, its
 // tests and its benchmarks: the settings store, the clock, analytics, the advertising network and the
-// system. Two forms: on disk for the game (SQLite store and analytics in the data directory; the system
-// clock, one shifted to a given time, or a manual one; simulated adverts as the settings say) and in
-// memory for tests and benchmarks (memory store, manual clock, memory analytics, instant simulated
-// adverts, a fixed system).
+// system, the race's records. Two forms: on disk for the game (SQLite store and analytics in the data
+// directory; the system clock, one shifted to a given time, or a manual one; simulated adverts as the
+// settings say) and in memory for tests and benchmarks (memory store, manual clock, memory analytics, instant
+// simulated adverts, a fixed system).
 #pragma once
 
 #include <chrono>
@@ -27,6 +27,7 @@ class Analytics;
 class FixedSystemServices;
 class MemoryAnalytics;
 class MemorySettingsStore;
+class RecordsStore;
 class SettingsStore;
 class SimulatedAdService;
 class SystemServices;
@@ -82,6 +83,8 @@ public:
     Analytics* analytics() const { return analytics_.get(); }
     SimulatedAdService* ads() const { return ads_.get(); }
     SystemServices& system() const { return *system_; }
+    // The race's document store; null while there is none (the cloud services are then unavailable).
+    RecordsStore* records() const { return records_.get(); }
 
     // Moves a clock that can be set (manual, or shifted) to `t`; false for the machine's own clock.
     bool setClock(Clock::TimePoint t);
@@ -101,6 +104,7 @@ private:
     std::unique_ptr<Analytics> analytics_;
     std::unique_ptr<SystemServices> system_;
     std::unique_ptr<SimulatedAdService> ads_;
+    std::unique_ptr<RecordsStore> records_;
     std::vector<std::string> adItems_;
     ManualClock* manualClock_ = nullptr;
     OffsetClock* offsetClock_ = nullptr;
