@@ -16,20 +16,23 @@
 
 namespace platform {
 
-// A field's value as the database holds it: an integer, a text or a byte blob. Readers convert integers
-// to the width they need and check the range themselves.
+// A field's value as the database holds it: an integer, a text, a byte blob or a real number (which the
+// game never writes, but a document written by someone else may hold). Readers convert integers to the
+// width they need and check the range themselves.
 using RecordBytes = std::vector<std::uint8_t>;
-using RecordValue = std::variant<std::int64_t, std::string, RecordBytes>;
+using RecordValue = std::variant<std::int64_t, std::string, RecordBytes, double>;
 
 struct RecordField {
     std::string name;
     RecordValue value;
+    bool operator==(const RecordField&) const = default;
 };
 
 // One document: the identifier the database gave it and its fields in the order the database lists them.
 struct RecordDocument {
     std::string id;
     std::vector<RecordField> fields;
+    bool operator==(const RecordDocument&) const = default;
 };
 
 // A query on one collection, built as the race builds it:

@@ -11,6 +11,7 @@
 #include "platform/RecordsStore.h"
 #include "platform/SimulatedAdService.h"
 #include "platform/SqliteAnalytics.h"
+#include "platform/SqliteRecordsStore.h"
 #include "platform/SqliteSettingsStore.h"
 #include "platform/SystemServices.h"
 
@@ -42,6 +43,7 @@ Services::Services(OnDisk setup) {
     }
 
     analytics_ = std::make_unique<SqliteAnalytics>(setup.dataDir, *clock_, setup.log);
+    records_ = std::make_unique<SqliteRecordsStore>(setup.dataDir, setup.log);
 
     if (setup.system) {
         system_ = std::move(setup.system);
@@ -74,6 +76,7 @@ Services::Services(InMemory setup) {
     fixedSystem_ = system.get();
     system_ = std::move(system);
     if (setup.adverts) ads_ = std::make_unique<SimulatedAdService>(setup.ads);
+    if (setup.records) records_ = SqliteRecordsStore::inMemory();
 }
 
 Services::Services() : Services(InMemory{}) {}

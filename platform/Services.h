@@ -1,9 +1,9 @@
 // The outside services an engine is handed, owned in one place and wired the same way by the game, its
 // tests and its benchmarks: the settings store, the clock, analytics, the advertising network and the
-// system, the race's records. Two forms: on disk for the game (SQLite store and analytics in the data
-// directory; the system clock, one shifted to a given time, or a manual one; simulated adverts as the
+// system, the race's records. Two forms: on disk for the game (SQLite store, analytics and records in the
+// data directory; the system clock, one shifted to a given time, or a manual one; simulated adverts as the
 // settings say) and in memory for tests and benchmarks (memory store, manual clock, memory analytics, instant
-// simulated adverts, a fixed system).
+// simulated adverts, a fixed system, records in an in-memory SQLite store).
 #pragma once
 
 #include <chrono>
@@ -60,13 +60,14 @@ public:
         bool analytics = true;              // false: none, so the cloud services look unavailable
         bool adverts = true;                // false: no advertising network at all
         std::chrono::minutes utcOffset{0};  // local time against UTC
+        bool records = true;                // false: no records store (races without ghosts)
     };
 
     // Adverts that load at once and run for a moment: a test watches one in a few frames.
     static AdSettings instantAds(bool fill = true);
 
-    // Opens the store and the analytics in `setup.dataDir`; throws std::runtime_error naming the path
-    // when they cannot be opened.
+    // Opens the store, the analytics and the records in `setup.dataDir`; throws std::runtime_error naming
+    // the path when they cannot be opened.
     explicit Services(OnDisk setup);
     explicit Services(InMemory setup);
     // The in-memory form with its defaults.

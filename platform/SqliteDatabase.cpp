@@ -129,6 +129,16 @@ SqliteDatabase::Statement& SqliteDatabase::Statement::bind(int index, std::strin
     return *this;
 }
 
+SqliteDatabase::Statement& SqliteDatabase::Statement::bindBlob(int index,
+                                                               std::span<const std::uint8_t> value) {
+    // SQLite binds a null pointer as NULL, so an empty blob needs a pointer of its own.
+    static const std::uint8_t kNoBytes = 0;
+    check(sqlite3_bind_blob64(stmt_, index, value.empty() ? &kNoBytes : value.data(), value.size(),
+                              SQLITE_TRANSIENT),
+          "bind");
+    return *this;
+}
+
 SqliteDatabase::Statement& SqliteDatabase::Statement::bindNull(int index) {
     check(sqlite3_bind_null(stmt_, index), "bind");
     return *this;
@@ -172,6 +182,13 @@ std::string SqliteDatabase::Statement::columnText(int column) const {
     const int size = sqlite3_column_bytes(stmt_, column);
     if (text == nullptr || size <= 0) return {};
     return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size));
+}
+
+std::vector<std::uint8_t> SqliteDatabase::Statement::columnBlob(int column) const {
+    const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, column));
+    const int size = sqlite3_column_bytes(stmt_, column);
+    if (bytes == nullptr || size <= 0) return {};
+    return std::vector<std::uint8_t>(bytes, bytes + size);
 }
 
 // ---- Transaction ----

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/LogSink.h"
 
@@ -52,6 +54,8 @@ public:
         Statement& bind(int index, std::int64_t value);
         Statement& bind(int index, double value);
         Statement& bind(int index, std::string_view value);
+        // An empty span is stored as an empty blob, not as NULL.
+        Statement& bindBlob(int index, std::span<const std::uint8_t> value);
         Statement& bindNull(int index);
 
         // Advances to the next row; false once done. Throws SqliteError.
@@ -67,6 +71,7 @@ public:
         std::int64_t columnInt64(int column) const;
         double columnDouble(int column) const;
         std::string columnText(int column) const;  // keeps embedded NUL bytes
+        std::vector<std::uint8_t> columnBlob(int column) const;
 
     private:
         friend class SqliteDatabase;

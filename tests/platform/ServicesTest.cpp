@@ -1,6 +1,6 @@
-// The service wiring: each form hands an engine every service it owns; on disk the store and analytics
-// live in the data directory, the adverts follow the stored settings with the command line on top, and
-// the clock is the kind the run asked for.
+// The service wiring: each form hands an engine every service it owns; on disk the store, analytics and
+// records live in the data directory, the adverts follow the stored settings with the command line on top,
+// and the clock is the kind the run asked for.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +14,7 @@
 #include "platform/Analytics.h"
 #include "platform/MemoryAnalytics.h"
 #include "platform/MemorySettingsStore.h"
+#include "platform/RecordsStore.h"
 #include "platform/Services.h"
 #include "platform/SimulatedAdService.h"
 #include "platform/SystemServices.h"
@@ -32,6 +33,7 @@ void expectInstalled(const Services& s, const engine::Engine& e) {
     EXPECT_EQ(e.service<platform::Analytics>(), s.analytics());
     EXPECT_EQ(e.service<platform::AdService>(), s.ads());
     EXPECT_EQ(e.service<platform::SystemServices>(), &s.system());
+    EXPECT_EQ(e.service<platform::RecordsStore>(), s.records());
 }
 
 TEST(Services, InMemoryHandsTheEngineItsDoublesAndLeavesOutWhatIsTurnedOff) {
@@ -47,16 +49,19 @@ TEST(Services, InMemoryHandsTheEngineItsDoublesAndLeavesOutWhatIsTurnedOff) {
     EXPECT_TRUE(s.setClock(kAt + 1h));
     EXPECT_EQ(s.manualClock()->now(), kAt + 1h);
     EXPECT_EQ(s.ads()->settings().loadDelay, 0.0f);  // instant adverts
+    ASSERT_NE(s.records(), nullptr);
+    EXPECT_TRUE(s.records()->onDevice());
     // The engine's address hook reaches the system.
     e.openUrl("https://example.org/");
     EXPECT_EQ(s.fixedSystem()->openedUrls.size(), 1u);
 
-    Services bare(Services::InMemory{.analytics = false, .adverts = false});
+    Services bare(Services::InMemory{.analytics = false, .adverts = false, .records = false});
     engine::Engine other;
     bare.install(other);
     expectInstalled(bare, other);
     EXPECT_EQ(bare.analytics(), nullptr);
     EXPECT_EQ(bare.ads(), nullptr);
+    EXPECT_EQ(bare.records(), nullptr);
 }
 
 TEST(Services, OnDiskKeepsStoreAndAnalyticsInTheDataDirectory) {
@@ -73,6 +78,7 @@ TEST(Services, OnDiskKeepsStoreAndAnalyticsInTheDataDirectory) {
     }
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "settings.db"));
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "analytics.db"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "records.db"));
 
     // Reopened: the store kept its values, and the command line's advert items go on top of the stored.
     auto system = std::make_unique<platform::FixedSystemServices>();
