@@ -7,9 +7,9 @@
 
 #include "engine/Engine.h"
 #include "engine/StateDump.h"
+#include "game/core/LocalTime.h"
 #include "game/core/StationTable.h"
 #include "game/solo/GameManager.h"
-#include "platform/Clock.h"
 
 namespace game {
 
@@ -25,10 +25,7 @@ bool gonkiRunning(const engine::Engine& e) {
 }  // namespace
 
 int dopScript::clockSeed(const engine::Engine& e) {
-    const platform::Clock* clock = e.service<platform::Clock>();
-    const platform::SystemClock system;
-    const platform::DateTime now = (clock ? *clock : static_cast<const platform::Clock&>(system)).localNow();
-    return now.minute * 60000 + now.second * 1000 + now.millisecond;
+    return LocalTime::clockSeed(e);
 }
 
 void dopScript::start() {
