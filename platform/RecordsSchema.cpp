@@ -104,7 +104,10 @@ RecordsSchema::Sql RecordsSchema::select(const RecordQuery& query) {
             sql.params.emplace_back(*query.startValue());
             sql.text += " AND " + *col + " >= " + param(sql);
         }
-        sql.text += " ORDER BY " + *col + ", id";
+        // With filters, sorting the few runs they let through beats walking the whole score order, which
+        // SQLite would otherwise pick to save the sort: "+" keeps it from ordering by the score index.
+        const bool filtered = !query.equal().empty() || !query.in().empty();
+        sql.text += " ORDER BY " + std::string(filtered ? "+" : "") + *col + ", id";
     }
 
     if (query.limitCount()) {

@@ -11,6 +11,7 @@
 
 #include "LogCapture.h"
 #include "TempDir.h"
+#include "platform/RecordsSchema.h"
 #include "platform/RecordsStore.h"
 #include "platform/SqliteDatabase.h"
 #include "platform/SqliteRecordsStore.h"
@@ -193,6 +194,34 @@ TEST_F(SeededRecords, AnswersOnlyFromDeliverInCallOrder) {
     EXPECT_EQ(order.back(), "again h");
     EXPECT_EQ(store->deliver(), 0u);
     EXPECT_TRUE(store->onDevice());
+}
+
+TEST_F(SeededRecords, TheRaceQueriesRunOnTheirIndexes) {
+    struct Case {
+        RecordQuery query;
+        const char* index;
+    };
+    const std::vector<Case> cases = {
+        {RecordQuery("ostrova")
+             .whereEqualTo("year", 2026)
+             .whereIn("day", {3, 2, 1})
+             .orderBy("score")
+             .startAt(90000)
+             .limit(3),
+         "records_recent"},
+        {RecordQuery("ostrova").orderBy("score").startAt(90000).limit(3), "records_score"},
+    };
+    platform::SqliteDatabase db(dir.path() / SqliteRecordsStore::kFileName,
+                                platform::SqliteDatabase::Locking::Shared);
+    for (const Case& c : cases) {
+        const auto sql = platform::RecordsSchema::select(c.query);
+        ASSERT_TRUE(sql.ok()) << sql.error;
+        auto plan = db.prepare("EXPLAIN QUERY PLAN " + sql.text);
+        platform::RecordsSchema::bind(plan, sql.params);
+        std::string detail;
+        while (plan.step()) detail += plan.columnText(3) + "; ";
+        EXPECT_NE(detail.find(c.index), std::string::npos) << detail;
+    }
 }
 
 TEST(RecordsStoreFile, ADamagedFileIsSetAsideAndAFreshOneStarted) {
