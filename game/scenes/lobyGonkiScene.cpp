@@ -200,7 +200,7 @@ void buildLobby(UiBuilder& b, LobyGonkiManager& m, LanguageScript4& lv) {
         m.textPrizNagrada = &b.text("textPrizNagrada", amount, Vec2(35, 0), Vec2(180, 60), 48, kGold, true,
                                     "650", Align::Left);
         GameObject& ok =
-            b.button("butPrizClose", *pc, Vec2(0, 180), Vec2(220, 76), kGreen, [&m] { m.closePriz(); });
+            b.button("butPrizClose", *pc, Vec2(0, 170), Vec2(220, 76), kGreen, [&m] { m.closePriz(); });
         b.picture("butPrizCloseIcon", ok, Vec2(0), Vec2(46), as::kSpriteCheck);
     }
 
