@@ -1,0 +1,247 @@
+// The race lobby's objects and layout, on the 1280 x 720 reference canvas: the route on top, one card
+// with the progress (bar and four flags, points, next prize) on the left and the tickets and nickname on
+// the right, the start button below it; the back button and the coins in the top corners. Every button
+// has a name of its own, so scripts and tests can press it.
+#include "game/scenes/lobyGonkiScene.h"
+
+#include <functional>
+#include <string>
+
+#include "assets/Assets.h"
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "engine/Ui.h"
+#include "engine/Visual.h"
+#include "game/core/UiBuilder.h"
+#include "game/menu/SpinObject.h"
+#include "game/menu/ZagruzkaScript.h"
+#include "game/race/LanguageScript4.h"
+#include "game/race/LobyGonkiManager.h"
+
+namespace game {
+namespace {
+
+using engine::GameObject;
+using engine::UIImage;
+using engine::UIText;
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+using Align = UIText::Align;
+using Action = std::function<void()>;
+
+namespace as = assets;
+
+// Colours, those of the menu.
+constexpr Vec4 kSpace{0.01f, 0.015f, 0.04f, 1.0f};
+constexpr Vec4 kCard{0.09f, 0.12f, 0.22f, 0.94f};
+constexpr Vec4 kCardEdge{0.33f, 0.52f, 0.95f, 0.85f};
+constexpr Vec4 kRow{0.05f, 0.07f, 0.15f, 0.92f};
+constexpr Vec4 kPill{0.08f, 0.1f, 0.2f, 0.85f};
+constexpr Vec4 kGold{1.0f, 0.76f, 0.18f, 1.0f};
+constexpr Vec4 kGreen{0.2f, 0.7f, 0.38f, 1.0f};
+constexpr Vec4 kPurple{0.52f, 0.3f, 0.9f, 1.0f};
+constexpr Vec4 kGrey{0.3f, 0.35f, 0.47f, 1.0f};
+constexpr Vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Vec4 kText{0.96f, 0.97f, 1.0f, 1.0f};
+constexpr Vec4 kTextDim{0.72f, 0.78f, 0.9f, 1.0f};
+constexpr Vec4 kTextDark{0.07f, 0.08f, 0.14f, 1.0f};
+constexpr Vec4 kField{0.93f, 0.95f, 1.0f, 1.0f};
+constexpr Vec4 kBarBack{0.0f, 0.0f, 0.0f, 0.6f};
+constexpr Vec4 kBarFill{1.0f, 0.85f, 0.2f, 1.0f};
+constexpr Vec4 kDim{0.0f, 0.0f, 0.0f, 0.62f};
+
+// The main card and its two halves.
+constexpr Vec2 kCardSize{980, 320};
+constexpr float kCardY = 0;
+constexpr float kHalfX = 245;  // centre of each half
+constexpr float kBarWidth = 400;
+
+// A card with an edge: content goes onto the returned object.
+GameObject& card(UiBuilder& b, const std::string& name, GameObject& parent, Vec2 offset, Vec2 size) {
+    GameObject& g = b.box(name, parent, offset, size);
+    UiBuilder::image(g, as::kSpriteRounded, kCardEdge, 26, true);
+    UiBuilder::image(b.stretch(name + "Fill", g, 3), as::kSpriteRounded, kCard, 24);
+    return g;
+}
+// A panel over the whole screen: a dim backdrop that takes the taps, and a card in the middle.
+GameObject& panel(UiBuilder& b, const std::string& name, GameObject& canvas, Vec2 cardSize,
+                  GameObject** cardOut) {
+    GameObject& root = b.stretch(name, canvas);
+    UiBuilder::image(root, as::kSpritePlain, kDim, 0, true);
+    *cardOut = &card(b, name + "Card", root, Vec2(0), cardSize);
+    root.setActive(false);
+    return root;
+}
+// A text on the left of a row and its value on the right.
+UIText& row(UiBuilder& b, GameObject& parent, const std::string& labelName, const std::string& valueName,
+            float y, UIText** label) {
+    GameObject& r = b.box(labelName + "Row", parent, Vec2(-kHalfX, y), Vec2(kBarWidth, 56));
+    UiBuilder::image(r, as::kSpriteRounded, kRow, 16);
+    *label = &b.text(labelName, r, Vec2(-70, 0), Vec2(230, 48), 28, kTextDim, false, "", Align::Left);
+    return b.text(valueName, r, Vec2(110, 0), Vec2(150, 48), 32, kGold, true, "", Align::Right);
+}
+
+void buildWorld(engine::Engine& e) {
+    GameObject& cam = e.createObject("Main Camera", "MainCamera");
+    cam.transform().setLocalPosition(Vec3(0.0f, 0.0f, -62.0f));
+    auto& camera = cam.addComponent<engine::Camera>();
+    camera.clearColor = kSpace;
+    camera.fieldOfView = 60.0f;
+
+    GameObject& light = e.createObject("Directional Light");
+    light.transform().setLocalRotation(
+        engine::rotationBetween(Vec3(0, 0, 1), glm::normalize(Vec3(0.45f, -0.35f, 1.0f))));
+    light.addComponent<engine::Light>().ambient = 0.22f;
+
+    // The Earth the race goes round, turning slowly behind the card.
+    GameObject& earth = e.createObject("zemlya");
+    earth.transform().setLocalPosition(Vec3(0.0f, -3.0f, 0.0f));
+    earth.transform().setLocalEulerAngles(Vec3(10.0f, 0.0f, 23.4f));
+    earth.addComponent<engine::MeshRenderer>().mesh = as::kMeshGlobe;
+    auto& spin = earth.addComponent<SpinObject>();
+    spin.ownAxis = true;
+    spin.degreesPerSecond = 6.0f;
+}
+
+void buildLobby(UiBuilder& b, LobyGonkiManager& m, LanguageScript4& lv) {
+    GameObject& cv = b.canvas("canvasLoby", 0);
+
+    // Top corners: back, coins.
+    {
+        GameObject& back = b.placed("butCancel", cv, Vec2(0, 0), Vec2(0, 0), Vec2(30, 24), Vec2(230, 64));
+        UiBuilder::image(back, as::kSpriteRounded, kGrey, 32, true);
+        b.onClick(back, [&m] { m.cancel(); });
+        b.picture("butCancelIcon", back, Vec2(-82, 0), Vec2(36), as::kSpriteBack);
+        lv.t_cancel = &b.text("t_cancel", back, Vec2(20, 0), Vec2(170, 56), 26, kText, true);
+
+        const Vec2 size(300, 64);
+        GameObject& pill = b.placed("coinPill", cv, Vec2(1, 0), Vec2(1, 0), Vec2(-30, 24), size);
+        UiBuilder::image(pill, as::kSpriteRounded, kPill, 32);
+        b.picture("coinPillCoin", pill, Vec2(-size.x / 2 + 36, 0), Vec2(46), as::kSpriteCoin);
+        m.tCoins = &b.text("tCoins", pill, Vec2(30, 0), Vec2(224, 56), 30, kGold, true, "0", Align::Left);
+    }
+
+    // The route of the next race.
+    lv.t_marshrut = &b.text("t_marshrut", cv, Vec2(0, -258), Vec2(600, 40), 26, kTextDim, true);
+    m.nameMarshrut = &b.text("nameMarshrut", cv, Vec2(0, -208), Vec2(900, 64), 46, kGold, true);
+
+    GameObject& c = card(b, "cardLoby", cv, Vec2(0, kCardY), kCardSize);
+    GameObject& split = b.box("cardSplit", c, Vec2(0), Vec2(2, kCardSize.y - 60));
+    UiBuilder::image(split, as::kSpritePlain, kCardEdge);
+
+    // Left: progress toward the prizes, the flags standing on the bar at 0, 15, 30 and 45 points.
+    lv.t_progress = &b.text("t_progress", c, Vec2(-kHalfX, -120), Vec2(kBarWidth, 44), 30, kText, true);
+    {
+        GameObject& barBack = b.box("progressBack", c, Vec2(-kHalfX, -18), Vec2(kBarWidth, 26));
+        UiBuilder::image(barBack, as::kSpriteRounded, kBarBack, 13);
+        UIImage& fill =
+            UiBuilder::image(b.stretch("progressImage", barBack), as::kSpriteRounded, kBarFill, 13);
+        fill.fillMethod = UIImage::Fill::Horizontal;
+        fill.fillAmount = 0;
+        m.progressImage = &fill;
+        for (int i = 0; i < 4; ++i) {
+            const float x = -kHalfX - kBarWidth / 2 + kBarWidth * static_cast<float>(i) / 3.0f;
+            GameObject& flag = b.box("imFlag" + std::to_string(i), c, Vec2(x + 14, -58), Vec2(44));
+            m.imFlag[static_cast<std::size_t>(i)] = &UiBuilder::image(flag, as::kSpriteFinishFlag, kWhite);
+        }
+    }
+    m.countProgress = &row(b, c, "t_ochki", "countProgress", 42, &lv.t_ochki);
+    m.countPriz = &row(b, c, "t_priz", "countPriz", 108, &lv.t_priz);
+    b.picture("countPrizCoin", m.countPriz->gameObject(), Vec2(-100, 0), Vec2(34), as::kSpriteCoin);
+
+    // Right: tickets, and the nickname the race shows to the others.
+    lv.t_bileti = &b.text("t_bileti", c, Vec2(kHalfX, -120), Vec2(kBarWidth, 44), 30, kText, true);
+    b.picture("biletIcon", c, Vec2(kHalfX - 70, -30), Vec2(96), as::kSpriteTicket, kGold);
+    m.countBilet =
+        &b.text("countBilet", c, Vec2(kHalfX + 55, -30), Vec2(160, 80), 56, kGold, true, "4/4", Align::Left);
+    {
+        b.picture("vvodIcon", c, Vec2(kHalfX - 170, 75), Vec2(48), as::kSpriteSatelliteIcon);
+        GameObject& g = b.box("vvod", c, Vec2(kHalfX + 30, 75), Vec2(330, 58));
+        UiBuilder::image(g, as::kSpriteRounded, kField, 14, true);
+        auto& field = g.addComponent<engine::UIInputField>();
+        field.placeholder = "Sputnik";
+        field.onEndEdit = [&m](const std::string&) { m.inputNick(); };
+        b.label(g, "", 28, kTextDark, false, Align::Left);
+        m.vvod = &field;
+    }
+
+    // Start: the race for a ticket, or the offer of a free try for a video.
+    {
+        GameObject& start =
+            b.placed("butStart", cv, Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0, -44), Vec2(420, 120));
+        UiBuilder::image(start, as::kSpriteRounded, kGreen, 28, true);
+        b.onClick(start, [&m] { m.startGonka(); });
+        m.butStart = start.getComponent<engine::UIButton>();
+        m.butStart->interactable = false;  // the connection and ticket rules decide
+        m.imStart = &b.picture("imStart", start, Vec2(-140, 0), Vec2(70), as::kSpriteFinishFlag).gameObject();
+        lv.t_start = &b.text("t_start", start, Vec2(40, 0), Vec2(260, 100), 46, kWhite, true);
+        m.tStart = &lv.t_start->gameObject();
+        m.imVideo = &b.picture("imVideo", start, Vec2(-140, 0), Vec2(64), as::kSpriteVideo).gameObject();
+        lv.t_video = &b.text("t_video", start, Vec2(40, -20), Vec2(260, 50), 38, kWhite, true);
+        m.tVideo = &lv.t_video->gameObject();
+        lv.t_watch = &b.text("t_watch", start, Vec2(40, 26), Vec2(260, 36), 24, kWhite);
+        m.tWatch = &lv.t_watch->gameObject();
+        for (GameObject* g : {m.imVideo, m.tVideo, m.tWatch}) g->setActive(false);
+    }
+
+    // The prize panel.
+    {
+        const Vec2 size(600, 460);
+        GameObject* pc = nullptr;
+        m.panelPriz = &panel(b, "panelPriz", cv, size, &pc);
+        lv.t_priz_big = &b.text("t_priz_big", *pc, Vec2(0, -172), Vec2(520, 60), 46, kGold, true);
+        b.picture("panelPrizTrophy", *pc, Vec2(0, -85), Vec2(100), as::kSpriteTrophy, kGold);
+        m.textPrizProgress =
+            &b.text("textPrizProgress", *pc, Vec2(0, -2), Vec2(300, 56), 44, kText, true, "15/45");
+        lv.t_kontr_tchk = &b.text("t_kontr_tchk", *pc, Vec2(0, 42), Vec2(520, 36), 26, kTextDim);
+        GameObject& amount = b.box("panelPrizAmount", *pc, Vec2(0, 100), Vec2(300, 64));
+        b.picture("panelPrizCoin", amount, Vec2(-80, 0), Vec2(52), as::kSpriteCoin);
+        m.textPrizNagrada = &b.text("textPrizNagrada", amount, Vec2(35, 0), Vec2(180, 60), 48, kGold, true,
+                                    "650", Align::Left);
+        GameObject& ok =
+            b.button("butPrizClose", *pc, Vec2(0, 170), Vec2(220, 76), kGreen, [&m] { m.closePriz(); });
+        b.picture("butPrizCloseIcon", ok, Vec2(0), Vec2(46), as::kSpriteCheck);
+    }
+
+    // The video offer: no tickets left, one free try for a video.
+    {
+        const Vec2 size(620, 460);
+        GameObject* pc = nullptr;
+        m.panelAds = &panel(b, "panelAds", cv, size, &pc);
+        GameObject& close = b.button(
+            "butAdsClose", *pc, Vec2(size.x / 2 - 40, -size.y / 2 + 40), Vec2(56), kGrey,
+            [&m] { m.closePanelAds(); }, 28);
+        b.picture("butAdsCloseIcon", close, Vec2(0), Vec2(30), as::kSpriteClose);
+        lv.t_bilet2 = &b.text("t_bilet2", *pc, Vec2(0, -165), Vec2(460, 56), 44, kGold, true);
+        lv.t_zakonch = &b.text("t_zakonch", *pc, Vec2(0, -118), Vec2(460, 40), 30, kText);
+        b.picture("panelAdsTicket", *pc, Vec2(0, -40), Vec2(90), as::kSpriteTicket, kTextDim);
+        lv.t_popitka = &b.text("t_popitka", *pc, Vec2(0, 50), Vec2(540, 84), 30, kText, true);
+        GameObject& watch = b.button(
+            "butWatch", *pc, Vec2(0, 160), Vec2(340, 100), kPurple, [&m] { m.watchAdsVideo(); }, 22);
+        b.picture("butWatchIcon", watch, Vec2(-115, 0), Vec2(56), as::kSpriteVideo);
+        lv.t_video2 = &b.text("t_video2", watch, Vec2(35, -18), Vec2(230, 42), 32, kWhite, true);
+        lv.t_watch2 = &b.text("t_watch2", watch, Vec2(35, 24), Vec2(230, 32), 22, kWhite);
+    }
+}
+
+}  // namespace
+
+void buildLobyGonkiScene(engine::Engine& e) {
+    // First, so that a lobby reached from the menu finds the surviving one and removes the newcomer.
+    ZagruzkaScript::create(e);
+
+    GameObject& managerObj = e.createObject("LobyGonkiManager");
+    // The text component first: it picks the language before the manager's start names the route.
+    LanguageScript4& lv = managerObj.addComponent<LanguageScript4>();
+    LobyGonkiManager& m = managerObj.addComponent<LobyGonkiManager>();
+    m.lang = &lv;
+    m.audio = &managerObj.addComponent<engine::AudioSource>();
+    m.audioClip = {as::kClipReward, as::kClipCancel, as::kClipCountdownGo};
+
+    buildWorld(e);
+    UiBuilder b(e);
+    buildLobby(b, m, lv);
+}
+
+}  // namespace game
