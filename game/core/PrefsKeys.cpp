@@ -1,6 +1,8 @@
 // Key forms and typed reads of the progress store.
 #include "game/core/PrefsKeys.h"
 
+#include "engine/Random.h"
+
 namespace game {
 
 namespace {
@@ -86,6 +88,17 @@ std::vector<std::string> PrefsKeys::allKeys() {
         }
     }
     return keys;
+}
+
+std::string PrefsKeys::freshNickname(engine::Random& random) {
+    return "Sputnik" + std::to_string(random.rangeInt(1, 99999));
+}
+
+std::string PrefsKeys::readNickname(platform::SettingsStore* store, engine::Random& random) {
+    if (store && store->hasKey(kNickname)) return store->getString(kNickname);
+    std::string name = freshNickname(random);
+    if (store) store->setString(kNickname, name);
+    return name;
 }
 
 }  // namespace game

@@ -10,6 +10,10 @@
 #include "game/core/SputnikModels.h"
 #include "platform/SettingsStore.h"
 
+namespace engine {
+class Random;
+}
+
 namespace game {
 
 class PrefsKeys {
@@ -109,6 +113,11 @@ public:
     static int readModel(const platform::SettingsStore& store, const std::string& key, const LogFn& log = {});
     // The upgrade level of a respect of a model (0 when absent), clamped into 0..19 with a log line.
     static int readLevel(const platform::SettingsStore& store, int respect, int model, const LogFn& log = {});
+    // A made-up pilot name: "Sputnik" and a number from 1 to 99999 drawn from `random`.
+    static std::string freshNickname(engine::Random& random);
+    // The stored "nickname"; on the first visit a fresh one, stored at once (the lobby and the race
+    // both make it up when it is missing).
+    static std::string readNickname(platform::SettingsStore* store, engine::Random& random);
 };
 
 }  // namespace game

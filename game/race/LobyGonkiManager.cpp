@@ -56,12 +56,7 @@ void LobyGonkiManager::start() {
     platform::SettingsStore* s = store();
 
     // 1. The nickname, made up on the first visit.
-    if (s && s->hasKey(PrefsKeys::kNickname)) {
-        nickname = s->getString(PrefsKeys::kNickname);
-    } else {
-        nickname = "Sputnik" + std::to_string(e.random().rangeInt(1, 99999));
-        if (s) s->setString(PrefsKeys::kNickname, nickname);
-    }
+    nickname = PrefsKeys::readNickname(s, e.random());
     if (vvod) vvod->text = nickname;
 
     // 2. The loading object, and the connection as it stands.

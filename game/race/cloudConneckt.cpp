@@ -18,8 +18,6 @@ namespace game {
 
 namespace {
 
-constexpr const char* kSputnik = "Sputnik";
-
 std::string valueText(const platform::RecordValue& value) {
     return std::visit(
         [](const auto& v) -> std::string {
@@ -94,15 +92,11 @@ int cloudConneckt::route(int tipeTr) {
 }
 
 std::string cloudConneckt::freshName() {
-    return kSputnik + std::to_string(engine().random().rangeInt(1, 99999));
+    return PrefsKeys::freshNickname(engine().random());
 }
 
 std::string cloudConneckt::nickname() {
-    platform::SettingsStore* store = engine().service<platform::SettingsStore>();
-    if (store && store->hasKey(PrefsKeys::kNickname)) return store->getString(PrefsKeys::kNickname);
-    const std::string name = freshName();
-    if (store) store->setString(PrefsKeys::kNickname, name);
-    return name;
+    return PrefsKeys::readNickname(engine().service<platform::SettingsStore>(), engine().random());
 }
 
 std::vector<std::int64_t> cloudConneckt::recentDays(int dayOfYear) {
