@@ -34,7 +34,8 @@ public:
     static ZagruzkaScript* find(const engine::Engine& engine);
 
     // The cloud services' dependency check: the local analytics store is present (it is only handed
-    // to the engine once open). Extend here when the records store joins.
+    // to the engine once open). The race asks for its records store on top of this itself, so a
+    // missing records store never turns the solo run's analytics off.
     static bool cloudServicesAvailable(const engine::Engine& engine);
 
     void setRewardHandler(int tipe, RewardHandler handler) override;
