@@ -220,10 +220,6 @@ std::u32string decodeLenient(const std::string& s) {
     return out;
 }
 
-}  // namespace
-
-namespace {
-
 std::string rusLetter(char32_t c, bool first) {
     std::string out;
     const std::size_t i = filter::mass_orig_simv.find(c);
@@ -376,13 +372,17 @@ struct Matcher {
         context = pcre2_match_context_create(nullptr);
         stack = pcre2_jit_stack_create(kJitStackMin, kJitStackMax, nullptr);
         data = pcre2_match_data_create(1, nullptr);
-        if (!context || !stack || !data) throw std::bad_alloc();
+        if (!context || !stack || !data) {
+            release();
+            throw std::bad_alloc();
+        }
         pcre2_set_match_limit(context, kMatchLimit);
         pcre2_set_depth_limit(context, kDepthLimit);
         pcre2_set_heap_limit(context, kHeapLimitKiB);
         pcre2_jit_stack_assign(context, nullptr, stack);
     }
-    ~Matcher() {
+    ~Matcher() { release(); }
+    void release() {
         pcre2_match_data_free(data);
         pcre2_jit_stack_free(stack);
         pcre2_match_context_free(context);
