@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -152,6 +153,21 @@ TEST(filter, TheFastPathAnswersAsThePlainOne) {
     for (const std::string& t : texts)
         EXPECT_EQ(filter::getRecenz(t), filter::getRecenzPerWord(t))
             << t.substr(0, 40) << " (" << t.size() << ")";
+}
+
+TEST(filter, ThreadsCheckAtTheSameTime) {
+    // The records service checks names on several threads; each keeps its own search state.
+    const std::string texts[] = {"damn", "Mike the Pilot 7", "лох", "shлюха", "Иван"};
+    const bool expected[] = {false, true, false, false, true};
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(4, 0);
+    for (int k = 0; k < 4; ++k)
+        threads.emplace_back([&, k] {
+            for (int round = 0; round < 50; ++round)
+                for (int i = 0; i < 5; ++i) wrong[k] += filter::getRecenz(texts[i]) != expected[i];
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 TEST(filter, TheShippedListsHaveTheirForm) {
