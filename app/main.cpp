@@ -6,6 +6,7 @@
 #include "app/Options.h"
 #include "game/core/StationTable.h"
 #include "game/core/TextTable.h"
+#include "game/core/filter.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ bool loadTables(const app::Options& options, std::string& error) {
         if (!options.tablesDir.empty()) game::StationTable::setDataDir(options.tablesDir);
         (void)game::StationTable::instance();
         (void)game::TextTable::instance();
+        (void)game::filter::instance();
         return true;
     } catch (const std::exception& e) {
         error = e.what();

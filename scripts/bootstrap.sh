@@ -10,7 +10,7 @@ set -euo pipefail
 
 game_packages=(
   build-essential cmake pkg-config git
-  libsqlite3-dev libglm-dev nlohmann-json3-dev
+  libsqlite3-dev libglm-dev nlohmann-json3-dev libpcre2-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libepoxy-dev
   libgl1-mesa-dri libgl1-mesa-dev
   fontconfig libfontconfig-dev fonts-dejavu-core

@@ -3,27 +3,33 @@
 # line naming the file.
 file(REMOVE_RECURSE ${WORK})
 
-# name | stations.txt | texts.tsv | what the line must name; a table is "good" (DATA's), "missing",
-# or the text the file holds.
+# name | stations.txt | texts.tsv | filter/rus_mat.txt | filter/engl_mat.txt | what the line must name; a
+# table is "good" (DATA's), "missing", or the text the file holds.
 set(cases
-    "no_stations|missing|good|no_stations/stations.txt: cannot open"
-    "no_texts|good|missing|no_texts/texts.tsv: cannot open"
-    "short_stations|0 1 2 3 4 5 6\n|good|short_stations/stations.txt: has 1 rows, expected 813"
-    "bad_number|0 1 2 3 4 5 6\n1 1 x 3 4 5 6\n|good|bad_number/stations.txt:2: bad number \"x\""
-    "bad_texts|good|menu\ttitle\tonly English\n|bad_texts/texts.tsv:1: expected 4 tab-separated")
+    "no_stations|missing|good|good|good|no_stations/stations.txt: cannot open"
+    "no_texts|good|missing|good|good|no_texts/texts.tsv: cannot open"
+    "short_stations|0 1 2 3 4 5 6\n|good|good|good|short_stations/stations.txt: has 1 rows, expected 813"
+    "bad_number|0 1 2 3 4 5 6\n1 1 x 3 4 5 6\n|good|good|good|bad_number/stations.txt:2: bad number \"x\""
+    "bad_texts|good|menu\ttitle\tonly English\n|good|good|bad_texts/texts.tsv:1: expected 4 tab-separated"
+    "no_rus_words|good|good|missing|good|no_rus_words/filter/rus_mat.txt: cannot open"
+    "short_rus_words|good|good|лох\n|good|short_rus_words/filter/rus_mat.txt: has 1 entries, expected 305"
+    "no_engl_words|good|good|good|missing|no_engl_words/filter/engl_mat.txt: cannot open"
+    "bad_engl_word|good|good|good|damn\nDAMN\n|bad_engl_word/filter/engl_mat.txt:2: entry \"DAMN\"")
 foreach(c IN LISTS cases)
-  string(REGEX MATCH "^([^|]*)\\|([^|]*)\\|([^|]*)\\|(.*)$" _ "${c}")
+  string(REGEX MATCH "^([^|]*)\\|([^|]*)\\|([^|]*)\\|([^|]*)\\|([^|]*)\\|(.*)$" _ "${c}")
   set(name ${CMAKE_MATCH_1})
-  set(tables stations.txt "${CMAKE_MATCH_2}" texts.tsv "${CMAKE_MATCH_3}")
-  set(expect "${CMAKE_MATCH_4}")
+  set(tables stations.txt "${CMAKE_MATCH_2}" texts.tsv "${CMAKE_MATCH_3}" filter/rus_mat.txt "${CMAKE_MATCH_4}"
+             filter/engl_mat.txt "${CMAKE_MATCH_5}")
+  set(expect "${CMAKE_MATCH_6}")
   set(dir ${WORK}/${name})
-  file(MAKE_DIRECTORY ${dir})
-  foreach(i 0 2)
+  file(MAKE_DIRECTORY ${dir}/filter)
+  foreach(i 0 2 4 6)
     math(EXPR j "${i} + 1")
     list(GET tables ${i} file)
     list(GET tables ${j} content)
     if(content STREQUAL "good")
-      file(COPY ${DATA}/${file} DESTINATION ${dir})
+      get_filename_component(sub ${file} DIRECTORY)
+      file(COPY ${DATA}/${file} DESTINATION ${dir}/${sub})
     elseif(NOT content STREQUAL "missing")
       file(WRITE ${dir}/${file} "${content}")
     endif()
