@@ -362,7 +362,7 @@ TEST_F(LobbyTest, NicknameTakesWhatTheFilterAllows) {
     const struct {
         const char* typed;
         const char* stored;
-    } cases[] = {{"damn it", "Ace"}, {" Ace Pilot  ", " Ace Pilot  "}, {"лох", " Ace Pilot  "}};
+    } cases[] = {{"my damn", "Ace"}, {" Ace Pilot  ", " Ace Pilot  "}, {"лох", " Ace Pilot  "}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         field->text = c.typed;
