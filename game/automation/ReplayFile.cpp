@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <istream>
@@ -142,6 +143,25 @@ bool ReplayFile::load(const std::string& path, std::string& error) {
     return true;
 }
 
+namespace {
+
+// The years the clock can be set to and written back (as the command line's --clock takes them), in
+// milliseconds since 1970; a file that steps the clock outside them is refused, not wrapped.
+constexpr std::int64_t kFirstClockMs =
+    std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::sys_days{std::chrono::year{0} / std::chrono::January / 1}.time_since_epoch())
+        .count();
+constexpr std::int64_t kPastLastClockMs =
+    std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::sys_days{std::chrono::year{10000} / std::chrono::January / 1}.time_since_epoch())
+        .count();
+
+bool clockInRange(std::int64_t ms) {
+    return ms >= kFirstClockMs && ms < kPastLastClockMs;
+}
+
+}  // namespace
+
 bool ReplayFile::parse(std::istream& in, std::string& error) {
     *this = ReplayFile{};
     std::string line;
@@ -177,8 +197,8 @@ bool ReplayFile::parse(std::istream& in, std::string& error) {
                 if (!(words >> seed)) return bad("seed needs a number");
             } else if (verb == "clock") {
                 if (!(words >> clockMs >> utcOffsetMinutes) || utcOffsetMinutes < -24 * 60 ||
-                    utcOffsetMinutes > 24 * 60)
-                    return bad("clock needs UTC milliseconds and an offset in minutes");
+                    utcOffsetMinutes > 24 * 60 || !clockInRange(clockMs))
+                    return bad("clock needs UTC milliseconds (years 0000 to 9999) and an offset in minutes");
                 clock = clockMs;
             } else if (verb == "lang") {
                 if (!(words >> language) || language < 0 || language > 1) return bad("lang is 0 or 1");
@@ -242,7 +262,10 @@ bool ReplayFile::parse(std::istream& in, std::string& error) {
                 const std::string_view rest = std::string_view(tok).substr(1);
                 if (tag == 'c') {
                     std::int64_t d = 0;
-                    if (!number(rest, d)) return bad("bad clock step " + tok);
+                    // Both ends are in range, so a step within it cannot overflow.
+                    if (!number(rest, d) || d <= kFirstClockMs - kPastLastClockMs ||
+                        d >= kPastLastClockMs - kFirstClockMs || !clockInRange(clock + d))
+                        return bad("clock step " + tok + " leaves the years 0000 to 9999");
                     clock += d;
                 } else if (tag == 'p') {
                     if (!point(rest, devices.mousePosition)) return bad("bad pointer " + tok);

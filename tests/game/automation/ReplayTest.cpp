@@ -189,6 +189,11 @@ TEST(ReplayFile, ABadFileNamesItsLine) {
         {"zorvex-replay 1\nscene S\nframes\nf 3c888889 t99\n", "line 4: bad touches"},
         {"zorvex-replay 1\nscene S\nframes\nf 3c888889\nh 5 00ff\n", "line 5: h names frame 5"},
         {"zorvex-replay 1\nscene S\nframes\nend 0 01\nf 3c888889\n", "line 5: nothing may follow"},
+        {"zorvex-replay 1\nscene S\nclock -99999999999999999 0\nframes\n", "line 3: clock needs"},
+        {"zorvex-replay 1\nscene S\nclock 1798020000000 0\nframes\nf 3c888889 c9223372036854775807\n",
+         "line 5: clock step c9223372036854775807 leaves the years"},
+        {"zorvex-replay 1\nscene S\nclock 253402300799000 0\nframes\nf 3c888889 c1000\n",
+         "line 5: clock step c1000 leaves the years"},
     };
     for (const Case& c : cases) {
         std::istringstream in(c.text);
