@@ -11,12 +11,11 @@
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Ui.h"
-#include "engine/Visual.h"
 #include "game/core/UiBuilder.h"
-#include "game/menu/SpinObject.h"
 #include "game/menu/ZagruzkaScript.h"
 #include "game/race/LanguageScript4.h"
 #include "game/race/LobyGonkiManager.h"
+#include "game/scenes/MenuLook.h"
 
 namespace game {
 namespace {
@@ -25,31 +24,16 @@ using engine::GameObject;
 using engine::UIImage;
 using engine::UIText;
 using engine::Vec2;
-using engine::Vec3;
 using engine::Vec4;
 using Align = UIText::Align;
 using Action = std::function<void()>;
 
 namespace as = assets;
 
-// Colours, those of the menu.
-constexpr Vec4 kSpace{0.01f, 0.015f, 0.04f, 1.0f};
-constexpr Vec4 kCard{0.09f, 0.12f, 0.22f, 0.94f};
-constexpr Vec4 kCardEdge{0.33f, 0.52f, 0.95f, 0.85f};
-constexpr Vec4 kRow{0.05f, 0.07f, 0.15f, 0.92f};
-constexpr Vec4 kPill{0.08f, 0.1f, 0.2f, 0.85f};
-constexpr Vec4 kGold{1.0f, 0.76f, 0.18f, 1.0f};
-constexpr Vec4 kGreen{0.2f, 0.7f, 0.38f, 1.0f};
-constexpr Vec4 kPurple{0.52f, 0.3f, 0.9f, 1.0f};
-constexpr Vec4 kGrey{0.3f, 0.35f, 0.47f, 1.0f};
-constexpr Vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr Vec4 kText{0.96f, 0.97f, 1.0f, 1.0f};
-constexpr Vec4 kTextDim{0.72f, 0.78f, 0.9f, 1.0f};
-constexpr Vec4 kTextDark{0.07f, 0.08f, 0.14f, 1.0f};
+// The lobby's own colours; the rest are the menu's. Its cards are filled a touch more see-through.
+constexpr Vec4 kLobyCard{0.09f, 0.12f, 0.22f, 0.94f};
 constexpr Vec4 kField{0.93f, 0.95f, 1.0f, 1.0f};
-constexpr Vec4 kBarBack{0.0f, 0.0f, 0.0f, 0.6f};
 constexpr Vec4 kBarFill{1.0f, 0.85f, 0.2f, 1.0f};
-constexpr Vec4 kDim{0.0f, 0.0f, 0.0f, 0.62f};
 
 // The main card and its two halves.
 constexpr Vec2 kCardSize{980, 320};
@@ -57,22 +41,6 @@ constexpr float kCardY = 0;
 constexpr float kHalfX = 245;  // centre of each half
 constexpr float kBarWidth = 400;
 
-// A card with an edge: content goes onto the returned object.
-GameObject& card(UiBuilder& b, const std::string& name, GameObject& parent, Vec2 offset, Vec2 size) {
-    GameObject& g = b.box(name, parent, offset, size);
-    UiBuilder::image(g, as::kSpriteRounded, kCardEdge, 26, true);
-    UiBuilder::image(b.stretch(name + "Fill", g, 3), as::kSpriteRounded, kCard, 24);
-    return g;
-}
-// A panel over the whole screen: a dim backdrop that takes the taps, and a card in the middle.
-GameObject& panel(UiBuilder& b, const std::string& name, GameObject& canvas, Vec2 cardSize,
-                  GameObject** cardOut) {
-    GameObject& root = b.stretch(name, canvas);
-    UiBuilder::image(root, as::kSpritePlain, kDim, 0, true);
-    *cardOut = &card(b, name + "Card", root, Vec2(0), cardSize);
-    root.setActive(false);
-    return root;
-}
 // A text on the left of a row and its value on the right.
 UIText& row(UiBuilder& b, GameObject& parent, const std::string& labelName, const std::string& valueName,
             float y, UIText** label) {
@@ -83,28 +51,12 @@ UIText& row(UiBuilder& b, GameObject& parent, const std::string& labelName, cons
 }
 
 void buildWorld(engine::Engine& e) {
-    GameObject& cam = e.createObject("Main Camera", "MainCamera");
-    cam.transform().setLocalPosition(Vec3(0.0f, 0.0f, -62.0f));
-    auto& camera = cam.addComponent<engine::Camera>();
-    camera.clearColor = kSpace;
-    camera.fieldOfView = 60.0f;
-
-    GameObject& light = e.createObject("Directional Light");
-    light.transform().setLocalRotation(
-        engine::rotationBetween(Vec3(0, 0, 1), glm::normalize(Vec3(0.45f, -0.35f, 1.0f))));
-    light.addComponent<engine::Light>().ambient = 0.22f;
-
+    MenuLook::buildSky(e);
     // The Earth the race goes round, turning slowly behind the card.
-    GameObject& earth = e.createObject("zemlya");
-    earth.transform().setLocalPosition(Vec3(0.0f, -3.0f, 0.0f));
-    earth.transform().setLocalEulerAngles(Vec3(10.0f, 0.0f, 23.4f));
-    earth.addComponent<engine::MeshRenderer>().mesh = as::kMeshGlobe;
-    auto& spin = earth.addComponent<SpinObject>();
-    spin.ownAxis = true;
-    spin.degreesPerSecond = 6.0f;
+    MenuLook::buildEarth(e);
 }
 
-void buildLobby(UiBuilder& b, LobyGonkiManager& m, LanguageScript4& lv) {
+void buildLobby(UiBuilder& b, const MenuLook& look, LobyGonkiManager& m, LanguageScript4& lv) {
     GameObject& cv = b.canvas("canvasLoby", 0);
 
     // Top corners: back, coins.
@@ -115,18 +67,14 @@ void buildLobby(UiBuilder& b, LobyGonkiManager& m, LanguageScript4& lv) {
         b.picture("butCancelIcon", back, Vec2(-82, 0), Vec2(36), as::kSpriteBack);
         lv.t_cancel = &b.text("t_cancel", back, Vec2(20, 0), Vec2(170, 56), 26, kText, true);
 
-        const Vec2 size(300, 64);
-        GameObject& pill = b.placed("coinPill", cv, Vec2(1, 0), Vec2(1, 0), Vec2(-30, 24), size);
-        UiBuilder::image(pill, as::kSpriteRounded, kPill, 32);
-        b.picture("coinPillCoin", pill, Vec2(-size.x / 2 + 36, 0), Vec2(46), as::kSpriteCoin);
-        m.tCoins = &b.text("tCoins", pill, Vec2(30, 0), Vec2(224, 56), 30, kGold, true, "0", Align::Left);
+        m.tCoins = &look.coinPill("coinPill", cv, false, "tCoins");
     }
 
     // The route of the next race.
     lv.t_marshrut = &b.text("t_marshrut", cv, Vec2(0, -258), Vec2(600, 40), 26, kTextDim, true);
     m.nameMarshrut = &b.text("nameMarshrut", cv, Vec2(0, -208), Vec2(900, 64), 46, kGold, true);
 
-    GameObject& c = card(b, "cardLoby", cv, Vec2(0, kCardY), kCardSize);
+    GameObject& c = look.card("cardLoby", cv, Vec2(0, kCardY), kCardSize);
     GameObject& split = b.box("cardSplit", c, Vec2(0), Vec2(2, kCardSize.y - 60));
     UiBuilder::image(split, as::kSpritePlain, kCardEdge);
 
@@ -189,7 +137,7 @@ void buildLobby(UiBuilder& b, LobyGonkiManager& m, LanguageScript4& lv) {
     {
         const Vec2 size(600, 460);
         GameObject* pc = nullptr;
-        m.panelPriz = &panel(b, "panelPriz", cv, size, &pc);
+        m.panelPriz = &look.panel("panelPriz", cv, size, &pc);
         lv.t_priz_big = &b.text("t_priz_big", *pc, Vec2(0, -172), Vec2(520, 60), 46, kGold, true);
         b.picture("panelPrizTrophy", *pc, Vec2(0, -85), Vec2(100), as::kSpriteTrophy, kGold);
         m.textPrizProgress =
@@ -208,20 +156,15 @@ void buildLobby(UiBuilder& b, LobyGonkiManager& m, LanguageScript4& lv) {
     {
         const Vec2 size(620, 460);
         GameObject* pc = nullptr;
-        m.panelAds = &panel(b, "panelAds", cv, size, &pc);
-        GameObject& close = b.button(
-            "butAdsClose", *pc, Vec2(size.x / 2 - 40, -size.y / 2 + 40), Vec2(56), kGrey,
-            [&m] { m.closePanelAds(); }, 28);
-        b.picture("butAdsCloseIcon", close, Vec2(0), Vec2(30), as::kSpriteClose);
+        m.panelAds = &look.panel("panelAds", cv, size, &pc);
+        look.closeButton("butAdsClose", *pc, size, [&m] { m.closePanelAds(); });
         lv.t_bilet2 = &b.text("t_bilet2", *pc, Vec2(0, -165), Vec2(460, 56), 44, kGold, true);
         lv.t_zakonch = &b.text("t_zakonch", *pc, Vec2(0, -118), Vec2(460, 40), 30, kText);
         b.picture("panelAdsTicket", *pc, Vec2(0, -40), Vec2(90), as::kSpriteTicket, kTextDim);
         lv.t_popitka = &b.text("t_popitka", *pc, Vec2(0, 50), Vec2(540, 84), 30, kText, true);
-        GameObject& watch = b.button(
-            "butWatch", *pc, Vec2(0, 160), Vec2(340, 100), kPurple, [&m] { m.watchAdsVideo(); }, 22);
-        b.picture("butWatchIcon", watch, Vec2(-115, 0), Vec2(56), as::kSpriteVideo);
-        lv.t_video2 = &b.text("t_video2", watch, Vec2(35, -18), Vec2(230, 42), 32, kWhite, true);
-        lv.t_watch2 = &b.text("t_watch2", watch, Vec2(35, 24), Vec2(230, 32), 22, kWhite);
+        look.videoButton(
+            "butWatch", *pc, Vec2(0, 160), Vec2(340, 100), -115, [&m] { m.watchAdsVideo(); }, &lv.t_video2,
+            &lv.t_watch2);
     }
 }
 
@@ -241,7 +184,7 @@ void buildLobyGonkiScene(engine::Engine& e) {
 
     buildWorld(e);
     UiBuilder b(e);
-    buildLobby(b, m, lv);
+    buildLobby(b, MenuLook(b, kLobyCard), m, lv);
 }
 
 }  // namespace game

@@ -20,6 +20,7 @@
 #include "game/menu/UiPulse.h"
 #include "game/menu/ZagruzkaScript.h"
 #include "game/menu/timerActiveScript.h"
+#include "game/scenes/MenuLook.h"
 
 namespace game {
 namespace {
@@ -34,30 +35,11 @@ using engine::Vec4;
 
 namespace as = assets;
 
-// Colours.
-constexpr Vec4 kSpace{0.01f, 0.015f, 0.04f, 1.0f};
-constexpr Vec4 kCard{0.09f, 0.12f, 0.22f, 0.97f};
-constexpr Vec4 kCardEdge{0.33f, 0.52f, 0.95f, 0.85f};
-constexpr Vec4 kRow{0.05f, 0.07f, 0.15f, 0.92f};
-constexpr Vec4 kPill{0.08f, 0.1f, 0.2f, 0.85f};
-constexpr Vec4 kBlue{0.16f, 0.52f, 0.95f, 1.0f};
-constexpr Vec4 kGold{1.0f, 0.76f, 0.18f, 1.0f};
-constexpr Vec4 kOrange{0.98f, 0.52f, 0.12f, 1.0f};
-constexpr Vec4 kGreen{0.2f, 0.7f, 0.38f, 1.0f};
-constexpr Vec4 kRed{0.85f, 0.26f, 0.26f, 1.0f};
-constexpr Vec4 kPurple{0.52f, 0.3f, 0.9f, 1.0f};
-constexpr Vec4 kGrey{0.3f, 0.35f, 0.47f, 1.0f};
-constexpr Vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr Vec4 kText{0.96f, 0.97f, 1.0f, 1.0f};
-constexpr Vec4 kTextDim{0.72f, 0.78f, 0.9f, 1.0f};
-constexpr Vec4 kTextDark{0.07f, 0.08f, 0.14f, 1.0f};
+// The menu's own colours; the rest are shared with the lobby.
 constexpr Vec4 kLink{0.5f, 0.78f, 1.0f, 1.0f};
-constexpr Vec4 kDim{0.0f, 0.0f, 0.0f, 0.62f};
 constexpr Vec4 kGlow{1.0f, 0.85f, 0.4f, 0.55f};
 
-// The 3D set: camera, Earth, and the garage stage to the left of the screen's centre.
-constexpr Vec3 kCameraPos{0.0f, 0.0f, -62.0f};
-constexpr Vec3 kEarthPos{0.0f, -3.0f, 0.0f};
+// The garage stage, to the left of the screen's centre.
 constexpr Vec3 kStagePos{-8.2f, -0.3f, -47.0f};
 // The stage's centre seen on the reference canvas (x offset from the centre).
 constexpr float kStageX = -340.0f;
@@ -86,38 +68,6 @@ GameObject& iconButton(UiBuilder& b, const std::string& name, GameObject& parent
     if (icon) *icon = &img;
     return g;
 }
-// A card with an edge: content goes onto the returned object.
-GameObject& card(UiBuilder& b, const std::string& name, GameObject& parent, Vec2 offset, Vec2 size) {
-    GameObject& g = b.box(name, parent, offset, size);
-    UiBuilder::image(g, as::kSpriteRounded, kCardEdge, 26, true);
-    UiBuilder::image(b.stretch(name + "Fill", g, 3), as::kSpriteRounded, kCard, 24);
-    return g;
-}
-// A panel over the whole screen: a dim backdrop that takes the taps, and a card in the middle.
-GameObject& panel(UiBuilder& b, const std::string& name, GameObject& canvas, Vec2 cardSize,
-                  GameObject** cardOut, bool blocking = true) {
-    GameObject& root = b.stretch(name, canvas);
-    UiBuilder::image(root, as::kSpritePlain, blocking ? kDim : Vec4(0, 0, 0, 0.3f), 0, blocking);
-    GameObject& c = card(b, name + "Card", root, Vec2(0), cardSize);
-    *cardOut = &c;
-    root.setActive(false);
-    return root;
-}
-GameObject& closeButton(UiBuilder& b, const std::string& name, GameObject& card, Vec2 cardSize, Action fn) {
-    GameObject& g = b.button(name, card, Vec2(cardSize.x / 2 - 40, -cardSize.y / 2 + 40), Vec2(56), kGrey,
-                             std::move(fn), 28);
-    b.picture(name + "Icon", g, Vec2(0), Vec2(30), as::kSpriteClose);
-    return g;
-}
-// Coin icon and balance, top right (or top left) of a screen.
-UIText& coinPill(UiBuilder& b, const std::string& name, GameObject& canvas, bool left) {
-    const Vec2 size(300, 64);
-    GameObject& pill = b.anchored(name, canvas, Vec2(left ? 0.0f : 1.0f, 0.0f),
-                                  Vec2(left ? 30 + size.x / 2 : -(30 + size.x / 2), 24 + size.y / 2), size);
-    UiBuilder::image(pill, as::kSpriteRounded, kPill, 32);
-    b.picture(name + "Coin", pill, Vec2(-size.x / 2 + 36, 0), Vec2(46), as::kSpriteCoin);
-    return b.text(name + "Text", pill, Vec2(30, 0), Vec2(224, 56), 30, kGold, true, "0", UIText::Align::Left);
-}
 GameObject& glow(UiBuilder& b, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 offset,
                  Vec2 size, float phase) {
     GameObject& g = b.anchored(name, parent, anchor, offset, size);
@@ -129,16 +79,7 @@ GameObject& glow(UiBuilder& b, const std::string& name, GameObject& parent, Vec2
 // ------------------------------------------------------------------------------ the 3D set
 
 void buildWorld(engine::Engine& e, StartManager& sm) {
-    GameObject& cam = e.createObject("Main Camera", "MainCamera");
-    cam.transform().setLocalPosition(kCameraPos);
-    auto& camera = cam.addComponent<engine::Camera>();
-    camera.clearColor = kSpace;
-    camera.fieldOfView = 60.0f;
-
-    GameObject& light = e.createObject("Directional Light");
-    light.transform().setLocalRotation(
-        engine::rotationBetween(Vec3(0, 0, 1), glm::normalize(Vec3(0.45f, -0.35f, 1.0f))));
-    light.addComponent<engine::Light>().ambient = 0.22f;
+    MenuLook::buildSky(e);
 
     // A fixed star field behind the Earth, from a tiny generator of its own: the game's shared one is
     // reseeded by the runs and must not be disturbed by the menu.
@@ -160,15 +101,8 @@ void buildWorld(engine::Engine& e, StartManager& sm) {
         sr.color = Vec4(0.85f, 0.9f, 1.0f, 0.35f + 0.65f * next());
     }
 
-    // The Earth, tilted on its axis and turning slowly about it.
-    GameObject& earth = e.createObject("zemlya");
-    earth.transform().setLocalPosition(kEarthPos);
-    earth.transform().setLocalEulerAngles(Vec3(10.0f, 0.0f, 23.4f));
-    earth.addComponent<engine::MeshRenderer>().mesh = as::kMeshGlobe;
-    auto& spin = earth.addComponent<SpinObject>();
-    spin.ownAxis = true;
-    spin.degreesPerSecond = 6.0f;
-    sm.startScreen.zemlya = &earth;
+    // The Earth, in front of the stars.
+    sm.startScreen.zemlya = &MenuLook::buildEarth(e);
 
     // The garage stage: a platform with a lit ring, the three models and the shape of a locked one.
     GameObject& stage = e.createObject("cube");
@@ -233,10 +167,10 @@ void buildWorld(engine::Engine& e, StartManager& sm) {
 
 // ------------------------------------------------------------------------------ the start screen
 
-void buildStartScreen(UiBuilder& b, StartManager& sm, LanguageScript& lv) {
+void buildStartScreen(UiBuilder& b, const MenuLook& look, StartManager& sm, LanguageScript& lv) {
     GameObject& cv = b.canvas("canvasStart", 0);
     sm.startScreen.canvasStart = &cv;
-    sm.tCoins = &coinPill(b, "coinPillStart", cv, true);
+    sm.tCoins = &look.coinPill("coinPillStart", cv, true, "coinPillStartText");
 
     // Top right: exit (the back action: the quit panel), privacy, settings.
     iconButton(b, "butExit", cv, Vec2(1, 0), Vec2(-66, 60), 72, kGrey, as::kSpriteClose,
@@ -316,10 +250,10 @@ void buildStartScreen(UiBuilder& b, StartManager& sm, LanguageScript& lv) {
     {
         const Vec2 size(560, 430);
         GameObject* c = nullptr;
-        sm.startScreen.panelNastr = &panel(b, "panelNastr", cv, size, &c, false);
+        sm.startScreen.panelNastr = &look.panel("panelNastr", cv, size, &c, false);
         c->getComponent<UIRect>()->anchoredPosition = Vec2(0, -20);
         lv.t_setings = &b.text("t_setings", *c, Vec2(0, -165), Vec2(400, 64), 42, kText, true);
-        closeButton(b, "butNastrClose", *c, size, [&sm] { sm.onCancelBut(); });
+        look.closeButton("butNastrClose", *c, size, [&sm] { sm.onCancelBut(); });
         const float rows[] = {-68, 32, 132};
         UIText** labels[] = {&lv.t_sound, &lv.t_langv, &lv.t_ads};
         const char* rowNames[] = {"rowSound", "rowLangv", "rowAds"};
@@ -344,7 +278,7 @@ void buildStartScreen(UiBuilder& b, StartManager& sm, LanguageScript& lv) {
     {
         const Vec2 size(600, 320);
         GameObject* c = nullptr;
-        sm.startScreen.panelQuit = &panel(b, "panelQuit", cv, size, &c);
+        sm.startScreen.panelQuit = &look.panel("panelQuit", cv, size, &c);
         b.sound(*sm.startScreen.panelQuit, as::kClipCountdownTick);
         lv.t_quit = &b.text("t_quit", *c, Vec2(0, -60), Vec2(540, 100), 44, kText, true);
         textButton(
@@ -359,7 +293,7 @@ void buildStartScreen(UiBuilder& b, StartManager& sm, LanguageScript& lv) {
     {
         const Vec2 size(560, 440);
         GameObject* c = nullptr;
-        sm.bonusShop.panelBonusDay = &panel(b, "panelBonusDay", cv, size, &c);
+        sm.bonusShop.panelBonusDay = &look.panel("panelBonusDay", cv, size, &c);
         sm.bonusShop.textBonusDay =
             &b.text("textBonusDay", *c, Vec2(0, -155), Vec2(480, 64), 44, kGold, true);
         b.picture("bonusGift", *c, Vec2(0, -45), Vec2(130), as::kSpriteGift);
@@ -376,8 +310,8 @@ void buildStartScreen(UiBuilder& b, StartManager& sm, LanguageScript& lv) {
     {
         const Vec2 size(1000, 660);
         GameObject* c = nullptr;
-        sm.consentRating.panelAds = &panel(b, "panelAds", cv, size, &c);
-        closeButton(b, "butAdsClose", *c, size, [&sm] { sm.onCancelBut(); });
+        sm.consentRating.panelAds = &look.panel("panelAds", cv, size, &c);
+        look.closeButton("butAdsClose", *c, size, [&sm] { sm.onCancelBut(); });
         lv.t_text1 = &b.text("t_text1", *c, Vec2(0, -245), Vec2(840, 104), 26, kText);
         lv.t_text2 = &b.text("t_text2", *c, Vec2(0, -148), Vec2(900, 80), 30, kGold, true);
         lv.t_text3 = &b.text("t_text3", *c, Vec2(0, -35), Vec2(900, 130), 22, kTextDim);
@@ -437,12 +371,12 @@ void buildStartScreen(UiBuilder& b, StartManager& sm, LanguageScript& lv) {
 
 // ------------------------------------------------------------------------------ the garage
 
-void buildGarage(UiBuilder& b, StartManager& sm, LanguageScript& lv) {
+void buildGarage(UiBuilder& b, const MenuLook& look, StartManager& sm, LanguageScript& lv) {
     GameObject& cv = b.canvas("canvasGarage", 0);
     sm.garage.canvasGarage = &cv;
     iconButton(b, "butGaragBack", cv, Vec2(0, 0), Vec2(70, 64), 80, kGrey, as::kSpriteBack,
                [&sm] { sm.onCancelBut(); });
-    sm.tCoinsGarage = &coinPill(b, "coinPillGarage", cv, false);
+    sm.tCoinsGarage = &look.coinPill("coinPillGarage", cv, false, "coinPillGarageText");
     sm.garage.textNameSputnik =
         &b.text("textNameSputnik", cv, Vec2(kStageX, -290), Vec2(360, 70), 48, kText, true);
 
@@ -497,7 +431,7 @@ void buildGarage(UiBuilder& b, StartManager& sm, LanguageScript& lv) {
 
         b.picture("detalIcon" + n, row, Vec2(-240, 0), Vec2(84), sm.garage.detali[i]);
         GameObject& barBack = b.box("progressBack" + n, row, Vec2(-70, 0), Vec2(220, 26));
-        UiBuilder::image(barBack, as::kSpriteRounded, Vec4(0, 0, 0, 0.6f), 13);
+        UiBuilder::image(barBack, as::kSpriteRounded, kBarBack, 13);
         UIImage& fill = UiBuilder::image(b.stretch(barNames[k], barBack), as::kSpriteRounded,
                                          Vec4(0.3f, 0.85f, 1.0f, 1), 13);
         fill.fillMethod = UIImage::Fill::Horizontal;
@@ -527,10 +461,10 @@ void buildGarage(UiBuilder& b, StartManager& sm, LanguageScript& lv) {
     {
         const Vec2 size(620, 460);
         GameObject* c = nullptr;
-        sm.garage.podtvPanel = &panel(b, "podtvPanel", cv, size, &c);
+        sm.garage.podtvPanel = &look.panel("podtvPanel", cv, size, &c);
         b.sound(*sm.garage.podtvPanel, as::kClipCountdownTick);
         lv.t_confirm = &b.text("t_confirm", *c, Vec2(0, -185), Vec2(460, 60), 40, kText, true);
-        closeButton(b, "butPodtvClose", *c, size, [&sm] { sm.onCancelBut(); });
+        look.closeButton("butPodtvClose", *c, size, [&sm] { sm.onCancelBut(); });
         sm.garage.imagePanelPodtv =
             &b.picture("imagePanelPodtv", *c, Vec2(0, -75), Vec2(130), sm.garage.detali[0]);
         sm.garage.textLevelPodtv =
@@ -556,7 +490,7 @@ void buildGarage(UiBuilder& b, StartManager& sm, LanguageScript& lv) {
     {
         const Vec2 size(600, 420);
         GameObject* c = nullptr;
-        sm.garage.panelBuySputnik = &panel(b, "panelBuySputnik", cv, size, &c);
+        sm.garage.panelBuySputnik = &look.panel("panelBuySputnik", cv, size, &c);
         b.sound(*sm.garage.panelBuySputnik, as::kClipCountdownTick);
         sm.garage.textPanelBuySputnik =
             &b.text("textPanelBuySputnik", *c, Vec2(0, -140), Vec2(520, 64), 42, kText, true);
@@ -577,7 +511,7 @@ void buildGarage(UiBuilder& b, StartManager& sm, LanguageScript& lv) {
     {
         const Vec2 size(620, 380);
         GameObject* c = nullptr;
-        sm.garage.panelNoCoins = &panel(b, "panelNoCoins", cv, size, &c);
+        sm.garage.panelNoCoins = &look.panel("panelNoCoins", cv, size, &c);
         b.sound(*sm.garage.panelNoCoins, as::kClipBatteryEmpty, 0.7f);
         b.picture("panelNoCoinsIcon", *c, Vec2(0, -105), Vec2(96), as::kSpriteCoin);
         lv.t_no_coins = &b.text("t_no_coins", *c, Vec2(0, -5), Vec2(560, 64), 40, kText, true);
@@ -593,7 +527,7 @@ void buildGarage(UiBuilder& b, StartManager& sm, LanguageScript& lv) {
     {
         const Vec2 size(660, 400);
         GameObject* c = nullptr;
-        sm.consentRating.panelLikeGame = &panel(b, "panelLikeGame", cv, size, &c);
+        sm.consentRating.panelLikeGame = &look.panel("panelLikeGame", cv, size, &c);
         b.picture("panelLikeGameStar", *c, Vec2(0, -140), Vec2(70), as::kSpriteStar, kGold);
         sm.consentRating.textPanelRating =
             &b.text("t_text5", *c, Vec2(0, -20), Vec2(580, 150), 30, kText, true);
@@ -611,12 +545,12 @@ void buildGarage(UiBuilder& b, StartManager& sm, LanguageScript& lv) {
 
 // ------------------------------------------------------------------------------ the shop
 
-void buildShop(UiBuilder& b, StartManager& sm, LanguageScript& lv) {
+void buildShop(UiBuilder& b, const MenuLook& look, StartManager& sm, LanguageScript& lv) {
     GameObject& cv = b.canvas("canvasMagazin", 0);
     sm.bonusShop.canvasMagazin = &cv;
     iconButton(b, "butMagazBack", cv, Vec2(0, 0), Vec2(70, 64), 80, kGrey, as::kSpriteBack,
                [&sm] { sm.onCancelBut(); });
-    sm.tCoinsMagaz = &coinPill(b, "coinPillMagaz", cv, false);
+    sm.tCoinsMagaz = &look.coinPill("coinPillMagaz", cv, false, "coinPillMagazText");
     UIText& title = b.text("t_add_coins", cv, Vec2(0), Vec2(560, 80), 52, kText, true);
     UIRect* tr = title.gameObject().getComponent<UIRect>();
     tr->anchorMin = tr->anchorMax = Vec2(0.5f, 0.0f);
@@ -626,7 +560,7 @@ void buildShop(UiBuilder& b, StartManager& sm, LanguageScript& lv) {
     // The free gift: 200 coins for a video every six hours.
     {
         glow(b, "magazFreeGlow", cv, Vec2(0.5f), Vec2(0, 30), Vec2(520, 560), 0.0f);
-        GameObject& item = card(b, "butMagazFree", cv, Vec2(0, 30), Vec2(380, 440));
+        GameObject& item = look.card("butMagazFree", cv, Vec2(0, 30), Vec2(380, 440));
         b.onClick(item, [&sm] { sm.onButMagazFree(); });
         b.picture("magazFreeGift", item, Vec2(0, -100), Vec2(170), as::kSpriteGift);
         GameObject& amount = b.box("magazFreeAmount", item, Vec2(0, 35), Vec2(260, 70));
@@ -652,19 +586,16 @@ void buildShop(UiBuilder& b, StartManager& sm, LanguageScript& lv) {
     {
         const Vec2 size(560, 430);
         GameObject* c = nullptr;
-        sm.bonusShop.panelMagFree = &panel(b, "panelMagFree", cv, size, &c);
-        closeButton(b, "butMagFreeClose", *c, size, [&sm] { sm.onCancelBut(); });
+        sm.bonusShop.panelMagFree = &look.panel("panelMagFree", cv, size, &c);
+        look.closeButton("butMagFreeClose", *c, size, [&sm] { sm.onCancelBut(); });
         b.picture("panelMagFreeGift", *c, Vec2(0, -105), Vec2(150), as::kSpriteGift);
         GameObject& amount = b.box("panelMagFreeAmount", *c, Vec2(0, 25), Vec2(260, 70));
         b.picture("panelMagFreeCoin", amount, Vec2(-70, 0), Vec2(54), as::kSpriteCoin);
         b.text("panelMagFreeCoins", amount, Vec2(30, 0), Vec2(140, 64), 50, kGold, true,
                std::to_string(BonusAndShop::kFreeGiftCoins), UIText::Align::Left);
-        GameObject& video = b.button(
-            "butMagazMovies", *c, Vec2(0, 140), Vec2(320, 104), kPurple, [&sm] { sm.onButBuyMagazMovies(); },
-            22);
-        b.picture("butMagazMoviesIcon", video, Vec2(-110, 0), Vec2(56), as::kSpriteVideo);
-        lv.t_video2 = &b.text("t_video2", video, Vec2(35, -18), Vec2(210, 42), 32, kWhite, true);
-        lv.t_watch2 = &b.text("t_watch2", video, Vec2(35, 24), Vec2(210, 32), 22, kWhite);
+        look.videoButton(
+            "butMagazMovies", *c, Vec2(0, 140), Vec2(320, 104), -110, [&sm] { sm.onButBuyMagazMovies(); },
+            &lv.t_video2, &lv.t_watch2);
     }
 
     cv.setActive(false);
@@ -694,9 +625,10 @@ void buildMenuScene(engine::Engine& e) {
 
     buildWorld(e, sm);
     UiBuilder b(e);
-    buildStartScreen(b, sm, lv);
-    buildGarage(b, sm, lv);
-    buildShop(b, sm, lv);
+    const MenuLook look(b);
+    buildStartScreen(b, look, sm, lv);
+    buildGarage(b, look, sm, lv);
+    buildShop(b, look, sm, lv);
 }
 
 }  // namespace game
