@@ -4,9 +4,10 @@
 //   gen_routes <cities.tsv> <output file>
 //
 // Routes 0 and 1 keep their designed rows verbatim. The globe is turned so that route 0's designed start
-// lies kLeadArcDeg before Vladivostok on the great circle through Vladivostok and Magadan, heading along
-// it: the satellite then flies straight over its first city toward its second. Routes 2 to 10 start the
-// same way before their own first city. Camera, light and ghosts keep the designed rows' arrangement in
+// lies kLeadArcDeg before Vladivostok, heading toward it, and, of all such turns, the one that brings
+// route 1's designed start nearest Papeete. Routes 2 to 10 start kLeadArcDeg before their first city
+// on the great circle through their first two cities, heading along it, so the satellite flies straight
+// over its first city toward its second. Camera, light and ghosts keep the designed rows' arrangement in
 // the satellite's frame. Deterministic: no randomness, values written with 4 decimals.
 #include <array>
 #include <cmath>
@@ -101,6 +102,12 @@ void startBefore(Vec3 first, Vec3 second, Vec3& start, Vec3& heading) {
     heading = glm::normalize(first * std::sin(a) + t * std::cos(a));
 }
 
+// The direction kLeadArcDeg ahead of a body at `pos` flying along `up`.
+Vec3 ahead(Vec3 pos, Vec3 up) {
+    const float a = glm::radians(kLeadArcDeg);
+    return glm::normalize(glm::normalize(pos) * std::cos(a) + up * std::sin(a));
+}
+
 // Rounded as it is written, so what follows from a value is computed from the value the game reads.
 Vec3 rounded(Vec3 v) {
     for (int k = 0; k < 3; ++k) v[k] = std::round(v[k] * 10000.0f) / 10000.0f;
@@ -127,14 +134,25 @@ int main(int argc, char** argv) {
         return assets::latLonToDirection(c.lat, c.lon);
     };
 
-    // The globe: route 0's local start frame onto its designed start frame.
-    Vec3 s0, h0;
-    startBefore(dir(0, 0), dir(0, 1), s0, h0);
-    const Quat sat0 = engine::eulerToQuat(designed(1, 0));
-    const glm::mat3 world = glm::mat3_cast(engine::sphereFrame(designed(0, 0), engine::upOf(sat0)));
-    const glm::mat3 local = glm::mat3_cast(engine::sphereFrame(s0, h0));
-    const Vec3 globeEuler =
-        rounded(engine::quatToEuler(glm::normalize(glm::quat_cast(world * glm::transpose(local)))));
+    // The globe: Vladivostok onto the point kLeadArcDeg ahead of route 0's designed start along its
+    // heading, then turned about that point so that route 1's designed start comes as near Papeete as
+    // any such turn allows (searched in steps of 0.01 degrees).
+    const Vec3 start0 = designed(0, 0);
+    const Vec3 first0 = ahead(start0, engine::upOf(engine::eulerToQuat(designed(1, 0))));
+    const Quat onto = engine::rotationBetween(dir(0, 0), first0);
+    const Vec3 start1 = glm::normalize(designed(0, 1));
+    int bestStep = 0;
+    float bestDot = -2;
+    for (int step = 0; step < 36000; ++step) {
+        const float d = glm::dot(
+            (engine::angleAxisDeg(0.01f * static_cast<float>(step), first0) * onto) * dir(1, 0), start1);
+        if (d > bestDot) {
+            bestDot = d;
+            bestStep = step;
+        }
+    }
+    const Vec3 globeEuler = rounded(
+        engine::quatToEuler(engine::angleAxisDeg(0.01f * static_cast<float>(bestStep), first0) * onto));
     const Quat globe = engine::eulerToQuat(globeEuler);
 
     // The ghosts' places in the satellite's frame, from the designed rows: even routes take route 0's
