@@ -7,6 +7,7 @@
 #include "game/core/StationTable.h"
 #include "game/core/TextTable.h"
 #include "game/core/filter.h"
+#include "game/race/RouteTable.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ bool loadTables(const app::Options& options, std::string& error) {
         (void)game::StationTable::instance();
         (void)game::TextTable::instance();
         (void)game::filter::instance();
+        (void)game::RouteTable::instance();
         return true;
     } catch (const std::exception& e) {
         error = e.what();
