@@ -11,6 +11,7 @@
 #include "engine/StateDump.h"
 #include "engine/Visual.h"
 #include "game/core/PrefsKeys.h"
+#include "game/flight/SputnikApparat.h"
 #include "game/solo/GameManager.h"
 #include "game/solo/RocketController.h"
 #include "game/solo/dopCircleVzriv.h"
@@ -61,24 +62,8 @@ void BallController::start() {
 void BallController::enaibleSputnik() {
     const int m = tipeApparat;
     if (m < 0 || m >= kModelCount) return;
-    for (int i = 0; i < kModelCount; ++i) {
-        if (i == m) continue;
-        // Removed for the rest of the scene; a second call finds nothing left to remove.
-        if (apparat[static_cast<std::size_t>(i)]) engine().destroy(*apparat[static_cast<std::size_t>(i)]);
-        apparat[static_cast<std::size_t>(i)] = nullptr;
-        if (apparatCollider[static_cast<std::size_t>(i)])
-            apparatCollider[static_cast<std::size_t>(i)]->enabled = false;
-        apparatCollider[static_cast<std::size_t>(i)] = nullptr;
-    }
-    air = apparat[static_cast<std::size_t>(m)];
-    show(air, true);
+    air = flight::SputnikApparat::enable(engine(), apparat, &apparatCollider, trail, m);
     if (air) airTr = &air->transform();
-    if (auto* col = apparatCollider[static_cast<std::size_t>(m)]) col->enabled = true;
-    if (trail) {
-        trail->enabled = m == 0;
-        trail->emitting = m == 0;
-        if (m == 0) trail->clear();
-    }
     armModel();
     if (audioSignal) audioSignal->clip = audioClip[static_cast<std::size_t>(m)];
     const auto log = [this](const std::string& line) { engine().log().warning(line); };
@@ -427,14 +412,7 @@ void BallController::disableSputnik() {
     if (audioRacket) audioRacket->stop();
     if (audioSignal) audioSignal->stop();
     if (audioCoins) audioCoins->stop();
-    const int m = tipeApparat;
-    if (m < 0 || m >= kModelCount) return;
-    show(apparat[static_cast<std::size_t>(m)], false);
-    if (auto* col = apparatCollider[static_cast<std::size_t>(m)]) col->enabled = false;
-    if (m == 0 && trail) {
-        trail->emitting = false;
-        trail->enabled = false;
-    }
+    flight::SputnikApparat::disable(apparat, &apparatCollider, trail, tipeApparat);
 }
 
 void BallController::disableSputnikUkazat() {

@@ -1,0 +1,187 @@
+// The race satellite's flight step, pointer, contacts, damage and recording.
+#include "game/race/BallControllerGonki.h"
+
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "engine/Physics.h"
+#include "engine/Visual.h"
+#include "game/flight/SputnikApparat.h"
+#include "game/race/GonkiRace.h"
+#include "platform/SettingsStore.h"
+
+namespace game {
+
+namespace {
+
+void show(engine::GameObject* g, bool on) {
+    if (g) g->setActive(on);
+}
+
+bool shown(const engine::GameObject* g) {
+    return g && g->activeSelf();
+}
+
+}  // namespace
+
+void BallControllerGonki::awake() {
+    damage = 0;
+    if (!rb) rb = getComponent<engine::Rigidbody>();
+    if (!tunUkazatTr && tunUkazat) tunUkazatTr = &tunUkazat->transform();
+}
+
+void BallControllerGonki::start() {
+    engine::Engine& e = engine();
+    const auto log = [&e](const std::string& line) { e.log().warning(line); };
+    readModelAndBattery(e.service<platform::SettingsStore>(), log);
+    if (validModel()) timerBatary = bataryTime;
+    screnSize = static_cast<float>(e.input().screenWidth / 2);
+    enaibleSputnik();
+    if (air) trAir = &air->transform();
+    if (rb) {
+        rb->velocity = engine::Vec3(0);
+        rb->angularVelocity = engine::Vec3(0);
+    }
+}
+
+void BallControllerGonki::enaibleSputnik() {
+    const int m = tipeApparat;
+    if (!validModel()) return;
+    air = flight::SputnikApparat::enable(engine(), apparat, &apparatCollider, trail, m);
+    if (air) trAir = &air->transform();
+    armModel();
+    if (audioSignal) audioSignal->clip = audioClip[static_cast<std::size_t>(m)];
+    const auto log = [this](const std::string& line) { engine().log().warning(line); };
+    readUpgrades(engine().service<platform::SettingsStore>(), log);
+}
+
+// --- the flight step
+
+void BallControllerGonki::fixedUpdate() {
+    if (!race || !race->isStartGame || race->isEndGame || stop) return;
+    engine::Engine& e = engine();
+    flightStep(flight::TurnCommand::read(e.input(), race->cursorFocus), {&transform(), rb, trAir},
+               {e.time().deltaTime, e.time().time}, e.random(), *this);
+}
+
+void BallControllerGonki::batteryEmpty() {
+    disableSputnikUkazat();
+    disableSputnik();
+    if (race) race->StopBatttary();
+}
+
+void BallControllerGonki::scan() {
+    pointToTchk();
+    sound();
+}
+
+void BallControllerGonki::undamaged() {
+    if (shown(damagePS)) show(damagePS, false);
+}
+
+void BallControllerGonki::pointToTchk() {
+    r = kFarDepth;
+    const std::optional<engine::Vec3> target = nextTchk ? nextTchk() : std::nullopt;
+    if (!target) {
+        show(tunUkazat, false);
+        return;
+    }
+    const engine::Vec3 p = transform().inverseTransformPoint(*target);
+    if (p.z < r) r = p.z;
+    c = engine::pointerAngle(p.x, p.y) - 90;
+    if (p.z > kArrowDepth) {
+        show(tunUkazat, true);
+        if (tunUkazatTr) tunUkazatTr->setLocalEulerAngles(engine::Vec3(0, 0, c));
+    } else {
+        show(tunUkazat, false);
+    }
+}
+
+void BallControllerGonki::sound() {
+    if (!audioSignal) return;
+    if (r < kSignalDepth) {
+        audioSignal->volume = (kSignalDepth - r) * audioMnoj;
+        if (!audioSignal->isPlaying()) audioSignal->play();
+    } else {
+        audioSignal->stop();
+    }
+}
+
+// --- recording
+
+bool BallControllerGonki::raceClock(double timer) {
+    if (!sampleDue(timer)) return false;
+    getPosToTrassa(indexPos);
+    return true;
+}
+
+void BallControllerGonki::getPosToTrassa(int ind) {
+    putSample(ind, transform().position(), transform().eulerAngles());
+}
+
+// --- contacts
+
+void BallControllerGonki::onTriggerEnter(engine::Collider& other) {
+    engine::GameObject& g = other.gameObject();
+    if (g.tag() == "vishka") {
+        collectVishka(g);
+    } else if (g.tag() == "musor") {
+        damageSnaryad(100, false, 0);
+    }
+}
+
+void BallControllerGonki::collectVishka(engine::GameObject& tower) {
+    if (race) race->playAudio(3);
+    timerBatary = bataryTime;
+    if (race) race->addCoinsVishka();
+    // Taken once: flying over its place again finds nothing.
+    tower.setActive(false);
+}
+
+// --- damage and the end of the flight
+
+void BallControllerGonki::damageSnaryad(float procent, bool /*uslObl*/, int /*tipe*/) {
+    addDamage(procent);
+    if (!shown(damagePS)) show(damagePS, true);
+    if (!destroyIfDue()) return;
+    show(damageFire, true);
+    invoke("disableSputnik", 0.5f, [this] { disableSputnik(); });
+    disableSputnikUkazat();
+    if (race) race->StopDamageVzriv();
+    invoke("disableGO", 4.0f, [this] { disableGO(); });
+}
+
+void BallControllerGonki::damageBattary() {
+    stop = true;
+    disableSputnikUkazat();
+    disableSputnik();
+}
+
+void BallControllerGonki::disableSputnik() {
+    if (audioSignal) audioSignal->stop();
+    flight::SputnikApparat::disable(apparat, &apparatCollider, trail, tipeApparat);
+}
+
+void BallControllerGonki::disableSputnikUkazat() {
+    show(damagePS, false);
+    show(tunUkazat, false);
+}
+
+void BallControllerGonki::disableGO() {
+    show(damageFire, false);
+}
+
+void BallControllerGonki::damagePanel() {
+    damagePanelState();
+}
+
+void BallControllerGonki::continueGame() {
+    damage = 0;
+    show(damagePS, false);
+    show(damageFire, false);
+    cancelInvoke("disableSputnik");
+    cancelInvoke("disableGO");
+    stop = false;
+    enaibleSputnik();
+}
+
+}  // namespace game
