@@ -100,26 +100,51 @@ engine::GameObject* Autopilot::nearestTarget() const {
     return best;
 }
 
+void Autopilot::tapToStart() {
+    // The middle steers neither way.
+    if (!tapped_) {
+        engine::Input& in = engine().input();
+        in.setPointer(
+            engine::Vec2(static_cast<float>(in.screenWidth / 2), 0.6f * static_cast<float>(in.screenHeight)),
+            true);
+        holding_ = true;
+        tapped_ = true;
+    } else {
+        release();
+        tapped_ = false;
+    }
+}
+
+void Autopilot::flyRace() {
+    const RaceAutopilot::Action a = racing.decide(engine());
+    switch (a.kind) {
+        case RaceAutopilot::Action::Kind::Tap:
+            tapToStart();
+            return;
+        case RaceAutopilot::Action::Kind::Hold:
+            tapped_ = false;
+            hold(a.side);
+            return;
+        case RaceAutopilot::Action::Kind::Idle:
+            release();
+            tapped_ = false;
+            return;
+    }
+}
+
 void Autopilot::update() {
     GameManager* gm = GameManager::instance(engine());
-    if (!gm || gm->tipePanel != GameManager::kPanelNone || gm->isEndGame) {
+    if (!gm) {
+        flyRace();
+        return;
+    }
+    if (gm->tipePanel != GameManager::kPanelNone || gm->isEndGame) {
         release();
         tapped_ = false;
         return;
     }
     if (!gm->isStartGame) {
-        // A tap in the middle: down for one frame, then up. The middle steers neither way.
-        if (!tapped_) {
-            engine::Input& in = engine().input();
-            in.setPointer(engine::Vec2(static_cast<float>(in.screenWidth / 2),
-                                       0.6f * static_cast<float>(in.screenHeight)),
-                          true);
-            holding_ = true;
-            tapped_ = true;
-        } else {
-            release();
-            tapped_ = false;
-        }
+        tapToStart();
         return;
     }
     tapped_ = false;

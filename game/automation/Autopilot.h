@@ -1,10 +1,11 @@
-// Autopilot: flies the solo run by itself (`--bot`, script `bot on`) through the engine's input, as a
-// player's finger would: a tap to start, then holding the left or right half of the screen to turn
-// toward the nearest lit station or power-up pick-up it can take, breaking away from rockets that
-// close in.
+// Autopilot: flies the solo run and the race by itself (`--bot`, script `bot on`) through the engine's
+// input, as a player's finger would: a tap to start, then holding the left or right half of the screen.
+// In the solo run it turns toward the nearest lit station or power-up pick-up it can take, breaking
+// away from rockets that close in; in a race its RaceAutopilot flies the route.
 #pragma once
 
 #include "engine/Component.h"
+#include "game/automation/RaceAutopilot.h"
 
 namespace engine {
 class Engine;
@@ -19,6 +20,8 @@ public:
     float deadBand = 4.0f;
     // A rocket nearer than this (units) takes over from the target: the autopilot turns away from it.
     float dodgeRange = 4.5f;
+    // The race pilot and its knobs (skill, seed, giving up), used when the scene holds a race.
+    RaceAutopilot racing;
 
     void update() override;
     // Lifts the finger if the autopilot is holding it (call before switching it off).
@@ -37,6 +40,10 @@ public:
 
 private:
     void hold(int side);
+    // A tap in the middle: down for one frame, then up, again and again until the game starts.
+    void tapToStart();
+    // No solo run in the scene: a race, or nothing to fly.
+    void flyRace();
     // The nearest lit station or pick-up; a pick-up the satellite would refuse (three power-ups
     // running and not a repair) is left alone, or the autopilot would circle it for ever.
     engine::GameObject* nearestTarget() const;
