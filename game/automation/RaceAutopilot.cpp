@@ -72,8 +72,9 @@ int RaceAutopilot::steer(engine::Engine& e, BallControllerGonki& ball, dopRaceSc
 
     // The next city, or the finish gate once every city is passed.
     std::optional<Vec3> goal;
+    const auto next = static_cast<std::size_t>(route.pos);
     if (!route.allPassed()) {
-        if (engine::Transform* t = route.tchk[static_cast<std::size_t>(route.pos)]) goal = t->position();
+        if (next < route.tchk.size() && route.tchk[next]) goal = route.tchk[next]->position();
     } else if (route.stopDetector) {
         goal = route.stopDetector->transform().position();
     }
