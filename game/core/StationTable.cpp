@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/core/TableText.h"
 #include "platform/ShareDirectory.h"
 
 namespace game {
@@ -36,24 +37,7 @@ bool& loaded() {
     throw StationTableError(msg + ": " + what);
 }
 
-std::vector<std::string_view> fields(std::string_view s) {
-    std::vector<std::string_view> out;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r')) ++i;
-        const std::size_t start = i;
-        while (i < s.size() && s[i] != ' ' && s[i] != '\t' && s[i] != '\r') ++i;
-        if (i > start) out.push_back(s.substr(start, i - start));
-    }
-    return out;
-}
-
-template <typename T>
-bool parseWhole(std::string_view s, T& value) {
-    const char* end = s.data() + s.size();
-    const auto [ptr, ec] = std::from_chars(s.data(), end, value);
-    return ec == std::errc{} && ptr == end;
-}
+using tabletext::parseWhole;
 
 }  // namespace
 
@@ -92,16 +76,9 @@ StationTable StationTable::load(const std::filesystem::path& file) {
 StationTable StationTable::parse(std::string_view text, const std::string& source) {
     StationTable t;
     int rows = 0;
-    int lineNo = 0;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        ++lineNo;
-        const std::vector<std::string_view> f = fields(line);
-        if (f.empty() || f[0].front() == '#') continue;
+    tabletext::eachLine(text, [&](int lineNo, std::string_view line) {
+        const std::vector<std::string_view> f = tabletext::words(line);
+        if (f.empty() || f[0].front() == '#') return;
         if (f.size() != 7)
             fail(source, lineNo,
                  "expected 7 fields (index, 3 position, 3 angles), got " + std::to_string(f.size()));
@@ -122,7 +99,7 @@ StationTable StationTable::parse(std::string_view text, const std::string& sourc
         t.posN_[static_cast<std::size_t>(rows)] = glm::vec3(v[0], v[1], v[2]);
         t.rotN_[static_cast<std::size_t>(rows)] = glm::vec3(v[3], v[4], v[5]);
         ++rows;
-    }
+    });
     if (rows != kCount)
         fail(source, 0, "has " + std::to_string(rows) + " rows, expected " + std::to_string(kCount));
     return t;

@@ -7,6 +7,7 @@
 
 #include "game/core/PrefsKeys.h"
 #include "game/core/StationTable.h"
+#include "game/core/TableText.h"
 #include "platform/SettingsStore.h"
 #include "platform/SystemServices.h"
 
@@ -42,20 +43,6 @@ std::string unescape(std::string_view s, const std::string& source, int line) {
     return out;
 }
 
-std::vector<std::string_view> splitTabs(std::string_view s) {
-    std::vector<std::string_view> out;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t tab = s.find('\t', start);
-        if (tab == std::string_view::npos) {
-            out.push_back(s.substr(start));
-            return out;
-        }
-        out.push_back(s.substr(start, tab - start));
-        start = tab + 1;
-    }
-}
-
 }  // namespace
 
 const TextTable& TextTable::instance() {
@@ -75,20 +62,9 @@ TextTable TextTable::load(const std::filesystem::path& file) {
 
 TextTable TextTable::parse(std::string_view text, const std::string& source) {
     TextTable t;
-    int lineNo = 0;
-    std::size_t pos = 0;
-    while (pos <= text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty() || line.front() == '#') {
-            if (end == text.size()) break;
-            continue;
-        }
-        const std::vector<std::string_view> f = splitTabs(line);
+    tabletext::eachLine(text, [&](int lineNo, std::string_view line) {
+        if (line.empty() || line.front() == '#') return;
+        const std::vector<std::string_view> f = tabletext::tabFields(line);
         if (f.size() != 4)
             fail(source, lineNo,
                  "expected 4 tab-separated fields (component, table, English, Russian), got " +
@@ -97,8 +73,7 @@ TextTable TextTable::parse(std::string_view text, const std::string& source) {
         auto key = std::make_pair(std::string(f[0]), std::string(f[1]));
         if (t.entries_.count(key)) fail(source, lineNo, "duplicate entry " + key.first + "." + key.second);
         t.entries_[key] = Pair{unescape(f[2], source, lineNo), unescape(f[3], source, lineNo)};
-        if (end == text.size()) break;
-    }
+    });
     return t;
 }
 

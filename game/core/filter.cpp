@@ -13,6 +13,7 @@
 
 #include "engine/Engine.h"
 #include "game/core/StationTable.h"
+#include "game/core/TableText.h"
 
 namespace game {
 
@@ -275,22 +276,14 @@ template <typename Check>
 std::vector<std::string> parseList(std::string_view text, const std::string& source, int count,
                                    Check entryError) {
     std::vector<std::string> out;
-    int lineNo = 0;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty() || line.front() == '#') continue;
+    tabletext::eachLine(text, [&](int lineNo, std::string_view line) {
+        if (line.empty() || line.front() == '#') return;
         std::u32string chars;
         if (!decodeUtf8(line, chars)) fail(source, lineNo, "the entry is not valid UTF-8");
         const std::string what = entryError(chars);
         if (!what.empty()) fail(source, lineNo, "entry \"" + std::string(line) + "\" " + what);
         out.emplace_back(line);
-    }
+    });
     if (static_cast<int>(out.size()) != count)
         fail(source, 0, "has " + std::to_string(out.size()) + " entries, expected " + std::to_string(count));
     return out;

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "game/core/StationTable.h"
+#include "game/core/TableText.h"
 
 namespace game {
 
@@ -23,49 +24,14 @@ namespace {
 
 // Calls fn(lineNo, line) for every line that is neither blank nor a comment.
 template <class Fn>
-void eachLine(std::string_view text, Fn fn) {
-    int lineNo = 0;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.find_first_not_of(" \t") == std::string_view::npos || line.front() == '#') continue;
+void eachEntry(std::string_view text, Fn fn) {
+    tabletext::eachLine(text, [&fn](int lineNo, std::string_view line) {
+        if (line.find_first_not_of(" \t") == std::string_view::npos || line.front() == '#') return;
         fn(lineNo, line);
-    }
+    });
 }
 
-std::vector<std::string_view> split(std::string_view s, bool tabsOnly) {
-    std::vector<std::string_view> out;
-    if (tabsOnly) {
-        std::size_t start = 0;
-        for (;;) {
-            const std::size_t tab = s.find('\t', start);
-            out.push_back(
-                s.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-            if (tab == std::string_view::npos) return out;
-            start = tab + 1;
-        }
-    }
-    std::size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-        const std::size_t start = i;
-        while (i < s.size() && s[i] != ' ' && s[i] != '\t') ++i;
-        if (i > start) out.push_back(s.substr(start, i - start));
-    }
-    return out;
-}
-
-template <typename T>
-bool parseWhole(std::string_view s, T& value) {
-    const char* end = s.data() + s.size();
-    const auto [ptr, ec] = std::from_chars(s.data(), end, value);
-    return ec == std::errc{} && ptr == end;
-}
+using tabletext::parseWhole;
 
 int intField(std::string_view s, const std::string& source, int line, const char* what) {
     int v = 0;
@@ -115,8 +81,8 @@ RouteTable RouteTable::parse(std::string_view cities, std::string_view towers, s
     RouteTable t;
 
     int lastRoute = 0;
-    eachLine(cities, [&](int line, std::string_view text) {
-        const auto f = split(text, true);
+    eachEntry(cities, [&](int line, std::string_view text) {
+        const auto f = tabletext::tabFields(text);
         if (f.size() != 4)
             fail(citiesSource, line,
                  "expected 4 tab-separated fields (route, latitude, longitude, name), got " +
@@ -146,8 +112,8 @@ RouteTable RouteTable::parse(std::string_view cities, std::string_view towers, s
     }
 
     int towerRows = 0;
-    eachLine(towers, [&](int line, std::string_view text) {
-        const auto f = split(text, false);
+    eachEntry(towers, [&](int line, std::string_view text) {
+        const auto f = tabletext::words(text);
         if (f.size() != kTowers + 1)
             fail(towersSource, line,
                  "expected the route and 24 stations, got " + std::to_string(f.size()) + " fields");
@@ -169,8 +135,8 @@ RouteTable RouteTable::parse(std::string_view cities, std::string_view towers, s
 
     bool globe = false;
     std::array<std::array<bool, kRoutes>, kStartTables> seen{};
-    eachLine(starts, [&](int line, std::string_view text) {
-        const auto f = split(text, false);
+    eachEntry(starts, [&](int line, std::string_view text) {
+        const auto f = tabletext::words(text);
         if (f.size() == 4 && f[0] == "globe") {
             if (globe) fail(startsSource, line, "a second globe row");
             t.globeEuler_ = vecFields(f, 1, startsSource, line);
