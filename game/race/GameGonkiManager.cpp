@@ -72,30 +72,21 @@ void GameGonkiManager::awake() {
     hooks.isEndGame = [this] { return isEndGame; };
     hooks.setCursorFocus = [this](bool f) { cursorFocus = f; };
     e.setService<RaceManagerHooks>(&hooks);
+
+    // The route is built here rather than at start: its own components then wake before they start.
+    readRoute();
+    placeAtStart();
 }
 
 void GameGonkiManager::start() {
     engine::Engine& e = engine();
-    const auto warn = [&e](const std::string& m) { e.log().warning(m); };
     platform::SettingsStore* store = e.service<platform::SettingsStore>();
     if (store) {
         if (PrefsKeys::isMuted(*store)) {
             e.audio().listenerVolume = 0;
             e.audio().listenerEnabled = false;
         }
-        tipeSputnik = PrefsKeys::readTipeSputnik(*store, warn);
         coins = std::max(0, PrefsKeys::readIntOr(*store, PrefsKeys::kCoins, 0));
-        if (store->hasKey(PrefsKeys::kNextTrassa)) {
-            const int stored = store->getInt(PrefsKeys::kNextTrassa);
-            tipeTrassa = RouteTable::clampRoute(stored);
-            if (tipeTrassa != stored)
-                warn(engine::cat("GameGonkiManager: stored route ", stored, " taken as ", tipeTrassa));
-        } else {
-            tipeTrassa = e.random().rangeInt(0, kRouteDraw - 1);
-            store->setInt(PrefsKeys::kNextTrassa, tipeTrassa);
-        }
-    } else {
-        tipeTrassa = e.random().rangeInt(0, kRouteDraw - 1);
     }
     setText(tCoins, std::to_string(coins));
     zagruzka = LoadingObject::find(e);
@@ -111,10 +102,26 @@ void GameGonkiManager::start() {
     show(panelPause, false);
     show(panelQuit, false);
     show(imageZagr, true);
+    if (animCoinsText) show(&animCoinsText->gameObject(), false);
     for (auto* g : prizrakSp) show(g, false);
 
-    placeAtStart();
     askOpponents();
+}
+
+void GameGonkiManager::readRoute() {
+    engine::Engine& e = engine();
+    const auto warn = [&e](const std::string& m) { e.log().warning(m); };
+    platform::SettingsStore* store = e.service<platform::SettingsStore>();
+    if (store) tipeSputnik = PrefsKeys::readTipeSputnik(*store, warn);
+    if (store && store->hasKey(PrefsKeys::kNextTrassa)) {
+        const int stored = store->getInt(PrefsKeys::kNextTrassa);
+        tipeTrassa = RouteTable::clampRoute(stored);
+        if (tipeTrassa != stored)
+            warn(engine::cat("GameGonkiManager: stored route ", stored, " taken as ", tipeTrassa));
+        return;
+    }
+    tipeTrassa = e.random().rangeInt(0, kRouteDraw - 1);
+    if (store) store->setInt(PrefsKeys::kNextTrassa, tipeTrassa);
 }
 
 void GameGonkiManager::placeAtStart() {
@@ -330,7 +337,12 @@ void GameGonkiManager::raceStep(float dt) {
 void GameGonkiManager::addCoinsVishka() {
     const int paid = takeVishka();
     play(animCoins, paid == 1 ? "AnimCoins1" : (paid == 3 ? "AnimCoins3" : "AnimCoins5"));
-    setText(animCoinsText, "+" + std::to_string(paid));
+    if (animCoinsText) {
+        animCoinsText->text = "+" + std::to_string(paid);
+        show(&animCoinsText->gameObject(), true);
+        // The gain shows for a moment beside the counter, then the counter alone tells the total.
+        invoke("hideAnimCoins", kGainShown, [this] { show(&animCoinsText->gameObject(), false); });
+    }
     coins = addCoins(coins, paid);
     coinsP = addCoins(coinsP, paid);
     invoke("animateTextCoins", 0.2f, [this] { animateTextCoins(); });

@@ -70,6 +70,7 @@ public:
     static constexpr int kRouteDraw = 10;
     static constexpr float kInternetCheck = 1.0f;
     static constexpr float kStartFlagTime = 3.0f;
+    static constexpr float kGainShown = 1.2f;
 
     // --- scene references (set by the scene builder; any may be absent)
     engine::Transform* camTransform = nullptr;
@@ -177,6 +178,7 @@ public:
     static int nextRoute(int current, engine::Random& random);
 
 private:
+    void readRoute();
     void placeAtStart();
     void askOpponents();
     void tapToBegin();

@@ -238,6 +238,9 @@ TEST(GonkiRun, CountdownShowsThreeTwoOneThenTheRaceStartsAtZero) {
     EXPECT_TRUE(w.active("startFlag"));
     w.frames(151);
     EXPECT_FALSE(w.active("startFlag")) << "hidden three seconds after the start";
+    gm.raceScript->next();
+    EXPECT_EQ(w.text("MapText"), RouteTable::instance().cities(1)[1].name)
+        << "the next city once one is passed";
     EXPECT_GT(gm.indexPos, 0);
     EXPECT_EQ(gm.indexPos, static_cast<int>((gm.timer + 1e-3) / 0.1));
 }
@@ -335,7 +338,7 @@ TEST(GonkiRun, ACompletedRunOf65042ShowsItsTimeRanksAndUploads) {
     w.startRace();
     GameGonkiManager& gm = w.gm();
     gm.addCoinsVishka();
-    w.completeAt(65.0425);
+    w.completeAt(65.042);
     EXPECT_TRUE(gm.isEndGame);
     EXPECT_EQ(gm.tipePanel, GameGonkiManager::kPanelFinish);
     EXPECT_EQ(w.e.time().timeScale, 0);
