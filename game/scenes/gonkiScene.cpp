@@ -324,14 +324,14 @@ void buildPanels(UiBuilder& b, const MenuLook& look, GameObject& cv, GameGonkiMa
     lang.t_go_menu = &b.text("t_go_menu", menu, Vec2(0), Vec2(280, 60), 28, kWhite, true);
 
     // Pause: resume, or leave for the main menu; the cross asks whether to quit the game.
-    gm.panelPause = &look.panel("panelPause", cv, Vec2(560, 340), &card);
-    lang.t_pause2 = &b.text("t_pause2", *card, Vec2(0, -95), Vec2(480, 64), 48, kWhite, true);
-    look.closeButton("butQuit", *card, Vec2(560, 340), act(&GameGonkiManager::showPanelQuit));
-    GameObject& resume = b.button("butResume", *card, Vec2(-125, 70), Vec2(220, 80), kGreen,
+    gm.panelPause = &look.panel("panelPause", cv, Vec2(560, 290), &card);
+    lang.t_pause2 = &b.text("t_pause2", *card, Vec2(0, -60), Vec2(480, 64), 48, kWhite, true);
+    look.closeButton("butQuit", *card, Vec2(560, 290), act(&GameGonkiManager::showPanelQuit));
+    GameObject& resume = b.button("butResume", *card, Vec2(-125, 60), Vec2(220, 80), kGreen,
                                   act(&GameGonkiManager::resumePauseGame));
     b.picture("butResumeIcon", resume, Vec2(0), Vec2(44), as::kSpritePlay);
     GameObject& exit =
-        b.button("butExite", *card, Vec2(125, 70), Vec2(220, 80), kBlue, act(&GameGonkiManager::exite));
+        b.button("butExite", *card, Vec2(125, 60), Vec2(220, 80), kBlue, act(&GameGonkiManager::exite));
     lang.t_exite2 = &b.text("t_exite2", exit, Vec2(0), Vec2(200, 60), 28, kWhite, true);
 
     // Quit confirmation.
