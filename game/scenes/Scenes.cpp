@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "game/scenes/galleryScene.h"
+#include "game/scenes/gonkiScene.h"
 #include "game/scenes/lobyGonkiScene.h"
 #include "game/scenes/menuScene.h"
 #include "game/scenes/soloScene.h"
@@ -12,6 +13,7 @@ void registerScenes(engine::Engine& engine) {
     engine.registerScene(kStartScene, buildMenuScene);
     engine.registerScene(kSoloScene, buildSoloScene);
     engine.registerScene(kGonkiLobbyScene, buildLobyGonkiScene);
+    engine.registerScene(kGonkiScene, buildGonkiScene);
     // Every model, effect and UI element on one page, to check how things look.
     engine.registerScene(kGalleryScene, buildGalleryScene);
 }

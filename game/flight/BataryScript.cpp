@@ -1,5 +1,5 @@
 // The battery gauge's bands and sounds.
-#include "game/solo/BataryScript.h"
+#include "game/flight/BataryScript.h"
 
 #include "engine/Audio.h"
 #include "engine/Ui.h"

@@ -1,5 +1,5 @@
-// BataryScript: the five-segment battery gauge of the solo run with its warning beep and its
-// empty sound. Recolours only when the battery enters another band.
+// BataryScript: the five-segment battery gauge of a run (solo, race, online) with its warning beep and
+// its empty sound. Recolours only when the battery enters another band.
 #pragma once
 
 #include <array>

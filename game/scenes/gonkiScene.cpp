@@ -1,0 +1,381 @@
+// The race's objects and layout on the 1280 x 720 reference canvas. Satellite, camera, light and ghosts
+// are created anywhere: the manager puts them on the route's start rows once it knows the route. The HUD
+// runs along the top edge (coins left, the next city in the middle, battery and pause right), and the
+// panels are the menu's cards over a dimmed screen.
+#include "game/scenes/gonkiScene.h"
+
+#include <string>
+
+#include "assets/Assets.h"
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "engine/Physics.h"
+#include "engine/Ui.h"
+#include "engine/Visual.h"
+#include "game/core/UiBuilder.h"
+#include "game/flight/BataryScript.h"
+#include "game/race/BallControllerGonki.h"
+#include "game/race/BallControllerPrizrak.h"
+#include "game/race/GameGonkiManager.h"
+#include "game/race/LanguageScript5.h"
+#include "game/race/cloudConneckt.h"
+#include "game/race/detectorGonkiCursor.h"
+#include "game/race/routeSetup.h"
+#include "game/scenes/MenuLook.h"
+#include "game/solo/SoloPhysics.h"
+#include "game/solo/forGameTextScript.h"
+
+namespace game {
+namespace {
+
+using engine::GameObject;
+using engine::UIText;
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+using Align = UIText::Align;
+
+namespace as = assets;
+
+constexpr Vec4 kHudBack{0.04f, 0.06f, 0.12f, 0.62f};
+constexpr Vec4 kPlayerRow{0.2f, 0.42f, 0.85f, 0.45f};
+constexpr Vec4 kGhostTint{0.6f, 0.85f, 1.0f, 1.0f};
+constexpr const char* kMeshes[3] = {as::kMeshSputnik0, as::kMeshSputnik1, as::kMeshSputnik2};
+
+// Every button holds the race's focus while pressed, so a press never starts the race or steers.
+UiStyle gonkiStyle() {
+    UiStyle st;
+    st.buttonSprite = as::kSpriteRounded;
+    st.wrapText = false;
+    st.beforeClick = [](GameObject& g) {
+        g.addComponent<engine::UIPointerHandler>();
+        g.addComponent<detectorGonkiCursor>();
+    };
+    return st;
+}
+
+GameGonkiManager* manager(engine::Engine& e) {
+    return GameGonkiManager::instance(e);
+}
+
+engine::AudioSource& sound(engine::Engine& e, const std::string& name, GameObject* parent,
+                           const std::string& clip, bool loop, float volume) {
+    GameObject& g = e.createObject(name, "", parent);
+    auto& a = g.addComponent<engine::AudioSource>();
+    a.clip = clip;
+    a.loop = loop;
+    a.volume = volume;
+    return a;
+}
+
+GameObject* effect(engine::Engine& e, GameObject& parent, const std::string& name,
+                   engine::ParticleEffect::Kind kind, Vec4 colour, float size) {
+    GameObject& g = e.createObject(name, "", &parent);
+    auto& pe = g.addComponent<engine::ParticleEffect>();
+    pe.kind = kind;
+    pe.color = colour;
+    pe.size = size;
+    g.setActive(false);
+    return &g;
+}
+
+engine::TrailRenderer& trail(engine::Engine& e, GameObject& parent, Vec4 colour) {
+    GameObject& g = e.createObject("trail", "", &parent);
+    g.transform().setLocalPosition(Vec3(0, -0.35f, 0));
+    auto& t = g.addComponent<engine::TrailRenderer>();
+    t.time = 1.2f;
+    t.width = 0.25f;
+    t.color = colour;
+    return t;
+}
+
+// A model and, for Sputnik 2, its two wings. Wings carry no collider in a race: there are no rockets
+// to break them, and a second contact would tell a city marker it was touched again.
+GameObject& model(engine::Engine& e, GameObject& parent, int m, Vec4 tint) {
+    GameObject& a = e.createObject("apparat" + std::to_string(m), parent.tag(), &parent);
+    auto& mr = a.addComponent<engine::MeshRenderer>();
+    mr.mesh = kMeshes[m];
+    mr.color = tint;
+    if (m != 1) return a;
+    for (int w = 0; w < as::kSputnik1Wings; ++w) {
+        GameObject& wing = e.createObject("panel" + std::to_string(w), "", &a);
+        for (int p = 0; p < as::kSputnik1PiecesPerWing; ++p) {
+            GameObject& piece = e.createObject("paneli" + std::to_string(p), "", &wing);
+            piece.transform().setLocalPosition(as::sputnik1PanelOffset(w, p));
+            auto& pr = piece.addComponent<engine::MeshRenderer>();
+            pr.mesh = as::kMeshSputnik1Panel;
+            pr.color = tint;
+        }
+    }
+    return a;
+}
+
+// --- the world
+
+BallControllerGonki& buildSputnik(engine::Engine& e) {
+    GameObject& sp = e.createObject("sputnik", "sputnik");
+    auto& body = sp.addComponent<engine::Rigidbody>();
+    body.mass = 1;
+    body.useGravity = false;
+    sp.addComponent<engine::SphereJoint>().radius = as::kFlightRadius;
+    auto& ball = sp.addComponent<BallControllerGonki>();
+    ball.rb = &body;
+    for (int m = 0; m < 3; ++m) {
+        GameObject& a = model(e, sp, m, Vec4(1));
+        auto& col = a.addComponent<engine::Collider>();
+        col.shape = engine::Collider::Shape::Sphere;
+        col.radius = physics::kSputnikHullRadius;
+        ball.apparat[static_cast<std::size_t>(m)] = &a;
+        ball.apparatCollider[static_cast<std::size_t>(m)] = &col;
+    }
+    ball.trail = &trail(e, sp, Vec4(0.7f, 0.85f, 1.0f, 0.7f));
+    ball.damagePS =
+        effect(e, sp, "damagePS", engine::ParticleEffect::Kind::Smoke, Vec4(0.5f, 0.5f, 0.5f, 0.8f), 0.8f);
+    ball.damageFire =
+        effect(e, sp, "damageFire", engine::ParticleEffect::Kind::Fire, Vec4(1, 0.55f, 0.15f, 1), 1.4f);
+
+    // The arrow to the next city: a pivot about the satellite's z with the pointer on its +y.
+    GameObject& pivot = e.createObject("tunUkazat", "", &sp);
+    GameObject& arrow = e.createObject("tunUkazat_sprite", "", &pivot);
+    arrow.transform().setLocalPosition(Vec3(0, 2.0f, 0));
+    auto& sr = arrow.addComponent<engine::SpriteRenderer>();
+    sr.sprite = as::kSpritePointer;
+    sr.color = Vec4(1.0f, 0.35f, 0.25f, 1);
+    sr.size = Vec2(0.45f);
+    pivot.setActive(false);
+    ball.tunUkazat = &pivot;
+
+    ball.audioSignal = &sound(e, "audioSignal", &sp, as::signalClip(0), true, 0.0f);
+    for (int m = 0; m < 3; ++m) ball.audioClip[static_cast<std::size_t>(m)] = as::signalClip(m);
+    return ball;
+}
+
+void buildRig(engine::Engine& e, GameObject& sp, GameGonkiManager& gm) {
+    GameObject& cam = e.createObject("Main Camera", "MainCamera");
+    auto& camera = cam.addComponent<engine::Camera>();
+    camera.fieldOfView = 34;  // as the solo run: the satellite and the cities near it read clearly
+    camera.clearColor = Vec4(0.01f, 0.01f, 0.03f, 1);
+    cam.addComponent<engine::FixedJoint>().connectedBody = &sp;
+    gm.camTransform = &cam.transform();
+
+    GameObject& light = e.createObject("Directional Light");
+    auto& l = light.addComponent<engine::Light>();
+    l.intensity = 1.1f;
+    l.ambient = 0.22f;
+    light.addComponent<engine::FixedJoint>().connectedBody = &sp;
+    gm.lightTransform = &light.transform();
+}
+
+BallControllerPrizrak& buildGhost(engine::Engine& e, int k, GameGonkiManager& gm) {
+    GameObject& g = e.createObject("prizrak" + std::to_string(k));
+    auto& p = g.addComponent<BallControllerPrizrak>();
+    for (int m = 0; m < 3; ++m) p.apparat[static_cast<std::size_t>(m)] = &model(e, g, m, kGhostTint);
+    p.trail = &trail(e, g, Vec4(0.6f, 0.85f, 1.0f, 0.45f));
+    p.damagePS =
+        effect(e, g, "damagePS", engine::ParticleEffect::Kind::Smoke, Vec4(0.5f, 0.5f, 0.5f, 0.8f), 0.8f);
+    p.damageFire =
+        effect(e, g, "damageFire", engine::ParticleEffect::Kind::Fire, Vec4(1, 0.55f, 0.15f, 1), 1.4f);
+    GameObject& label = e.createObject("tName", "", &g);
+    label.transform().setLocalPosition(Vec3(0, 0, -1.4f));  // over the ghost, away from the globe
+    auto& name = label.addComponent<engine::FloatingText>();
+    name.color = kGhostTint;
+    name.size = 0.4f;
+    p.tName = &name;
+    auto& turn = label.addComponent<forGameTextScript>();
+    turn.tr = gm.camTransform;
+    engine::Engine* en = &e;
+    turn.isRunning = [en] {
+        const GameGonkiManager* m = GameGonkiManager::instance(*en);
+        return m && m->isStartGame && !m->isEndGame;
+    };
+    g.setActive(false);
+    return p;
+}
+
+// --- the HUD
+
+void buildHud(UiBuilder& b, const MenuLook& look, GameObject& cv, GameGonkiManager& gm,
+              LanguageScript5& lang) {
+    engine::Engine& e = b.engine();
+    const Vec2 topRight(1, 0);
+
+    gm.tCoins = &look.coinPill("coinPill", cv, true, "tCoins");
+    gm.tCoinsAnim = &gm.tCoins->gameObject().addComponent<engine::Animator>();
+    GameObject& gain = b.anchored("animCoins", cv, Vec2(0, 0), Vec2(380, 56), Vec2(80, 44));
+    gm.animCoins = &gain.addComponent<engine::Animator>();
+    gm.animCoinsText = &b.label(gain, "", 30, kGold, true);
+
+    buildRouteMap(b, cv, &gm.hooks);
+
+    // Battery gauge: frame and five segments from the bottom up.
+    GameObject& gauge = b.placed("batary", cv, topRight, topRight, Vec2(-116, 18), Vec2(52, 110));
+    auto& bs = gauge.addComponent<BataryScript>();
+    bs.batary[0] = &UiBuilder::image(gauge, as::kSpriteBattery, BataryScript::kGreen);
+    for (int i = 1; i <= 5; ++i) {
+        GameObject& seg = b.box("segment" + std::to_string(i), gauge,
+                                Vec2(0, 38.5f - 19.0f * static_cast<float>(i - 1)), Vec2(34, 15));
+        bs.batary[static_cast<std::size_t>(i)] =
+            &UiBuilder::image(seg, as::kSpriteRounded, BataryScript::kGreen, 3);
+    }
+    bs.audioDanger = &sound(e, "audioDanger", &gauge, as::kClipBatteryWarning, true, 0.6f);
+    bs.audioStop = &sound(e, "audioStop", &gauge, as::kClipBatteryEmpty, false, 0.9f);
+    gm.bataryScript = &bs;
+
+    GameObject& pause = b.placed("butPause", cv, topRight, topRight, Vec2(-24, 18), Vec2(76, 76));
+    UiBuilder::image(pause, as::kSpriteCircle, kHudBack, 0, true);
+    b.onClick(pause, [&e] {
+        if (auto* m = manager(e)) m->showPanelPause(true);
+    });
+    b.picture("pauseIcon", pause, Vec2(0), Vec2(40, 40), as::kSpritePause);
+    lang.t_pause = &b.text("t_pause", pause, Vec2(0, 54), Vec2(110, 26), 18, kTextDim);
+    gm.butPause = &pause;
+
+    // The countdown in the middle of the screen.
+    UIText& count = b.text("textOtschet", cv, Vec2(0, -60), Vec2(300, 220), 180, kGold, true, "3");
+    gm.textOtschet = &count;
+    gm.otschetAnim = &count.gameObject().addComponent<engine::Animator>();
+
+    // Hints before the tap and during the countdown.
+    GameObject& tap = b.box("tapToStart", cv, Vec2(0, 210), Vec2(620, 78));
+    UiBuilder::image(tap, as::kSpriteRounded, kHudBack, 39);
+    lang.t_tap = &b.text("t_tap", tap, Vec2(0), Vec2(600, 70), 42, kGold, true);
+    gm.tapToStart = &tap;
+    auto hint = [&](const std::string& name, const char* caption, float x, const char* arrow,
+                    UIText*& text) -> GameObject& {
+        GameObject& h = b.box(name, cv, Vec2(x, 120), Vec2(380, 170));
+        b.picture("arrow", h, Vec2(0, -30), Vec2(96, 96), arrow, Vec4(1, 1, 1, 0.85f));
+        text = &b.text(caption, h, Vec2(0, 52), Vec2(380, 44), 30, kWhite, true);
+        h.setActive(false);
+        return h;
+    };
+    gm.tapToLeft = &hint("tapToLeft", "t_left", -380, as::kSpriteArrowLeft, lang.t_left);
+    gm.tapToRight = &hint("tapToRight", "t_right", 380, as::kSpriteArrowRight, lang.t_right);
+
+    // While the opponents are on their way: a dimmed screen with the satellite in a ring.
+    GameObject& wait = b.stretch("imageZagr", cv);
+    UiBuilder::image(wait, as::kSpritePlain, kDim, 0, true);
+    b.picture("imageZagrRing", wait, Vec2(0), Vec2(150), as::kSpriteRing, kCardEdge);
+    b.picture("imageZagrIcon", wait, Vec2(0), Vec2(80), as::kSpriteSatelliteIcon);
+    gm.imageZagr = &wait;
+}
+
+// --- the panels
+
+UIText& row(UiBuilder& b, GameObject& card, const std::string& labelName, const std::string& valueName,
+            float y, UIText*& label) {
+    GameObject& r = b.box(labelName + "Row", card, Vec2(0, y), Vec2(520, 52));
+    UiBuilder::image(r, as::kSpriteRounded, kRow, 14);
+    label = &b.text(labelName, r, Vec2(-110, 0), Vec2(260, 44), 28, kTextDim, false, "", Align::Left);
+    return b.text(valueName, r, Vec2(130, 0), Vec2(220, 44), 30, kGold, true, "", Align::Right);
+}
+
+void buildPanels(UiBuilder& b, const MenuLook& look, GameObject& cv, GameGonkiManager& gm,
+                 LanguageScript5& lang) {
+    engine::Engine& e = b.engine();
+    const auto act = [&e](void (GameGonkiManager::*fn)()) {
+        return [&e, fn] {
+            if (auto* m = manager(e)) (m->*fn)();
+        };
+    };
+    GameObject* card = nullptr;
+
+    // Finish: this run, then the bests before it, and the way on to the results.
+    gm.panelFinish = &look.panel("panelFinish", cv, Vec2(620, 560), &card);
+    gm.textPanelFinish = &b.text("textPanelFinish", *card, Vec2(0, -225), Vec2(560, 64), 46, kGold, true);
+    lang.t_finish = gm.textPanelFinish;
+    gm.tPFtime = &row(b, *card, "t_time", "tPFtime", -145, lang.t_time);
+    gm.tPFcoins = &row(b, *card, "t_coins", "tPFcoins", -85, lang.t_coins);
+    b.picture("tPFcoinsIcon", gm.tPFcoins->gameObject(), Vec2(-90, 0), Vec2(30), as::kSpriteCoin);
+    gm.tPFcities = &row(b, *card, "t_citi", "tPFcities", -25, lang.t_citi);
+    lang.t_best = &b.text("t_best", *card, Vec2(0, 40), Vec2(520, 44), 30, kText, true);
+    gm.tPFtimeB = &row(b, *card, "t_time2", "tPFtimeB", 95, lang.t_time2);
+    gm.tPFcitiesB = &row(b, *card, "t_citi2", "tPFcitiesB", 155, lang.t_citi2);
+    GameObject& on = b.button("butContinue", *card, Vec2(0, 230), Vec2(220, 76), kGreen,
+                              act(&GameGonkiManager::continueGameFail));
+    b.picture("butContinueIcon", on, Vec2(0), Vec2(44), as::kSpritePlay);
+
+    // Results: four rows ranked by score, the player's row lit.
+    gm.panelResults = &look.panel("panelResults", cv, Vec2(820, 560), &card);
+    lang.t_finish2 = &b.text("t_finish2", *card, Vec2(0, -225), Vec2(700, 64), 46, kGold, true);
+    lang.t_time3 =
+        &b.text("t_time3", *card, Vec2(130, -160), Vec2(200, 40), 24, kTextDim, false, "", Align::Right);
+    lang.t_citi3 =
+        &b.text("t_citi3", *card, Vec2(300, -160), Vec2(150, 40), 24, kTextDim, false, "", Align::Right);
+    for (int i = 0; i < GameGonkiManager::kRows; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        const std::string n = std::to_string(i + 1);
+        const float y = -100 + 70.0f * static_cast<float>(i);
+        GameObject& r = b.box("row" + n, *card, Vec2(0, y), Vec2(740, 58));
+        UiBuilder::image(r, as::kSpriteRounded, kRow, 14);
+        GameObject& lit = b.stretch("rowPlayer" + n, r);
+        UiBuilder::image(lit, as::kSpriteRounded, kPlayerRow, 14);
+        lit.setActive(false);
+        gm.rowPlayer[k] = &lit;
+        b.text("place" + n, r, Vec2(-335, 0), Vec2(50, 48), 30, i == 0 ? kGold : kTextDim, true, n);
+        gm.tPRname[k] =
+            &b.text("tPRname" + n, r, Vec2(-120, 0), Vec2(360, 48), 30, kText, true, "", Align::Left);
+        gm.tPRtime[k] =
+            &b.text("tPRtime" + n, r, Vec2(130, 0), Vec2(200, 48), 30, kText, false, "", Align::Right);
+        gm.tPRcities[k] =
+            &b.text("tPRcities" + n, r, Vec2(300, 0), Vec2(150, 48), 30, kGold, true, "", Align::Right);
+    }
+    GameObject& menu =
+        b.button("butMenu", *card, Vec2(0, 230), Vec2(300, 76), kBlue, act(&GameGonkiManager::GoToMenu));
+    lang.t_go_menu = &b.text("t_go_menu", menu, Vec2(0), Vec2(280, 60), 28, kWhite, true);
+
+    // Pause: resume, or leave for the main menu; the cross asks whether to quit the game.
+    gm.panelPause = &look.panel("panelPause", cv, Vec2(560, 290), &card);
+    lang.t_pause2 = &b.text("t_pause2", *card, Vec2(0, -60), Vec2(480, 64), 48, kWhite, true);
+    look.closeButton("butQuit", *card, Vec2(560, 290), act(&GameGonkiManager::showPanelQuit));
+    GameObject& resume = b.button("butResume", *card, Vec2(-125, 60), Vec2(220, 80), kGreen,
+                                  act(&GameGonkiManager::resumePauseGame));
+    b.picture("butResumeIcon", resume, Vec2(0), Vec2(44), as::kSpritePlay);
+    GameObject& exit =
+        b.button("butExite", *card, Vec2(125, 60), Vec2(220, 80), kBlue, act(&GameGonkiManager::exite));
+    lang.t_exite2 = &b.text("t_exite2", exit, Vec2(0), Vec2(200, 60), 28, kWhite, true);
+
+    // Quit confirmation.
+    gm.panelQuit = &look.panel("panelQuit", cv, Vec2(560, 300), &card);
+    lang.t_quit = &b.text("t_quit", *card, Vec2(0, -55), Vec2(500, 64), 40, kWhite, true);
+    GameObject& cancel = b.button("butCancel", *card, Vec2(-130, 75), Vec2(230, 76), kGrey,
+                                  act(&GameGonkiManager::closePanelQuit));
+    lang.t_cancel = &b.text("t_cancel", cancel, Vec2(0), Vec2(220, 60), 28, kWhite, true);
+    GameObject& quit = b.button("butExit", *card, Vec2(130, 75), Vec2(230, 76), kRed,
+                                act(&GameGonkiManager::closeAplication));
+    lang.t_exite = &b.text("t_exite", quit, Vec2(0), Vec2(220, 60), 28, kWhite, true);
+}
+
+}  // namespace
+
+void buildGonkiScene(engine::Engine& e) {
+    GameObject& managerObj = e.createObject("GameGonkiManager");
+    GameGonkiManager& gm = managerObj.addComponent<GameGonkiManager>();
+    GameObject& langObj = e.createObject("LanguageScript");
+    LanguageScript5& lang = langObj.addComponent<LanguageScript5>();
+    gm.connect = &e.createObject("cloudConneckt").addComponent<cloudConneckt>();
+
+    buildRaceGlobe(e);
+    gm.vishkiScript = &buildRaceTowers(e);
+
+    BallControllerGonki& ball = buildSputnik(e);
+    gm.ballController = &ball;
+    gm.ball = &ball.gameObject();
+    buildRig(e, ball.gameObject(), gm);
+    for (int k = 0; k < GameGonkiManager::kSlots; ++k) {
+        BallControllerPrizrak& p = buildGhost(e, k, gm);
+        gm.prizrakSp[static_cast<std::size_t>(k)] = &p.gameObject();
+        gm.prizracContr[static_cast<std::size_t>(k)] = &p;
+    }
+
+    gm.audio = &managerObj.addComponent<engine::AudioSource>();
+    gm.audioClip = {as::kClipReward, as::kClipCancel, as::kClipClick, as::kClipCollect};
+    gm.audioSpace = &sound(e, "audioSpace", nullptr, as::kClipSpaceAmbience, true, 0.45f);
+
+    UiBuilder b(e, gonkiStyle());
+    const MenuLook look(b);
+    GameObject& cv = b.canvas("Canvas");
+    buildHud(b, look, cv, gm, lang);
+    buildPanels(b, look, cv, gm, lang);
+}
+
+}  // namespace game
