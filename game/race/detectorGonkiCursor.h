@@ -2,22 +2,13 @@
 // `cursorFocus` while a finger is down on it, so that touch neither steers nor starts the countdown.
 #pragma once
 
-#include "engine/Component.h"
+#include "game/core/CursorFocusDetector.h"
 
 namespace game {
 
-class detectorGonkiCursor : public engine::Component {
-public:
-    // Hooks itself to the object's pointer handler (adding one if the object has none).
-    void awake() override;
-    void onDestroy() override;
-
-    void onPointerDown();
-    void onPointerUp();
-
-private:
-    void tell(bool focus);
-    bool down_ = false;
+class detectorGonkiCursor : public CursorFocusDetector {
+protected:
+    void setFocus(bool focus) override;
 };
 
 }  // namespace game
