@@ -11,6 +11,7 @@
 #include "game/automation/ReplaySession.h"
 #include "game/automation/ScriptRunner.h"
 #include "game/automation/WorldHash.h"
+#include "game/core/StationTable.h"
 #include "game/scenes/Scenes.h"
 #include "platform/Clock.h"
 #include "platform/DataDirectory.h"
@@ -122,6 +123,8 @@ int GameApp::run() {
     platform::Services::OnDisk disk;
     disk.dataDir = m.dataDir;
     disk.log = [&engine](const std::string& line) { engine.log().warning(line); };
+    // A fresh install races against the recorded runs that come with the tables.
+    disk.shippedRuns = game::StationTable::dataDir() / "records" / "shipped.txt";
     if (!m.opt.clock.empty()) disk.clockAt = platform::Clock::parseIso(m.opt.clock);
     // A seeded run starts its clock at a moment of its seed's, in UTC, so it repeats on any machine.
     if (!disk.clockAt && m.opt.seed)

@@ -18,7 +18,9 @@ constexpr const char* kCreateTable =
     " collection TEXT NOT NULL,"
     " name, tipe, dead, time, day, year, point, score,"
     " pos BLOB, angle BLOB,"
-    " timestmp"
+    " timestmp,"
+    // Not a document field: marks the runs that come with the game, so they never count as the player's.
+    " shipped INTEGER NOT NULL DEFAULT 0"
     ")";
 // The recent-runs query (year, days, score from the target up) and the unfiltered one (score only).
 constexpr const char* kCreateRecentIndex =
@@ -119,7 +121,7 @@ RecordsSchema::Sql RecordsSchema::select(const RecordQuery& query) {
 }
 
 RecordsSchema::Sql RecordsSchema::insert(const std::string& collection,
-                                         const std::vector<RecordField>& fields) {
+                                         const std::vector<RecordField>& fields, bool shipped) {
     Sql sql;
     sql.params.emplace_back(collection);
     std::string columns = "collection";
@@ -133,6 +135,10 @@ RecordsSchema::Sql RecordsSchema::insert(const std::string& collection,
         sql.params.push_back(field.value);
         columns += ", " + quoted(kFields[*i]);
         values += ", " + param(sql);
+    }
+    if (shipped) {
+        columns += ", shipped";
+        values += ", 1";
     }
     sql.text = "INSERT INTO records (" + columns + ") VALUES (" + values + ")";
     return sql;

@@ -47,8 +47,10 @@ public:
 
     // A select whose rows readRow() turns into documents, in the query's order (ties by age).
     static Sql select(const RecordQuery& query);
-    // An insert of one document; each field at most once.
-    static Sql insert(const std::string& collection, const std::vector<RecordField>& fields);
+    // An insert of one document; each field at most once. A shipped one is marked so in its own column,
+    // which no query reads back as a field.
+    static Sql insert(const std::string& collection, const std::vector<RecordField>& fields,
+                      bool shipped = false);
 
     static void bind(SqliteDatabase::Statement& statement, const std::vector<RecordValue>& params);
     // The current row of a select: the row id as the document's id, then the fields that are not NULL,

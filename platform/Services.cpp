@@ -43,7 +43,7 @@ Services::Services(OnDisk setup) {
     }
 
     analytics_ = std::make_unique<SqliteAnalytics>(setup.dataDir, *clock_, setup.log);
-    records_ = std::make_unique<SqliteRecordsStore>(setup.dataDir, setup.log);
+    records_ = std::make_unique<SqliteRecordsStore>(setup.dataDir, setup.log, setup.shippedRuns);
 
     if (setup.system) {
         system_ = std::move(setup.system);

@@ -51,6 +51,8 @@ public:
         // The system as the front end sees it; without one, a fixed one (English, nothing opens).
         std::unique_ptr<SystemServices> system{};
         LogSink log{};
+        // The runs a new records store starts with (a ShippedRuns file); none when empty.
+        std::filesystem::path shippedRuns{};
     };
 
     struct InMemory {

@@ -1,31 +1,71 @@
 #include "platform/SqliteRecordsStore.h"
 
+#include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "platform/DataDirectory.h"
 #include "platform/RecordsSchema.h"
+#include "platform/ShippedRuns.h"
 
 namespace platform {
 
-SqliteRecordsStore::SqliteRecordsStore(const std::filesystem::path& dataDirectory, LogSink log)
-    : path_(dataDirectory / kFileName), log_(logSinkOrStderr(std::move(log))) {
+SqliteRecordsStore::SqliteRecordsStore(const std::filesystem::path& dataDirectory, LogSink log,
+                                       std::filesystem::path shippedRuns)
+    : path_(dataDirectory / kFileName),
+      log_(logSinkOrStderr(std::move(log))),
+      shippedRuns_(std::move(shippedRuns)) {
     DataDirectory::ensure(dataDirectory);
     open();
 }
 
-SqliteRecordsStore::SqliteRecordsStore(InMemoryTag, LogSink log)
-    : path_(":memory:"), log_(logSinkOrStderr(std::move(log))) {
+SqliteRecordsStore::SqliteRecordsStore(InMemoryTag, LogSink log, std::filesystem::path shippedRuns)
+    : path_(":memory:"), log_(logSinkOrStderr(std::move(log))), shippedRuns_(std::move(shippedRuns)) {
     open();
 }
 
-std::unique_ptr<SqliteRecordsStore> SqliteRecordsStore::inMemory(LogSink log) {
-    return std::unique_ptr<SqliteRecordsStore>(new SqliteRecordsStore(InMemoryTag{}, std::move(log)));
+std::unique_ptr<SqliteRecordsStore> SqliteRecordsStore::inMemory(LogSink log,
+                                                                 std::filesystem::path shippedRuns) {
+    return std::unique_ptr<SqliteRecordsStore>(
+        new SqliteRecordsStore(InMemoryTag{}, std::move(log), std::move(shippedRuns)));
 }
 
 void SqliteRecordsStore::open() {
+    // The shipped runs go only into a table this store creates (a new file, or one started in place of a
+    // damaged file): a store that already has its table has them already, or has the player's runs.
+    bool created = false;
+    const auto setUp = [&created](SqliteDatabase& db) {
+        auto probe = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'records'");
+        created = !probe.step();
+        RecordsSchema::create(db);
+    };
     // Shared locking: the records are read and added statement by statement, nothing is cached.
-    db_ = SqliteDatabase::openOrReplaceDamaged(path_, SqliteDatabase::Locking::Shared, &RecordsSchema::create,
-                                               log_);
+    db_ = SqliteDatabase::openOrReplaceDamaged(path_, SqliteDatabase::Locking::Shared, setUp, log_);
+    if (created && !shippedRuns_.empty()) loadShipped();
+}
+
+void SqliteRecordsStore::loadShipped() {
+    std::vector<ShippedRun> runs;
+    try {
+        runs = ShippedRuns::read(shippedRuns_);
+    } catch (const std::runtime_error& error) {
+        log_(std::string("the shipped race runs are not loaded: ") + error.what());
+        return;
+    }
+    try {
+        // All or none, in one commit.
+        SqliteDatabase::Transaction tx(*db_);
+        for (const ShippedRun& run : runs) {
+            const RecordsSchema::Sql sql = RecordsSchema::insert(run.collection, run.fields, true);
+            if (!sql.ok()) throw std::runtime_error(sql.error);
+            auto insert = db_->prepare(sql.text);
+            RecordsSchema::bind(insert, sql.params);
+            insert.run();
+        }
+        tx.commit();
+    } catch (const std::runtime_error& error) {
+        log_(shippedRuns_.string() + ": the shipped race runs are not loaded: " + error.what());
+    }
 }
 
 RecordQueryResult SqliteRecordsStore::runQuery(const RecordQuery& query) {

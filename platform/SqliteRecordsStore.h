@@ -23,10 +23,13 @@ public:
 
     // Opens or creates <dataDirectory>/records.db (and the directory). A damaged file is moved aside and
     // a new one started (logged); anything else that stops it from opening throws std::runtime_error
-    // naming the path.
-    explicit SqliteRecordsStore(const std::filesystem::path& dataDirectory, LogSink log = {});
-    // An empty store that lives in memory only.
-    static std::unique_ptr<SqliteRecordsStore> inMemory(LogSink log = {});
+    // naming the path. A store that starts a new table loads the runs of `shippedRuns` (a ShippedRuns
+    // file) into it, marked as shipped; an unreadable file is logged and the store starts empty.
+    explicit SqliteRecordsStore(const std::filesystem::path& dataDirectory, LogSink log = {},
+                                std::filesystem::path shippedRuns = {});
+    // A store that lives in memory only: empty, or with the shipped runs.
+    static std::unique_ptr<SqliteRecordsStore> inMemory(LogSink log = {},
+                                                        std::filesystem::path shippedRuns = {});
 
     bool onDevice() const override { return true; }
     void get(const RecordQuery& query, QueryDone done) override;
@@ -38,14 +41,16 @@ public:
 
 private:
     struct InMemoryTag {};
-    SqliteRecordsStore(InMemoryTag, LogSink log);
+    SqliteRecordsStore(InMemoryTag, LogSink log, std::filesystem::path shippedRuns);
     void open();
+    void loadShipped();
 
     RecordQueryResult runQuery(const RecordQuery& query);
     RecordAddResult runAdd(const std::string& collection, const std::vector<RecordField>& fields);
 
     std::filesystem::path path_;
     LogSink log_;
+    std::filesystem::path shippedRuns_;
     std::unique_ptr<SqliteDatabase> db_;
     std::deque<std::function<void()>> answers_;
 };
