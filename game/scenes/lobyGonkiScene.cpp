@@ -113,6 +113,20 @@ void buildLobby(UiBuilder& b, const MenuLook& look, LobyGonkiManager& m, Languag
         b.label(g, "", 28, kTextDark, false, Align::Left);
         m.vvod = &field;
     }
+    // Under the nickname: the switch to race one's own kept best, a tick box and its text.
+    {
+        GameObject& sw = b.box("butOwnBest", c, Vec2(kHalfX, 134), Vec2(kBarWidth, 40));
+        UiBuilder::image(sw, as::kSpriteRounded, kRow, 12, true);
+        b.onClick(sw, [&m] { m.switchOwnBest(); });
+        GameObject& tick = b.box("ownBestBox", sw, Vec2(-kBarWidth / 2 + 28, 0), Vec2(28));
+        UiBuilder::image(tick, as::kSpriteRounded, kField, 6);
+        m.imOwnBestOn =
+            &b.picture("imOwnBestOn", tick, Vec2(0), Vec2(24), as::kSpriteCheck, kGreen).gameObject();
+        lv.t_ownBest = &b.text("t_ownBest", sw, Vec2(24, 0), Vec2(kBarWidth - 90, 36), 24, kText, false, "",
+                               Align::Left);
+        m.butOwnBest = &sw;
+        sw.setActive(false);
+    }
 
     // Start: the race for a ticket, or the offer of a free try for a video.
     {
