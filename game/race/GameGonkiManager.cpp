@@ -15,9 +15,11 @@
 #include "game/core/LoadingObject.h"
 #include "game/core/PrefsKeys.h"
 #include "game/core/SceneNames.h"
+#include "game/core/TextTable.h"
 #include "game/flight/BataryScript.h"
 #include "game/race/BallControllerGonki.h"
 #include "game/race/BallControllerPrizrak.h"
+#include "game/race/OwnBestRun.h"
 #include "game/race/RouteTable.h"
 #include "game/race/constants.h"
 #include "game/race/dopRaceScript.h"
@@ -401,6 +403,7 @@ void GameGonkiManager::returnProtivn(cloudConneckt::Protivniki records) {
     }
     for (const auto& r : records)
         if (r) protivn.push_back(*r);
+    addOwnBest();
     e.log().info("protivn.Count = " + std::to_string(protivn.size()));
     for (std::size_t k = 0; k < kSlots; ++k) {
         if (k < protivn.size()) {
@@ -414,6 +417,23 @@ void GameGonkiManager::returnProtivn(cloudConneckt::Protivniki records) {
     }
     show(imageZagr, false);
     isZagruzka = true;
+}
+
+void GameGonkiManager::addOwnBest() {
+    engine::Engine& e = engine();
+    platform::SettingsStore* store = e.service<platform::SettingsStore>();
+    if (!store || store->getString(OwnBestRun::kSwitchKey) != PrefsKeys::kYes) return;
+    const auto log = [&e](const std::string& line) { e.log().warning(line); };
+    std::shared_ptr<trassaClass> best = OwnBestRun::load(*store, tipeTrassa, tipeSputnik, log);
+    if (!best) return;
+    // A ghost like the others: only the player's run of this race is the player's row.
+    best->isPlayer = false;
+    const int lang = TextTable::chooseLang(store, e.service<platform::SystemServices>(), 0, log);
+    best->name = PrefsKeys::readNickname(store, e.random()) + " " +
+                 TextTable::pick(TextTable::instance().pair("LanguageScript5", "ownBest"), lang);
+    // The last fetched record makes room; with fewer, the best takes the next free slot.
+    if (protivn.size() >= kSlots) protivn.resize(kSlots - 1);
+    protivn.push_back(std::move(*best));
 }
 
 bool GameGonkiManager::deviceOnline() const {

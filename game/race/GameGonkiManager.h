@@ -181,6 +181,8 @@ private:
     void readRoute();
     void placeAtStart();
     void askOpponents();
+    // With the lobby's switch on, the player's kept best of this route and model as the last ghost.
+    void addOwnBest();
     void tapToBegin();
     void countdownStep(float dt);
     void raceStep(float dt);

@@ -28,6 +28,7 @@ LanguageScript4::LanguageScript4() {
     bespl_popitka = g("bespl_popitka");
     video = g("video");
     video_ads = g("video_ads");
+    ownBest = g("ownBest");
     const std::vector<Pair> names = tt.list(kComponent, "nameTrassa", kRouteCount);
     for (std::size_t r = 0; r < names.size(); ++r) {
         nameEn[r] = names[r][0];
@@ -62,6 +63,7 @@ void LanguageScript4::writeTexts() {
     put(t_video2, video);
     put(t_watch, video_ads);
     put(t_watch2, video_ads);
+    put(t_ownBest, ownBest);
 }
 
 std::string LanguageScript4::getNameTrassa(int tipe) const {

@@ -36,7 +36,7 @@ public:
     int lang = 0;
 
     Pair start, cancel, marshrut, progress, ochki, priz, bileti, PRIZ, kontrTchk, biletiBig, zakonch,
-        bespl_popitka, video, video_ads;
+        bespl_popitka, video, video_ads, ownBest;
     std::array<std::string, kRouteCount> nameEn;
     std::array<std::string, kRouteCount> nameRu;
 
@@ -56,6 +56,7 @@ public:
     engine::UIText* t_video2 = nullptr;
     engine::UIText* t_watch = nullptr;
     engine::UIText* t_watch2 = nullptr;
+    engine::UIText* t_ownBest = nullptr;
 };
 
 }  // namespace game

@@ -16,6 +16,7 @@
 #include "game/core/SceneNames.h"
 #include "game/core/filter.h"
 #include "game/race/LanguageScript4.h"
+#include "game/race/OwnBestRun.h"
 #include "platform/AdService.h"
 #include "platform/Clock.h"
 #include "platform/RecordsStore.h"
@@ -105,6 +106,7 @@ void LobyGonkiManager::start() {
         if (s) s->setInt(PrefsKeys::kNextTrassa, tipeTrassa);
     }
     if (nameMarshrut && lang) nameMarshrut->text = lang->getNameTrassa(tipeTrassa);
+    showOwnBest();
 
     // 7. Tickets.
     if (s)
@@ -186,6 +188,24 @@ void LobyGonkiManager::update() {
         cancel();
 }
 
+void LobyGonkiManager::showOwnBest() {
+    const platform::SettingsStore* s = store();
+    const auto log = [this](const std::string& line) { engine().log().warning(line); };
+    ownBestKept = s && OwnBestRun::exists(*s, tipeTrassa, PrefsKeys::readTipeSputnik(*s, log), log);
+    raceOwnBest = s && s->getString(OwnBestRun::kSwitchKey) == PrefsKeys::kYes;
+    setShown(butOwnBest, ownBestKept);
+    setShown(imOwnBestOn, raceOwnBest);
+}
+
+void LobyGonkiManager::switchOwnBest() {
+    if (!ownBestKept) return;
+    vosprZvuk(kSoundClose);
+    raceOwnBest = !raceOwnBest;
+    if (platform::SettingsStore* s = store())
+        s->setString(OwnBestRun::kSwitchKey, raceOwnBest ? PrefsKeys::kYes : PrefsKeys::kNo);
+    setShown(imOwnBestOn, raceOwnBest);
+}
+
 void LobyGonkiManager::dumpState(engine::StateDump& out) const {
     out.add("nickname", nickname);
     out.add("coins", coins);
@@ -197,6 +217,8 @@ void LobyGonkiManager::dumpState(engine::StateDump& out) const {
     out.add("connected", connected);
     out.add("isInternet", isInternet);
     out.add("uslAdsWatch", uslAdsWatch);
+    out.add("ownBestKept", ownBestKept);
+    out.add("raceOwnBest", raceOwnBest);
 }
 
 // ------------------------------------------------------------------------------------------ prizes

@@ -75,6 +75,8 @@ public:
     void closePriz();
     void cancel();
     void inputNick();
+    // The "Race my best" switch: flips and stores it.
+    void switchOwnBest();
     // The loading object's reward of kind 5: one race without a ticket.
     void onPodtvBuyVideo();
 
@@ -119,6 +121,12 @@ public:
     engine::GameObject* panelAds = nullptr;
     bool uslAdsWatch = false;
     LoadingObject* zagruzka = nullptr;
+    // The "Race my best" switch and its tick; shown only while a best of the next route and the current
+    // model is kept.
+    engine::GameObject* butOwnBest = nullptr;
+    engine::GameObject* imOwnBestOn = nullptr;
+    bool raceOwnBest = false;
+    bool ownBestKept = false;
 
 private:
     platform::SettingsStore* store() const;
@@ -139,6 +147,7 @@ private:
     void showNextPrize();
     void showBilet();
     void showStartFace(bool video);
+    void showOwnBest();
     void loadRace();
     static void setShown(engine::GameObject* g, bool shown);
     // A stored int clamped into lo..hi, logged when it had to be.

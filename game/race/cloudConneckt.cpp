@@ -11,6 +11,7 @@
 #include "game/core/LoadingObject.h"
 #include "game/core/LocalTime.h"
 #include "game/core/PrefsKeys.h"
+#include "game/race/OwnBestRun.h"
 #include "platform/RecordsSchema.h"
 #include "platform/SettingsStore.h"
 
@@ -274,9 +275,9 @@ std::vector<platform::RecordField> cloudConneckt::document(const trassaClass& re
     };
 }
 
-void cloudConneckt::updateBests(const trassaClass& record, int tipeTr) {
+bool cloudConneckt::updateBests(const trassaClass& record, int tipeTr) {
     platform::SettingsStore* store = engine().service<platform::SettingsStore>();
-    if (!store) return;
+    if (!store) return false;
     const int m = record.tipeApparat;
     const std::string deadKey = PrefsKeys::deadTrassa(tipeTr, m);
     const std::string timeKey = PrefsKeys::timeTrassa(tipeTr, m);
@@ -285,24 +286,32 @@ void cloudConneckt::updateBests(const trassaClass& record, int tipeTr) {
         store->setInt(deadKey, record.dead);
         store->setInt(timeKey, record.time);
         store->setInt(pointKey, record.points);
-    } else if (store->getInt(deadKey) != 2) {
-        if (PrefsKeys::readIntOr(*store, pointKey, 0) < record.points) {
-            store->setInt(deadKey, record.dead);
-            store->setInt(timeKey, record.time);
-            store->setInt(pointKey, record.points);
-        }
-    } else if (record.dead == 2 && record.time < PrefsKeys::readIntOr(*store, timeKey, 0)) {
+        return true;
+    }
+    if (store->getInt(deadKey) != 2) {
+        if (PrefsKeys::readIntOr(*store, pointKey, 0) >= record.points) return false;
+        store->setInt(deadKey, record.dead);
         store->setInt(timeKey, record.time);
         store->setInt(pointKey, record.points);
+        return true;
     }
+    if (record.dead == 2 && record.time < PrefsKeys::readIntOr(*store, timeKey, 0)) {
+        store->setInt(timeKey, record.time);
+        store->setInt(pointKey, record.points);
+        return true;
+    }
+    return false;
 }
 
 void cloudConneckt::saveTrassa(const trassaClass& record, int tipeTr) {
     const int r = route(tipeTr);
     const platform::DateTime today = LocalTime::now(engine());
     std::vector<platform::RecordField> doc = document(record, today.dayOfYear, today.year);
-    // The bests first: they stand whatever becomes of the upload.
-    updateBests(record, r);
+    // The bests first: they stand whatever becomes of the upload. A run that became the best is kept
+    // with its path too, for a race against it.
+    if (updateBests(record, r)) {
+        if (auto* store = engine().service<platform::SettingsStore>()) OwnBestRun::save(*store, record, r);
+    }
     if (!db) {
         engine().log().warning("cloudConneckt: no records store; the run was not uploaded");
         return;

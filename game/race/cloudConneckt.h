@@ -54,7 +54,8 @@ public:
     // that was accepted; a call while a fetch is under way is refused (logged).
     void getTrassa(int tipeTr, int tipeApp, bool usl);
     void returnProtivn(Protivniki records);
-    // Updates the stored bests of the route and the record's model, then uploads the record.
+    // Updates the stored bests of the route and the record's model (keeping the run on the device when it
+    // became the best), then uploads the record.
     void saveTrassa(const trassaClass& record, int tipeTr);
 
     bool fetching() const { return fetching_; }
@@ -78,7 +79,8 @@ private:
     void fetch(int tipeTr, int tipeApp, bool usl);
     void onResult(int tipeTr, int tipeApp, bool usl, const TakenNames& taken,
                   platform::RecordQueryResult result);
-    void updateBests(const trassaClass& record, int tipeTr);
+    // True when the run became the stored best.
+    bool updateBests(const trassaClass& record, int tipeTr);
     std::string nickname();
     std::string freshName();
     int route(int tipeTr);

@@ -100,18 +100,32 @@ void buildLobby(UiBuilder& b, const MenuLook& look, LobyGonkiManager& m, Languag
 
     // Right: tickets, and the nickname the race shows to the others.
     lv.t_bileti = &b.text("t_bileti", c, Vec2(kHalfX, -120), Vec2(kBarWidth, 44), 30, kText, true);
-    b.picture("biletIcon", c, Vec2(kHalfX - 70, -30), Vec2(96), as::kSpriteTicket, kGold);
+    b.picture("biletIcon", c, Vec2(kHalfX - 70, -40), Vec2(96), as::kSpriteTicket, kGold);
     m.countBilet =
-        &b.text("countBilet", c, Vec2(kHalfX + 55, -30), Vec2(160, 80), 56, kGold, true, "4/4", Align::Left);
+        &b.text("countBilet", c, Vec2(kHalfX + 55, -40), Vec2(160, 80), 56, kGold, true, "4/4", Align::Left);
     {
-        b.picture("vvodIcon", c, Vec2(kHalfX - 170, 75), Vec2(48), as::kSpriteSatelliteIcon);
-        GameObject& g = b.box("vvod", c, Vec2(kHalfX + 30, 75), Vec2(330, 58));
+        b.picture("vvodIcon", c, Vec2(kHalfX - 170, 48), Vec2(48), as::kSpriteSatelliteIcon);
+        GameObject& g = b.box("vvod", c, Vec2(kHalfX + 30, 48), Vec2(330, 58));
         UiBuilder::image(g, as::kSpriteRounded, kField, 14, true);
         auto& field = g.addComponent<engine::UIInputField>();
         field.placeholder = "Sputnik";
         field.onEndEdit = [&m](const std::string&) { m.inputNick(); };
         b.label(g, "", 28, kTextDark, false, Align::Left);
         m.vvod = &field;
+    }
+    // Under the nickname: the switch to race one's own kept best, a tick box and its text.
+    {
+        GameObject& sw = b.box("butOwnBest", c, Vec2(kHalfX, 114), Vec2(kBarWidth, 42));
+        UiBuilder::image(sw, as::kSpriteRounded, kRow, 12, true);
+        b.onClick(sw, [&m] { m.switchOwnBest(); });
+        GameObject& tick = b.box("ownBestBox", sw, Vec2(-kBarWidth / 2 + 28, 0), Vec2(28));
+        UiBuilder::image(tick, as::kSpriteRounded, kField, 6);
+        m.imOwnBestOn =
+            &b.picture("imOwnBestOn", tick, Vec2(0), Vec2(24), as::kSpriteCheck, kGreen).gameObject();
+        lv.t_ownBest = &b.text("t_ownBest", sw, Vec2(24, 0), Vec2(kBarWidth - 90, 36), 24, kText, false, "",
+                               Align::Left);
+        m.butOwnBest = &sw;
+        sw.setActive(false);
     }
 
     // Start: the race for a ticket, or the offer of a free try for a video.

@@ -17,6 +17,7 @@
 #include "game/race/BallControllerGonki.h"
 #include "game/race/BallControllerPrizrak.h"
 #include "game/race/GameGonkiManager.h"
+#include "game/race/OwnBestRun.h"
 #include "game/race/RaceManagerHooks.h"
 #include "game/race/RouteTable.h"
 #include "game/race/constants.h"
@@ -461,6 +462,107 @@ TEST(GonkiRun, OnlyRunsUnder150sAreUploadedOrKeptAsBests) {
     EXPECT_TRUE(w.records.adds.empty());
     EXPECT_EQ(w.store.getInt("time_trassa_1_0"), 160000);
     EXPECT_EQ(w.store.getInt("ochki_gonki"), 3) << "places and points still count";
+}
+
+// --- the player's own best
+
+// A kept best of route 1 and model 0: a completed run of `time` ms standing still at `at`.
+void keepBest(platform::MemorySettingsStore& s, std::int32_t time, engine::Vec3 at) {
+    trassaClass r;
+    r.name = "Nova";
+    r.dead = 2;
+    r.time = time;
+    r.points = RouteTable::kCityCounts[1];
+    r.score = time;
+    const trassaClass::Path path(static_cast<std::size_t>(time / 100), at);
+    r.serializePos(path);
+    r.serializeAngle(trassaClass::Path(path.size(), engine::Vec3(0)));
+    OwnBestRun::save(s, r, 1);
+    s.setInt("dead_trassa_1_0", 2);
+    s.setInt("time_trassa_1_0", time);
+    s.setInt("point_trassa_1_0", r.points);
+}
+
+TEST(GonkiRun, ARunThatBeatsTheBestIsKeptWithItsPathAndAWorseOneIsNot) {
+    const struct {
+        std::int32_t best;  // 0: none yet
+        double run;
+        std::int32_t kept;
+    } cases[] = {{0, 65.042, 65042}, {70000, 65.042, 65042}, {70000, 80.0, 70000}, {70000, 150.5, 70000}};
+    for (const auto& c : cases) {
+        GonkiWorld w(Options().with([&c](platform::MemorySettingsStore& s) {
+            if (c.best) keepBest(s, c.best, engine::Vec3(0));
+        }));
+        w.startRace();
+        w.frames(20);
+        w.completeAt(c.run);
+        ASSERT_TRUE(w.click("butContinue"));
+        const auto kept = OwnBestRun::load(w.store, 1, 0, {});
+        ASSERT_NE(kept, nullptr) << c.run;
+        EXPECT_EQ(kept->time, c.kept) << c.run;
+        EXPECT_EQ(w.store.getInt("time_trassa_1_0"), c.kept) << "the kept run is the stored best";
+        if (c.kept != c.best) {
+            // The very path that was uploaded.
+            ASSERT_EQ(w.records.adds.size(), 1u);
+            const auto& pos = std::get<platform::RecordBytes>(w.records.adds[0].second.at(8).value);
+            EXPECT_EQ(*kept->dataPos, pos);
+            EXPECT_FALSE(kept->position->empty());
+            EXPECT_FALSE(kept->isPlayer);
+        }
+    }
+}
+
+TEST(GonkiRun, WithTheSwitchOnTheOwnBestTakesTheThirdSlotReplaysAndRanks) {
+    const engine::Vec3 spot = constants::posStartSp()[3];
+    GonkiWorld w(
+        Options()
+            .with([&spot](platform::MemorySettingsStore& s) {
+                s.setString("nickname", "Nova");
+                s.setString("raceOwnBest", "yes");
+                keepBest(s, 92000, spot);
+            })
+            .against({opponentRun("Vega", 97000), opponentRun("Orion", 98000), opponentRun("Lyra", 99000)}));
+    GameGonkiManager& gm = w.gm();
+    ASSERT_EQ(gm.protivn.size(), 3u);
+    ASSERT_NE(gm.prizracContr[2], nullptr);
+    EXPECT_EQ(gm.prizracContr[2]->trassa->name, "Nova (best)");
+    EXPECT_EQ(gm.prizracContr[1]->trassa->name, "Orion") << "the last fetched record made room";
+    w.startRace();
+    w.frames(30);
+    EXPECT_NEAR(glm::distance(gm.prizrakSp[2]->transform().position(), spot), 0, 1e-3) << "its path replays";
+    w.completeAt(93.0);
+    ASSERT_TRUE(w.click("butContinue"));
+    // The opponents are fetched behind the best, so the best leads here.
+    EXPECT_EQ(w.text("tPRname1"), "Nova (best)");
+    EXPECT_EQ(w.text("tPRtime1"), "1:32:0");
+    EXPECT_EQ(w.text("tPRname2"), "Nova");
+    EXPECT_EQ(w.text("tPRname3"), "Vega");
+    EXPECT_EQ(w.text("tPRname4"), "Orion");
+    EXPECT_TRUE(w.shown("rowPlayer2"));
+    EXPECT_FALSE(w.shown("rowPlayer1"));
+    EXPECT_EQ(gm.place, 1);
+}
+
+TEST(GonkiRun, TheOwnBestFillsAFreeSlotAndStaysOutWhenOffOrDamaged) {
+    const auto world = [](const char* on, bool damaged) {
+        return std::make_unique<GonkiWorld>(Options()
+                                                .with([=](platform::MemorySettingsStore& s) {
+                                                    s.setString("nickname", "Nova");
+                                                    s.setInt("lang", 1);
+                                                    s.setString("raceOwnBest", on);
+                                                    keepBest(s, 92000, engine::Vec3(0));
+                                                    if (damaged) s.setString("ownBest_ostrova_0", "5a4252");
+                                                })
+                                                .against({opponentRun("Vega", 96000)}));
+    };
+    auto w = world("yes", false);
+    ASSERT_EQ(w->gm().protivn.size(), 2u);
+    EXPECT_EQ(w->gm().prizracContr[1]->trassa->name, "Nova (рекорд)");
+    for (auto [on, damaged] : {std::pair{"no", false}, std::pair{"yes", true}}) {
+        auto off = world(on, damaged);
+        EXPECT_EQ(off->gm().protivn.size(), 1u) << on << damaged;
+        EXPECT_EQ(off->gm().prizrakSp[1], nullptr);
+    }
 }
 
 TEST(GonkiRun, BackOnTheFinishPanelLeavesWithoutResults) {

@@ -12,6 +12,7 @@
 #include "game/core/SceneNames.h"
 #include "game/race/LanguageScript4.h"
 #include "game/race/LobyGonkiManager.h"
+#include "game/race/OwnBestRun.h"
 #include "game/scenes/lobyGonkiScene.h"
 #include "platform/Clock.h"
 #include "platform/MemorySettingsStore.h"
@@ -483,6 +484,63 @@ TEST_F(LobbyTest, TamperedStoreIsKeptInRange) {
     EXPECT_EQ(m.tipeTrassa, 10);
     EXPECT_EQ(textOf("countBilet"), "4/4");
     EXPECT_FALSE(shown("panelPriz"));
+}
+
+TEST_F(LobbyTest, RaceMyBestShowsOnlyWithAKeptBestOfTheNextRouteAndModel) {
+    trassaClass best;
+    best.tipeApparat = 1;
+    best.dead = 2;
+    best.time = 80000;
+    best.serializePos({{0, 0, 0}});
+    best.serializeAngle({{0, 0, 0}});
+    store.setInt("next_trassa", 4);
+    store.setInt("tipeSputnik", 1);
+    const struct {
+        const char* what;
+        int route;
+        int model;
+        bool damaged;
+        bool shown;
+    } cases[] = {{"none kept", -1, 1, false, false},
+                 {"this route and model", 4, 1, false, true},
+                 {"another route", 5, 1, false, false},
+                 {"another model", 4, 0, false, false},
+                 {"damaged", 4, 1, true, false}};
+    for (const auto& c : cases) {
+        for (const auto& entry : store.entries())
+            if (entry.key.rfind("ownBest_", 0) == 0) store.setString(entry.key, "");
+        if (c.route >= 0) {
+            best.tipeApparat = c.model;
+            OwnBestRun::save(store, best, c.route);
+            if (c.damaged) store.setString(OwnBestRun::key(c.route, c.model), "00");
+        }
+        LobyGonkiManager& m = open();
+        EXPECT_EQ(shown("butOwnBest"), c.shown) << c.what;
+        EXPECT_EQ(m.ownBestKept, c.shown) << c.what;
+    }
+}
+
+TEST_F(LobbyTest, RaceMyBestSwitchesAndIsStored) {
+    trassaClass best;
+    best.serializePos({});
+    best.serializeAngle({});
+    store.setInt("next_trassa", 2);
+    OwnBestRun::save(store, best, 2);
+    LobyGonkiManager& m = open();
+    EXPECT_EQ(textOf("t_ownBest"), "Race my best");
+    EXPECT_FALSE(shown("imOwnBestOn"));
+    ASSERT_TRUE(click("butOwnBest"));
+    EXPECT_TRUE(m.raceOwnBest);
+    EXPECT_TRUE(shown("imOwnBestOn"));
+    EXPECT_EQ(store.getString("raceOwnBest"), "yes");
+    LobyGonkiManager& again = open();
+    EXPECT_TRUE(again.raceOwnBest) << "kept between visits";
+    ASSERT_TRUE(click("butOwnBest"));
+    EXPECT_EQ(store.getString("raceOwnBest"), "no");
+    EXPECT_FALSE(shown("imOwnBestOn"));
+    store.setInt("lang", 1);
+    open();
+    EXPECT_EQ(textOf("t_ownBest"), "Гонка с рекордом");
 }
 
 TEST_F(LobbyTest, TextsInBothLanguages) {
