@@ -69,6 +69,14 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+// Null-safe forms for the scene references a component may be built without (a part a scene leaves out).
+inline void show(GameObject* g, bool on) {
+    if (g) g->setActive(on);
+}
+inline bool shown(const GameObject* g) {
+    return g && g->activeSelf();
+}
+
 template <class T, class... Args>
 T& GameObject::addComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);

@@ -173,7 +173,7 @@ bool StartManager::guard() {
 }
 
 void StartManager::setShown(engine::GameObject* g, bool shown) {
-    if (g) g->setActive(shown);
+    engine::show(g, shown);
 }
 
 void StartManager::setCoins(std::int64_t value) {

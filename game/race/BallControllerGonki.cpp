@@ -11,18 +11,6 @@
 
 namespace game {
 
-namespace {
-
-void show(engine::GameObject* g, bool on) {
-    if (g) g->setActive(on);
-}
-
-bool shown(const engine::GameObject* g) {
-    return g && g->activeSelf();
-}
-
-}  // namespace
-
 void BallControllerGonki::awake() {
     damage = 0;
     if (!rb) rb = getComponent<engine::Rigidbody>();

@@ -11,14 +11,6 @@
 
 namespace game {
 
-namespace {
-
-void show(engine::GameObject* g, bool on) {
-    if (g) g->setActive(on);
-}
-
-}  // namespace
-
 void BallControllerPrizrak::setTrassa(trassaClass record) {
     trassa = std::move(record);
     tipeApparat = trassa->tipeApparat;

@@ -35,10 +35,6 @@ namespace game {
 
 namespace {
 
-void show(engine::GameObject* g, bool on) {
-    if (g) g->setActive(on);
-}
-
 void setText(engine::UIText* t, const std::string& s) {
     if (t) t->text = s;
 }

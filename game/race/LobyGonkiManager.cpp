@@ -180,12 +180,8 @@ void LobyGonkiManager::update() {
     if (!engine().input().getKeyUp(engine::Key::Back)) return;
     if (const platform::AdService* ads = engine().service<platform::AdService>(); ads && ads->onScreen())
         return;
-    if (isPanel == kPanelAds)
-        closePanelAds();
-    else if (isPanel == kPanelPriz)
-        closePriz();
-    else
-        cancel();
+    // By panel: the open one closes, otherwise the lobby is left.
+    cancel();
 }
 
 void LobyGonkiManager::showOwnBest() {
@@ -193,8 +189,8 @@ void LobyGonkiManager::showOwnBest() {
     const auto log = [this](const std::string& line) { engine().log().warning(line); };
     ownBestKept = s && OwnBestRun::exists(*s, tipeTrassa, PrefsKeys::readTipeSputnik(*s, log), log);
     raceOwnBest = s && s->getString(OwnBestRun::kSwitchKey) == PrefsKeys::kYes;
-    setShown(butOwnBest, ownBestKept);
-    setShown(imOwnBestOn, raceOwnBest);
+    engine::show(butOwnBest, ownBestKept);
+    engine::show(imOwnBestOn, raceOwnBest);
 }
 
 void LobyGonkiManager::switchOwnBest() {
@@ -203,7 +199,7 @@ void LobyGonkiManager::switchOwnBest() {
     raceOwnBest = !raceOwnBest;
     if (platform::SettingsStore* s = store())
         s->setString(OwnBestRun::kSwitchKey, raceOwnBest ? PrefsKeys::kYes : PrefsKeys::kNo);
-    setShown(imOwnBestOn, raceOwnBest);
+    engine::show(imOwnBestOn, raceOwnBest);
 }
 
 void LobyGonkiManager::dumpState(engine::StateDump& out) const {
@@ -234,7 +230,7 @@ void LobyGonkiManager::givePrize(int k) {
     platform::SettingsStore* s = store();
     if (s) s->setInt(PrefsKeys::kLastPrize, lastPrize);
     isPanel = kPanelPriz;
-    setShown(panelPriz, true);
+    engine::show(panelPriz, true);
     if (s) {
         s->setInt(PrefsKeys::kCountGonkiForOchki, 0);
         s->setInt(PrefsKeys::kCoins, coins);
@@ -245,7 +241,7 @@ void LobyGonkiManager::givePrize(int k) {
 
 void LobyGonkiManager::closePriz() {
     vosprZvuk(kSoundPrizClosed);
-    setShown(panelPriz, false);
+    engine::show(panelPriz, false);
     isPanel = kPanelNone;
     if (ochki >= kPrizes[0].ochki) {
         if (lastPrize <= 0) {
@@ -297,14 +293,7 @@ bool LobyGonkiManager::checkBilet(bool logAlways) {
 // ------------------------------------------------------------------------------------------ controls
 
 void LobyGonkiManager::startGonka() {
-    if (isPanel == kPanelAds) {
-        closePanelAds();
-        return;
-    }
-    if (isPanel == kPanelPriz) {
-        closePriz();
-        return;
-    }
+    if (closeOpenPanel()) return;
     vosprZvuk(kSoundStart);
     // Without the race scene a ticket would be spent on nothing.
     if (!raceExists()) return;
@@ -314,14 +303,24 @@ void LobyGonkiManager::startGonka() {
         loadRace();
     } else if (uslAdsWatch) {
         vosprZvuk(kSoundStart);
-        setShown(panelAds, true);
+        engine::show(panelAds, true);
         isPanel = kPanelAds;
     }
 }
 
+bool LobyGonkiManager::closeOpenPanel() {
+    if (isPanel == kPanelAds)
+        closePanelAds();
+    else if (isPanel == kPanelPriz)
+        closePriz();
+    else
+        return false;
+    return true;
+}
+
 void LobyGonkiManager::watchAdsVideo() {
     showStartFace(false);
-    setShown(panelAds, false);
+    engine::show(panelAds, false);
     isPanel = kPanelNone;
     uslAdsWatch = false;
     if (zagruzka) zagruzka->showRewardAds(LoadingObject::kRewardRace);
@@ -334,19 +333,12 @@ void LobyGonkiManager::onPodtvBuyVideo() {
 
 void LobyGonkiManager::closePanelAds() {
     vosprZvuk(kSoundClose);
-    setShown(panelAds, false);
+    engine::show(panelAds, false);
     isPanel = kPanelNone;
 }
 
 void LobyGonkiManager::cancel() {
-    if (isPanel == kPanelAds) {
-        closePanelAds();
-        return;
-    }
-    if (isPanel == kPanelPriz) {
-        closePriz();
-        return;
-    }
+    if (closeOpenPanel()) return;
     vosprZvuk(kSoundClose);
     engine().loadScene(kStartScene);
 }
@@ -427,11 +419,11 @@ void LobyGonkiManager::showBilet() {
 }
 
 void LobyGonkiManager::showStartFace(bool video) {
-    setShown(tStart, !video);
-    setShown(imStart, !video);
-    setShown(tVideo, video);
-    setShown(tWatch, video);
-    setShown(imVideo, video);
+    engine::show(tStart, !video);
+    engine::show(imStart, !video);
+    engine::show(tVideo, video);
+    engine::show(tWatch, video);
+    engine::show(imVideo, video);
 }
 
 void LobyGonkiManager::loadRace() {
@@ -440,10 +432,6 @@ void LobyGonkiManager::loadRace() {
         return;
     }
     engine().loadScene(kGonkiScene);
-}
-
-void LobyGonkiManager::setShown(engine::GameObject* g, bool shown) {
-    if (g) g->setActive(shown);
 }
 
 int LobyGonkiManager::readClamped(const char* key, int value, int lo, int hi) const {

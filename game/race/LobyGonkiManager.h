@@ -149,7 +149,8 @@ private:
     void showStartFace(bool video);
     void showOwnBest();
     void loadRace();
-    static void setShown(engine::GameObject* g, bool shown);
+    // Closes the open panel (video offer or prize), as start and back do first; false when none is open.
+    bool closeOpenPanel();
     // A stored int clamped into lo..hi, logged when it had to be.
     int readClamped(const char* key, int value, int lo, int hi) const;
 

@@ -10,10 +10,6 @@ namespace game {
 
 namespace {
 
-void show(engine::GameObject* g, bool active) {
-    if (g) g->setActive(active);
-}
-
 template <class T>
 T* at(const std::vector<T*>& v, int i) {
     return i >= 0 && i < static_cast<int>(v.size()) ? v[static_cast<std::size_t>(i)] : nullptr;

@@ -24,18 +24,6 @@
 
 namespace game {
 
-namespace {
-
-void show(engine::GameObject* g, bool on) {
-    if (g) g->setActive(on);
-}
-
-bool shown(const engine::GameObject* g) {
-    return g && g->activeSelf();
-}
-
-}  // namespace
-
 void BallController::awake() {
     damage = 0;
     zaryadBattaru = false;

@@ -24,14 +24,6 @@ namespace game {
 
 namespace {
 
-void show(engine::GameObject* g, bool on) {
-    if (g) g->setActive(on);
-}
-
-bool shown(const engine::GameObject* g) {
-    return g && g->activeSelf();
-}
-
 void setText(engine::UIText* t, const std::string& s) {
     if (t) t->text = s;
 }
