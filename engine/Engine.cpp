@@ -254,6 +254,8 @@ void Engine::runStarts() {
         c->awaitsStart_ = false;
         done = true;
         if (hidden) continue;
+        // A component created by an earlier start() in this pass wakes before anything starts.
+        flushAwake();
         c->started_ = true;
         insertInOrder(fixedUpdaters_, c);
         insertInOrder(updaters_, c);

@@ -71,7 +71,7 @@ void GameGonkiManager::awake() {
     hooks.setCursorFocus = [this](bool f) { cursorFocus = f; };
     e.setService<RaceManagerHooks>(&hooks);
 
-    // The route is built here rather than at start: its own components then wake before they start.
+    // The route is built with the scene, so every race component finds it in place when it starts.
     readRoute();
     placeAtStart();
 }

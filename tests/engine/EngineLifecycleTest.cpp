@@ -1,6 +1,9 @@
 // Object lifecycle, time, delayed calls and scene loads as the game relies on them.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/Engine.h"
 
 using namespace engine;
@@ -35,6 +38,24 @@ TEST(EngineTime, SixtyFramesRunFiftySteps) {
     EXPECT_EQ(c.awakes, 1);
     EXPECT_EQ(c.starts, 1);
     EXPECT_NEAR(e.time().time, 1.0, 1e-6);
+}
+
+// A manager that builds parts of its scene in start(): each part wakes before it starts, as a part
+// built by a scene builder does.
+TEST(EngineObjects, ObjectsMadeInStartWakeBeforeTheyStart) {
+    struct Part : Component {
+        std::vector<std::string>* log = nullptr;
+        void awake() override { log->push_back("awake"); }
+        void start() override { log->push_back("start"); }
+    };
+    struct Builder : Component {
+        std::vector<std::string> log;
+        void start() override { engine().createObject("part").addComponent<Part>().log = &log; }
+    };
+    Engine e;
+    auto& b = e.createObject("builder").addComponent<Builder>();
+    e.frame(1.0f / 60.0f);
+    EXPECT_EQ(b.log, (std::vector<std::string>{"awake", "start"}));
 }
 
 TEST(EngineTime, TimeScaleZeroStopsStepsAndDelayedCalls) {
