@@ -22,11 +22,15 @@
 #include "game/race/detectorGonkiCursor.h"
 #include "game/race/routeSetup.h"
 #include "game/scenes/MenuLook.h"
+#include "game/scenes/RunHud.h"
 #include "game/solo/SoloPhysics.h"
 #include "game/solo/forGameTextScript.h"
 
 namespace game {
 namespace {
+
+using runhud::kHudBack;
+using runhud::sound;
 
 using engine::GameObject;
 using engine::UIText;
@@ -37,7 +41,6 @@ using Align = UIText::Align;
 
 namespace as = assets;
 
-constexpr Vec4 kHudBack{0.04f, 0.06f, 0.12f, 0.62f};
 constexpr Vec4 kPlayerRow{0.2f, 0.42f, 0.85f, 0.45f};
 constexpr Vec4 kGhostTint{0.6f, 0.85f, 1.0f, 1.0f};
 constexpr const char* kMeshes[3] = {as::kMeshSputnik0, as::kMeshSputnik1, as::kMeshSputnik2};
@@ -56,16 +59,6 @@ UiStyle gonkiStyle() {
 
 GameGonkiManager* manager(engine::Engine& e) {
     return GameGonkiManager::instance(e);
-}
-
-engine::AudioSource& sound(engine::Engine& e, const std::string& name, GameObject* parent,
-                           const std::string& clip, bool loop, float volume) {
-    GameObject& g = e.createObject(name, "", parent);
-    auto& a = g.addComponent<engine::AudioSource>();
-    a.clip = clip;
-    a.loop = loop;
-    a.volume = volume;
-    return a;
 }
 
 GameObject* effect(engine::Engine& e, GameObject& parent, const std::string& name,
@@ -207,19 +200,7 @@ void buildHud(UiBuilder& b, const MenuLook& look, GameObject& cv, GameGonkiManag
 
     buildRouteMap(b, cv, &gm.hooks);
 
-    // Battery gauge: frame and five segments from the bottom up.
-    GameObject& gauge = b.placed("batary", cv, topRight, topRight, Vec2(-116, 18), Vec2(52, 110));
-    auto& bs = gauge.addComponent<BataryScript>();
-    bs.batary[0] = &UiBuilder::image(gauge, as::kSpriteBattery, BataryScript::kGreen);
-    for (int i = 1; i <= 5; ++i) {
-        GameObject& seg = b.box("segment" + std::to_string(i), gauge,
-                                Vec2(0, 38.5f - 19.0f * static_cast<float>(i - 1)), Vec2(34, 15));
-        bs.batary[static_cast<std::size_t>(i)] =
-            &UiBuilder::image(seg, as::kSpriteRounded, BataryScript::kGreen, 3);
-    }
-    bs.audioDanger = &sound(e, "audioDanger", &gauge, as::kClipBatteryWarning, true, 0.6f);
-    bs.audioStop = &sound(e, "audioStop", &gauge, as::kClipBatteryEmpty, false, 0.9f);
-    gm.bataryScript = &bs;
+    gm.bataryScript = &runhud::batteryGauge(b, e, cv);
 
     GameObject& pause = b.placed("butPause", cv, topRight, topRight, Vec2(-24, 18), Vec2(76, 76));
     UiBuilder::image(pause, as::kSpriteCircle, kHudBack, 0, true);

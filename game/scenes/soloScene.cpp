@@ -14,6 +14,7 @@
 #include "engine/Visual.h"
 #include "game/core/UiBuilder.h"
 #include "game/flight/BataryScript.h"
+#include "game/scenes/RunHud.h"
 #include "game/scenes/soloRocketsSetup.h"
 #include "game/scenes/soloTuningSetup.h"
 #include "game/scenes/soloWorldSetup.h"
@@ -26,6 +27,9 @@
 
 namespace game {
 namespace {
+
+using runhud::kHudBack;
+using runhud::sound;
 
 using engine::GameObject;
 using engine::UIText;
@@ -47,7 +51,6 @@ const Vec3 kLightOffset{0, 0, -19};
 const Vec4 kCard{0.07f, 0.09f, 0.17f, 0.96f};
 const Vec4 kCardEdge{0.25f, 0.45f, 0.85f, 1.0f};
 const Vec4 kDim{0, 0, 0, 0.62f};
-const Vec4 kHudBack{0.04f, 0.06f, 0.12f, 0.62f};
 const Vec4 kBlue{0.18f, 0.42f, 0.85f, 1.0f};
 const Vec4 kGreen{0.15f, 0.62f, 0.32f, 1.0f};
 const Vec4 kRed{0.78f, 0.2f, 0.2f, 1.0f};
@@ -114,16 +117,6 @@ GameObject& pivotWithSprite(engine::Engine& e, const std::string& name, GameObje
     if (out) *out = &sr;
     p.setActive(false);
     return p;
-}
-
-engine::AudioSource& sound(engine::Engine& e, const std::string& name, GameObject* parent,
-                           const std::string& clip, bool loop, float volume) {
-    GameObject& g = e.createObject(name, "", parent);
-    auto& a = g.addComponent<engine::AudioSource>();
-    a.clip = clip;
-    a.loop = loop;
-    a.volume = volume;
-    return a;
 }
 
 BallController& buildSputnik(engine::Engine& e) {
@@ -364,19 +357,7 @@ void buildHud(UiBuilder& b, GameObject& canvas, GameManager& gm, LanguageScript2
         pop.setActive(false);
     }
 
-    // Battery gauge: frame and five segments from the bottom up.
-    GameObject& gauge = b.placed("batary", canvas, topRight, topRight, Vec2(-116, 18), Vec2(52, 110));
-    auto& bs = gauge.addComponent<BataryScript>();
-    bs.batary[0] = &UiBuilder::image(gauge, assets::kSpriteBattery, BataryScript::kGreen);
-    for (int i = 1; i <= 5; ++i) {
-        GameObject& seg = b.box("segment" + std::to_string(i), gauge,
-                                Vec2(0, 38.5f - 19.0f * static_cast<float>(i - 1)), Vec2(34, 15));
-        bs.batary[static_cast<std::size_t>(i)] =
-            &UiBuilder::image(seg, assets::kSpriteRounded, BataryScript::kGreen, 3);
-    }
-    bs.audioDanger = &sound(e, "audioDanger", &gauge, assets::kClipBatteryWarning, true, 0.6f);
-    bs.audioStop = &sound(e, "audioStop", &gauge, assets::kClipBatteryEmpty, false, 0.9f);
-    gm.bataryScript = &bs;
+    gm.bataryScript = &runhud::batteryGauge(b, e, canvas);
 
     // Pause button in the top-right corner, its caption under it.
     GameObject& pause = b.placed("pauseButton", canvas, topRight, topRight, Vec2(-24, 18), Vec2(76, 76));

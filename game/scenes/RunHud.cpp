@@ -1,0 +1,40 @@
+// The run scenes' shared HUD pieces.
+#include "game/scenes/RunHud.h"
+
+#include "assets/Assets.h"
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "game/core/UiBuilder.h"
+#include "game/flight/BataryScript.h"
+
+namespace game::runhud {
+
+engine::AudioSource& sound(engine::Engine& e, const std::string& name, engine::GameObject* parent,
+                           const std::string& clip, bool loop, float volume) {
+    engine::GameObject& g = e.createObject(name, "", parent);
+    auto& a = g.addComponent<engine::AudioSource>();
+    a.clip = clip;
+    a.loop = loop;
+    a.volume = volume;
+    return a;
+}
+
+BataryScript& batteryGauge(UiBuilder& b, engine::Engine& e, engine::GameObject& canvas) {
+    const engine::Vec2 topRight(1, 0);
+    engine::GameObject& gauge =
+        b.placed("batary", canvas, topRight, topRight, engine::Vec2(-116, 18), engine::Vec2(52, 110));
+    auto& bs = gauge.addComponent<BataryScript>();
+    bs.batary[0] = &UiBuilder::image(gauge, assets::kSpriteBattery, BataryScript::kGreen);
+    for (int i = 1; i <= 5; ++i) {
+        engine::GameObject& seg =
+            b.box("segment" + std::to_string(i), gauge,
+                  engine::Vec2(0, 38.5f - 19.0f * static_cast<float>(i - 1)), engine::Vec2(34, 15));
+        bs.batary[static_cast<std::size_t>(i)] =
+            &UiBuilder::image(seg, assets::kSpriteRounded, BataryScript::kGreen, 3);
+    }
+    bs.audioDanger = &sound(e, "audioDanger", &gauge, assets::kClipBatteryWarning, true, 0.6f);
+    bs.audioStop = &sound(e, "audioStop", &gauge, assets::kClipBatteryEmpty, false, 0.9f);
+    return bs;
+}
+
+}  // namespace game::runhud
