@@ -15,11 +15,13 @@ game_packages=(
   libgl1-mesa-dri libgl1-mesa-dev
   fontconfig libfontconfig-dev fonts-dejavu-core
   xplanet-images
+  libenet-dev libhiredis-dev libcpp-httplib-dev libpq-dev libcli11-dev
 )
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   clang-14 libclang-rt-14-dev clang-format-14
+  postgresql redis-server
 )
 
 case "${1:-all}" in

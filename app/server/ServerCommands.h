@@ -1,0 +1,13 @@
+// The services zorvex-server runs, one subcommand each: `zorvex-server rooms ...` and
+// `zorvex-server records ...`. Each takes the arguments after its name and returns the exit code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace app::server {
+
+int runRooms(const std::vector<std::string>& args);
+int runRecords(const std::vector<std::string>& args);
+
+}  // namespace app::server
