@@ -69,18 +69,48 @@ stage_fuzz() {
   for src in fuzz/*.cpp; do targets+=("$(basename "$src" .cpp)"); done
   cmake --build "$dir" -j "$jobs" --target "${targets[@]}"
   for t in "${targets[@]}"; do
-    section "fuzz: $t for ${seconds}s"
     if [ ! -d "fuzz/corpus/$t" ]; then
       echo "fuzz: $t has no seed inputs in fuzz/corpus/$t" >&2
       return 1
     fi
+  done
+  # The targets run side by side, $jobs at a time, each into its own log; the logs are printed in
+  # order as they finish, and any target that failed fails the stage.
+  mkdir -p "$dir/crashes" "$dir/logs"
+  local pids=() names=() failed=()
+  fuzz_one() {
+    local t=$1 work=$dir/corpus/$1 extra=()
+    mkdir -p "$work"
     # New inputs go to the build folder; the committed seeds (and, for the tables, data/) are read only.
-    local work=$dir/corpus/$t extra=()
-    mkdir -p "$work" "$dir/crashes"
     if [[ $t == *_table ]]; then extra=(data); fi
     "$dir/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-      -artifact_prefix="$dir/crashes/$t-" "$work" "fuzz/corpus/$t" "${extra[@]}"
+      -artifact_prefix="$dir/crashes/$t-" "$work" "fuzz/corpus/$t" "${extra[@]}" >"$dir/logs/$t.log" 2>&1
+  }
+  flush() {
+    local i
+    for i in "${!pids[@]}"; do
+      section "fuzz: ${names[$i]} for ${seconds}s"
+      if wait "${pids[$i]}"; then
+        grep -E '^(stat::|Done|INFO: Running with entropic)' "$dir/logs/${names[$i]}.log" || true
+      else
+        cat "$dir/logs/${names[$i]}.log"
+        failed+=("${names[$i]}")
+      fi
+    done
+    pids=()
+    names=()
+  }
+  for t in "${targets[@]}"; do
+    fuzz_one "$t" &
+    pids+=($!)
+    names+=("$t")
+    if [ ${#pids[@]} -ge "$jobs" ]; then flush; fi
   done
+  flush
+  if [ ${#failed[@]} -gt 0 ]; then
+    echo "fuzz: failed: ${failed[*]} (inputs in $dir/crashes/)" >&2
+    return 1
+  fi
 }
 
 bash scripts/bootstrap.sh test
