@@ -1,8 +1,16 @@
 #include "engine/Visual.h"
 
+#include <cmath>
+
 #include "engine/Engine.h"
 
 namespace engine {
+
+float Camera::verticalFov(float aspect) const {
+    if (fitAspect <= 0 || aspect <= 0 || aspect >= fitAspect) return fieldOfView;
+    const float half = glm::radians(fieldOfView) * 0.5f;
+    return glm::degrees(2.0f * std::atan(std::tan(half) * fitAspect / aspect));
+}
 
 void ParticleEffect::awake() {
     if (playOnAwake) play();

@@ -88,10 +88,15 @@ private:
 class Camera : public Component {
 public:
     float fieldOfView = 60.0f;  // vertical, degrees
+    // When the window is narrower than this width / height, the vertical angle widens so the view
+    // keeps this much across (a phone held upright still sees the sides); 0 keeps the angle fixed.
+    float fitAspect = 0.0f;
     float nearClip = 0.3f;
     float farClip = 1000.0f;
     Vec4 clearColor{0.01f, 0.01f, 0.03f, 1};
     int depth = 0;  // the highest active one draws
+    // The vertical angle in degrees for a window of this width / height.
+    float verticalFov(float aspect) const;
 };
 
 class Light : public Component {
