@@ -62,6 +62,10 @@ Vec2 UICanvas::canvasSize() const {
 }
 
 UIRect::Rect UIRect::canvasRect() const {
+    return place(true);
+}
+
+UIRect::Rect UIRect::place(bool bleedHere) const {
     if (auto* own = gameObject().getComponent<UICanvas>()) {
         const Vec2 sz = own->canvasSize();
         return {0, 0, sz.x, sz.y};
@@ -72,14 +76,14 @@ UIRect::Rect UIRect::canvasRect() const {
     auto* canvas = gameObject().getComponentInParent<UICanvas>();
     const bool onCanvas = !parentUi || (p && p->gameObject().getComponent<UICanvas>());
     if (onCanvas && canvas) {
-        if (bleed) {
+        if (bleed && bleedHere) {
             const Vec2 sz = canvas->canvasSize();
             parentRect = {0, 0, sz.x, sz.y};
         } else {
             parentRect = canvas->safeRect();
         }
     } else if (parentUi) {
-        parentRect = parentUi->canvasRect();
+        parentRect = parentUi->place(false);
     }
     const bool upright = portrait && canvas && canvas->portrait();
     Vec2 aMin = upright ? portrait->anchorMin : anchorMin;

@@ -49,6 +49,11 @@ public:
     // Convenience placements.
     void setCentered(Vec2 offset, Vec2 size);
     void setStretch(float left = 0, float top = 0, float right = 0, float bottom = 0);
+
+private:
+    // A bleeding element's children are still laid out in the safe area, so the card on a shade lines
+    // up with what the shade covers.
+    Rect place(bool bleedHere) const;
 };
 
 // Lays its shown children out side by side, centred in it with `spacing` between them, so a row of

@@ -53,8 +53,8 @@ GameObject& MenuLook::card(const std::string& name, GameObject& parent, Vec2 off
 
 GameObject& MenuLook::panel(const std::string& name, GameObject& canvas, Vec2 cardSize, GameObject** cardOut,
                             bool blocking) const {
-    GameObject& root = b_.stretch(name, canvas);
-    UiBuilder::image(root, as::kSpritePlain, blocking ? kDim : Vec4(0, 0, 0, 0.3f), 0, blocking);
+    GameObject& root = b_.backdrop(name, canvas);
+    UiBuilder::image(root, as::kSpritePlain, blocking ? kDim : Vec4(0, 0, 0, 0.45f), 0, blocking);
     *cardOut = &card(name + "Card", root, Vec2(0), cardSize);
     root.setActive(false);
     return root;

@@ -40,6 +40,7 @@ constexpr Vec2 kCardSize{980, 320};
 constexpr float kCardY = 0;
 constexpr float kHalfX = 245;  // centre of each half
 constexpr float kBarWidth = 400;
+constexpr Vec2 kCardSizePortrait{760, 640};
 
 // A text on the left of a row and its value on the right.
 UIText& row(UiBuilder& b, GameObject& parent, const std::string& labelName, const std::string& valueName,
@@ -72,7 +73,9 @@ void buildLobby(UiBuilder& b, const MenuLook& look, LobyGonkiManager& m, Languag
 
     // The route of the next race.
     lv.t_marshrut = &b.text("t_marshrut", cv, Vec2(0, -258), Vec2(600, 40), 26, kTextDim, true);
+    UiBuilder::portraitAt(lv.t_marshrut->gameObject(), Vec2(0.5f, 0), Vec2(0, 150), Vec2(700, 40));
     m.nameMarshrut = &b.text("nameMarshrut", cv, Vec2(0, -208), Vec2(900, 64), 46, kGold, true);
+    UiBuilder::portraitAt(m.nameMarshrut->gameObject(), Vec2(0.5f, 0), Vec2(0, 226), Vec2(740, 112));
 
     GameObject& c = look.card("cardLoby", cv, Vec2(0, kCardY), kCardSize);
     GameObject& split = b.box("cardSplit", c, Vec2(0), Vec2(2, kCardSize.y - 60));
@@ -126,6 +129,19 @@ void buildLobby(UiBuilder& b, const MenuLook& look, LobyGonkiManager& m, Languag
                                Align::Left);
         m.butOwnBest = &sw;
         sw.setActive(false);
+    }
+
+    // Upright, the card's two halves stand one over the other.
+    UiBuilder::portraitBox(c, Vec2(0, 40), kCardSizePortrait);
+    for (engine::Transform* t : c.transform().children()) {
+        GameObject& g = t->gameObject();
+        const float x = g.getComponent<engine::UIRect>()->anchoredPosition.x;
+        if (&g == &split)
+            UiBuilder::portraitBox(g, Vec2(0, 4), Vec2(kCardSizePortrait.x - 60, 2));
+        else if (x < 0)
+            UiBuilder::portraitShift(g, Vec2(kHalfX, -155));
+        else if (x > 0)
+            UiBuilder::portraitShift(g, Vec2(-kHalfX, 165));
     }
 
     // Start: the race for a ticket, or the offer of a free try for a video.

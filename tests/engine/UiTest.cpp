@@ -171,6 +171,10 @@ TEST(UiLayout, CanvasChildrenStayInTheSafeAreaUnlessTheyBleed) {
     EXPECT_NEAR(s.y, 0, 0.01f);
     EXPECT_NEAR(s.w, 720, 0.01f);
     EXPECT_NEAR(s.h, 1280, 0.01f);
+    // What stands on the shade still keeps to the safe area.
+    UIRect& onShade = cv.element({0, 0}, {0, 0}, {10, 10}, &shade.gameObject());
+    EXPECT_NEAR(onShade.screenRect().x, 18, 0.01f);
+    EXPECT_NEAR(onShade.screenRect().y, 90, 0.01f);
 }
 
 TEST(UiLayout, RowClosesUpWhenAChildIsHidden) {
