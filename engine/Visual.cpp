@@ -7,9 +7,10 @@
 namespace engine {
 
 float Camera::verticalFov(float aspect) const {
-    if (fitAspect <= 0 || aspect <= 0 || aspect >= fitAspect) return fieldOfView;
+    const float fit = aspect >= 1.0f ? fitAspect : fitAspectUpright;
+    if (fit <= 0 || aspect <= 0 || aspect >= fit) return fieldOfView;
     const float half = glm::radians(fieldOfView) * 0.5f;
-    return glm::degrees(2.0f * std::atan(std::tan(half) * fitAspect / aspect));
+    return glm::degrees(2.0f * std::atan(std::tan(half) * fit / aspect));
 }
 
 void ParticleEffect::awake() {

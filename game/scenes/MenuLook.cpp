@@ -26,6 +26,9 @@ void MenuLook::buildSky(engine::Engine& e) {
     auto& camera = cam.addComponent<engine::Camera>();
     camera.clearColor = kSpace;
     camera.fieldOfView = 60.0f;
+    // The garage stage stands where the landscape layout leaves room for it at any width to height;
+    // upright windows have a layout (and a stage position) of their own.
+    camera.fitAspect = 16.0f / 9.0f;
 
     GameObject& light = e.createObject("Directional Light");
     light.transform().setLocalRotation(

@@ -147,7 +147,9 @@ void buildRig(engine::Engine& e, GameObject& sp, GameGonkiManager& gm) {
     GameObject& cam = e.createObject("Main Camera", "MainCamera");
     auto& camera = cam.addComponent<engine::Camera>();
     camera.fieldOfView = 34;  // as the solo run: the satellite and the cities near it read clearly
-    camera.fitAspect = 1.0f;  // and an upright phone keeps the sides of a square view
+    // A 4:3 window sees the sides of a 16:9 one, an upright phone those of a square view.
+    camera.fitAspect = 16.0f / 9.0f;
+    camera.fitAspectUpright = 1.0f;
     camera.clearColor = Vec4(0.01f, 0.01f, 0.03f, 1);
     cam.addComponent<engine::FixedJoint>().connectedBody = &sp;
     gm.camTransform = &cam.transform();

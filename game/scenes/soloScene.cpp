@@ -46,7 +46,6 @@ const Vec3 kCameraOffset{0, -15, -29};
 const Vec3 kCameraLook{0, 0.5f, 0.866f};
 const Vec3 kCameraUp{0, 0.866f, -0.5f};
 const Vec3 kLightOffset{0, 0, -19};
-constexpr float kLensFitAspect = 1.0f;
 
 // Palette.
 const Vec4 kCard{0.07f, 0.09f, 0.17f, 0.96f};
@@ -259,9 +258,10 @@ void buildRig(engine::Engine& e, GameObject& sp) {
     // A narrow lens from the rig's 33 units: about nine units of ground either side of the satellite,
     // so it, the rockets closing in and the nearby stations read clearly; the pointers cover the rest.
     camera.fieldOfView = 34;
-    // An upright phone keeps the sides of a square view (and the satellite its size in pixels), seeing
-    // more ahead instead.
-    camera.fitAspect = kLensFitAspect;
+    // A 4:3 window sees the sides of a 16:9 one; an upright phone those of a square view (so the
+    // satellite keeps its size in pixels). Both see more ahead instead.
+    camera.fitAspect = 16.0f / 9.0f;
+    camera.fitAspectUpright = 1.0f;
     camera.clearColor = Vec4(0.01f, 0.01f, 0.03f, 1);
     auto& cj = cam.addComponent<engine::FixedJoint>();
     cj.connectedBody = &sp;

@@ -197,13 +197,17 @@ TEST(UiLayout, RowClosesUpWhenAChildIsHidden) {
 TEST(CameraLens, WidensVerticallyToKeepTheFittedWidth) {
     Camera cam;
     cam.fieldOfView = 34;
-    EXPECT_FLOAT_EQ(cam.verticalFov(0.5625f), 34);  // no fit asked
+    EXPECT_FLOAT_EQ(cam.verticalFov(4.0f / 3.0f), 34);  // no fit asked
     cam.fitAspect = 16.0f / 9.0f;
+    cam.fitAspectUpright = 1.0f;
     EXPECT_FLOAT_EQ(cam.verticalFov(16.0f / 9.0f), 34);
     EXPECT_FLOAT_EQ(cam.verticalFov(21.0f / 9.0f), 34);
-    // Narrower: the horizontal half-angle stays the 16:9 one.
-    for (float aspect : {4.0f / 3.0f, 1.0f, 9.0f / 16.0f}) {
+    // Narrower: the horizontal half-angle stays the fitted one, landscape and upright each their own.
+    for (auto [aspect, fit] : {std::pair{4.0f / 3.0f, 16.0f / 9.0f}, std::pair{1.0f, 16.0f / 9.0f},
+                               std::pair{9.0f / 16.0f, 1.0f}}) {
         const float v = glm::radians(cam.verticalFov(aspect)) / 2;
-        EXPECT_NEAR(std::tan(v) * aspect, std::tan(glm::radians(17.0f)) * 16.0f / 9.0f, 1e-4f) << aspect;
+        EXPECT_NEAR(std::tan(v) * aspect, std::tan(glm::radians(17.0f)) * fit, 1e-4f) << aspect;
     }
+    cam.fitAspectUpright = 0;
+    EXPECT_FLOAT_EQ(cam.verticalFov(9.0f / 16.0f), 34);
 }
