@@ -305,13 +305,13 @@ void buildStartScreen(UiBuilder& b, const MenuLook& look, StartManager& sm, Lang
     // Settings: a light shade only, so pressing any other button closes it (the menu's guard); the card
     // sits between the title and the modes.
     {
-        const Vec2 size(560, 380);
+        const Vec2 size(560, 360);
         GameObject* c = nullptr;
         sm.startScreen.panelNastr = &look.panel("panelNastr", cv, size, &c, false);
         UiBuilder::portraitBox(*c, Vec2(0, kNastrPortraitY), size);
-        lv.t_setings = &b.text("t_setings", *c, Vec2(0, -140), Vec2(400, 64), 42, kText, true);
+        lv.t_setings = &b.text("t_setings", *c, Vec2(0, -128), Vec2(400, 60), 40, kText, true);
         look.closeButton("butNastrClose", *c, size, [&sm] { sm.onCancelBut(); });
-        const float rows[] = {-50, 40, 130};
+        const float rows[] = {-40, 45, 130};
         UIText** labels[] = {&lv.t_sound, &lv.t_langv, &lv.t_ads};
         const char* rowNames[] = {"rowSound", "rowLangv", "rowAds"};
         for (int i = 0; i < 3; ++i) {
@@ -349,16 +349,16 @@ void buildStartScreen(UiBuilder& b, const MenuLook& look, StartManager& sm, Lang
     // Daily bonus: the day's name, the five-day track with today marked and the days paid ticked, the
     // coins paid today.
     {
-        const Vec2 size(600, 380);
+        const Vec2 size(600, 360);
         GameObject* c = nullptr;
         sm.bonusShop.panelBonusDay = &look.panel("panelBonusDay", cv, size, &c);
         sm.bonusShop.textBonusDay =
-            &b.text("textBonusDay", *c, Vec2(0, -145), Vec2(480, 56), 42, kGold, true);
+            &b.text("textBonusDay", *c, Vec2(0, -134), Vec2(480, 54), 40, kGold, true);
         for (int d = 0; d < LanguageScript::kBonusDays; ++d) {
             const auto k = static_cast<std::size_t>(d);
             const std::string n = std::to_string(d);
             GameObject& tile = b.box("bonusTrack" + n, *c,
-                                     Vec2(-224.0f + 112.0f * static_cast<float>(d), -58), Vec2(100, 96));
+                                     Vec2(-224.0f + 112.0f * static_cast<float>(d), -52), Vec2(100, 96));
             UiBuilder::image(tile, as::kSpriteRounded, kRow, 14);
             GameObject& today = b.stretch("bonusToday" + n, tile);
             UiBuilder::image(today, as::kSpriteRounded, Vec4(kGold.x, kGold.y, kGold.z, 0.45f), 14);
@@ -372,13 +372,13 @@ void buildStartScreen(UiBuilder& b, const MenuLook& look, StartManager& sm, Lang
             done.setActive(false);
             sm.bonusShop.dayDone[k] = &done;
         }
-        GameObject& amount = b.box("bonusAmount", *c, Vec2(0, 42), Vec2(420, 70));
+        GameObject& amount = b.box("bonusAmount", *c, Vec2(0, 40), Vec2(420, 70));
         b.picture("bonusGift", amount, Vec2(-160, 0), Vec2(62), as::kSpriteGift);
         b.picture("bonusCoin", amount, Vec2(-85, 0), Vec2(52), as::kSpriteCoin);
         sm.bonusShop.textCoinsBonusDay = &b.text("textCoinsBonusDay", amount, Vec2(50, 0), Vec2(200, 66), 52,
                                                  kGold, true, "", UIText::Align::Left);
         GameObject& ok =
-            b.button("butBonusClose", *c, Vec2(0, 135), Vec2(220, 76), kGreen, [&sm] { sm.closeBonusDay(); });
+            b.button("butBonusClose", *c, Vec2(0, 128), Vec2(220, 72), kGreen, [&sm] { sm.closeBonusDay(); });
         b.picture("butBonusCloseIcon", ok, Vec2(0), Vec2(46), as::kSpriteCheck);
     }
 

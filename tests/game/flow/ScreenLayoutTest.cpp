@@ -127,15 +127,31 @@ TEST_P(ScreenLayout, MenuAndItsPanels) {
     returningPlayer(2147483647);
     load(kStartScene);
     check("menu");
+    // The menu's own panels leave the title and the modes in view.
+    const auto clearOfTitleAndModes = [this](const std::string& card) {
+        for (const Window& w : kWindows) {
+            e.input().screenWidth = w.w;
+            e.input().screenHeight = w.h;
+            e.input().safeArea = w.safe;
+            const auto c = obj(card).getComponent<engine::UIRect>()->screenRect();
+            for (const char* other : {"title", "butStartSolo", "butStartGonki", "butStartOnline"})
+                EXPECT_FALSE(
+                    testing::rectsOverlap(c, obj(other).getComponent<engine::UIRect>()->screenRect()))
+                    << card << " covers " << other << " at " << w.name;
+        }
+    };
     click("butNastr");
     check("settings");
+    clearOfTitleAndModes("panelNastrCard");
     click("butNastrClose");
     click("butExit");
     check("quit");
+    clearOfTitleAndModes("panelQuitCard");
     click("butQuitCancel");
     StartManager& sm = *StartManager::instance(e);
     sm.bonusShop.showPanelBonus(3);
     check("daily bonus");
+    clearOfTitleAndModes("panelBonusDayCard");
     click("butBonusClose");
     click("butMagaz");
     check("shop");
