@@ -286,7 +286,7 @@ void buildPanels(UiBuilder& b, const MenuLook& look, GameObject& cv, GameGonkiMa
     lang.t_time3 =
         &b.text("t_time3", *card, Vec2(130, -160), Vec2(200, 40), 24, kTextDim, false, "", Align::Right);
     lang.t_citi3 =
-        &b.text("t_citi3", *card, Vec2(300, -160), Vec2(150, 40), 24, kTextDim, false, "", Align::Right);
+        &b.text("t_citi3", *card, Vec2(300, -160), Vec2(130, 40), 24, kTextDim, false, "", Align::Right);
     for (int i = 0; i < GameGonkiManager::kRows; ++i) {
         const auto k = static_cast<std::size_t>(i);
         const std::string n = std::to_string(i + 1);
@@ -303,16 +303,19 @@ void buildPanels(UiBuilder& b, const MenuLook& look, GameObject& cv, GameGonkiMa
         gm.tPRtime[k] =
             &b.text("tPRtime" + n, r, Vec2(130, 0), Vec2(200, 48), 30, kText, false, "", Align::Right);
         gm.tPRcities[k] =
-            &b.text("tPRcities" + n, r, Vec2(300, 0), Vec2(150, 48), 30, kGold, true, "", Align::Right);
+            &b.text("tPRcities" + n, r, Vec2(300, 0), Vec2(130, 48), 30, kGold, true, "", Align::Right);
     }
     GameObject& menu =
         b.button("butMenu", *card, Vec2(0, 230), Vec2(300, 76), kBlue, act(&GameGonkiManager::GoToMenu));
     lang.t_go_menu = &b.text("t_go_menu", menu, Vec2(0), Vec2(280, 60), 28, kWhite, true);
 
-    // Pause: resume, or leave for the main menu; the cross asks whether to quit the game.
+    // Pause: resume, or leave for the main menu; the door in the corner asks whether to quit the game
+    // (a cross there would read as closing the pause).
     gm.panelPause = &look.panel("panelPause", cv, Vec2(560, 290), &card);
-    lang.t_pause2 = &b.text("t_pause2", *card, Vec2(0, -60), Vec2(480, 64), 48, kWhite, true);
-    look.closeButton("butQuit", *card, Vec2(560, 290), act(&GameGonkiManager::showPanelQuit));
+    lang.t_pause2 = &b.text("t_pause2", *card, Vec2(0, -60), Vec2(400, 64), 48, kWhite, true);
+    GameObject& leave = b.button("butQuit", *card, Vec2(560.0f / 2 - 40, -290.0f / 2 + 40), Vec2(56), kRed,
+                                 act(&GameGonkiManager::showPanelQuit), 28);
+    b.picture("butQuitIcon", leave, Vec2(0), Vec2(32), as::kSpriteExit);
     GameObject& resume = b.button("butResume", *card, Vec2(-125, 60), Vec2(220, 80), kGreen,
                                   act(&GameGonkiManager::resumePauseGame));
     b.picture("butResumeIcon", resume, Vec2(0), Vec2(44), as::kSpritePlay);

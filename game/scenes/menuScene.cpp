@@ -392,7 +392,7 @@ void buildStartScreen(UiBuilder& b, const MenuLook& look, StartManager& sm, Lang
         GameObject& close = look.closeButton("butAdsClose", *c, size, [&sm] { sm.onCancelBut(); });
         UiBuilder::portraitBox(close, Vec2(tall.x / 2 - 40, -tall.y / 2 + 40), Vec2(56));
         lv.t_text1 = &b.text("t_text1", *c, Vec2(0, -245), Vec2(840, 104), 26, kText);
-        UiBuilder::portraitBox(lv.t_text1->gameObject(), Vec2(0, -380), Vec2(660, 130));
+        UiBuilder::portraitBox(lv.t_text1->gameObject(), Vec2(0, -380), Vec2(600, 130));
         lv.t_text2 = &b.text("t_text2", *c, Vec2(0, -148), Vec2(900, 80), 30, kGold, true);
         UiBuilder::portraitBox(lv.t_text2->gameObject(), Vec2(0, -250), Vec2(700, 120));
         lv.t_text3 = &b.text("t_text3", *c, Vec2(0, -35), Vec2(900, 130), 22, kTextDim);
@@ -481,19 +481,19 @@ void buildGarage(UiBuilder& b, const MenuLook& look, StartManager& sm, LanguageS
     const float sy = kStageYPortrait;
     sm.garage.textNameSputnik =
         &b.text("textNameSputnik", cv, Vec2(kStageX, -290), Vec2(360, 70), 48, kText, true);
-    UiBuilder::portraitBox(sm.garage.textNameSputnik->gameObject(), Vec2(0, sy - 320), Vec2(360, 70));
+    UiBuilder::portraitBox(sm.garage.textNameSputnik->gameObject(), Vec2(0, sy - 300), Vec2(360, 70));
     // The mark of the model being flown, under its name; a locked model says there how it opens.
     {
         GameObject& mark = b.box("flyingMark", cv, Vec2(kStageX, -228), Vec2(230, 42));
-        UiBuilder::portraitBox(mark, Vec2(0, sy - 252), Vec2(230, 42));
+        UiBuilder::portraitBox(mark, Vec2(0, sy - 232), Vec2(230, 42));
         UiBuilder::image(mark, as::kSpriteRounded, kGreen, 21);
         b.picture("flyingMarkIcon", mark, Vec2(-88, 0), Vec2(26), as::kSpriteCheck);
         lv.t_flying = &b.text("t_flying", mark, Vec2(16, 0), Vec2(176, 36), 22, kWhite, true);
         mark.setActive(false);
         sm.garage.flyingMark = &mark;
         sm.garage.textLockedSputnik =
-            &b.text("textLockedSputnik", cv, Vec2(kStageX, -216), Vec2(560, 60), 22, kTextDim, true);
-        UiBuilder::portraitBox(sm.garage.textLockedSputnik->gameObject(), Vec2(0, sy - 252), Vec2(640, 60));
+            &b.text("textLockedSputnik", cv, Vec2(kStageX, -206), Vec2(560, 56), 22, kTextDim, true);
+        UiBuilder::portraitBox(sm.garage.textLockedSputnik->gameObject(), Vec2(0, sy - 228), Vec2(640, 56));
         sm.garage.textLockedSputnik->gameObject().setActive(false);
     }
 

@@ -488,7 +488,7 @@ void buildPanels(UiBuilder& b, GameObject& canvas, GameManager& gm, LanguageScri
 
     // Pause: the same figures so far, resume, menu, restart, and a way out of the game.
     GameObject& pz = panel(b, "panelPause", canvas, Vec2(720, 600), gm.panelPause);
-    lang.t_pause2 = &b.text("t_pause2", pz, Vec2(0, -245), Vec2(600, 64), 48, kWhite, true);
+    lang.t_pause2 = &b.text("t_pause2", pz, Vec2(0, -245), Vec2(520, 64), 48, kWhite, true);
     gm.pauseTime = &row(b, pz, "t_time2", "pauseTime", -165, lang.t_time2);
     gm.pauseCoins = &row(b, pz, "t_coins2", "pauseCoins", -115, lang.t_coins2);
     gm.pauseRockets = &row(b, pz, "t_rocet2", "pauseRockets", -65, lang.t_rocet2);

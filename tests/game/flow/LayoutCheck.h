@@ -1,6 +1,7 @@
 // What a player would call a broken screen, found headless: a visible element outside the window's
 // safe area, a text under the minimum size or wider and taller than its box (measured with DejaVu
-// Sans's average advances, a little generous), and two controls a finger can reach that overlap.
+// Sans's average advances, a little generous), two controls a finger can reach that overlap, and a
+// text in view running into another text or into a control it is not part of.
 #pragma once
 
 #include <string>
@@ -114,7 +115,12 @@ inline std::vector<std::string> layoutFaults(engine::Engine& e) {
         }
         return nullptr;
     };
-    std::vector<engine::GameObject*> reachable;
+    std::vector<engine::GameObject*> reachable, texts;
+    const auto within = [](const engine::GameObject& inner, const engine::GameObject& outer) {
+        for (const engine::Transform* t = &inner.transform(); t; t = t->parent())
+            if (&t->gameObject() == &outer) return true;
+        return false;
+    };
     for (auto& o : e.objects()) {
         if (!engine::Ui::visible(*o) || o->getComponent<engine::UICanvas>()) continue;
         auto* r = o->getComponent<engine::UIRect>();
@@ -136,8 +142,23 @@ inline std::vector<std::string> layoutFaults(engine::Engine& e) {
         }
         const bool control = o->getComponent<engine::UIButton>() || o->getComponent<engine::UIInputField>();
         // A control counts when a finger at its centre reaches it (not under a shade or a panel).
-        if (control && receiver(e.ui().hitTest(engine::Vec2(s.x + s.w / 2, s.y + s.h / 2))) == o.get())
-            reachable.push_back(o.get());
+        engine::GameObject* top = e.ui().hitTest(engine::Vec2(s.x + s.w / 2, s.y + s.h / 2));
+        if (control && receiver(top) == o.get()) reachable.push_back(o.get());
+        // A text is in view unless something it is not part of takes the taps over it (a panel).
+        if (auto* t = o->getComponent<engine::UIText>(); t && !t->text.empty() && (!top || within(*o, *top)))
+            texts.push_back(o.get());
+    }
+    for (engine::GameObject* t : texts) {
+        for (engine::GameObject* other : texts)
+            if (other < t && !within(*t, *other) && !within(*other, *t) &&
+                rectsOverlap(t->getComponent<engine::UIRect>()->screenRect(),
+                             other->getComponent<engine::UIRect>()->screenRect()))
+                faults.push_back(t->name + " runs into " + other->name);
+        for (engine::GameObject* c : reachable)
+            if (!within(*t, *c) && !within(*c, *t) &&
+                rectsOverlap(t->getComponent<engine::UIRect>()->screenRect(),
+                             c->getComponent<engine::UIRect>()->screenRect()))
+                faults.push_back(t->name + " runs into " + c->name);
     }
     for (std::size_t i = 0; i < reachable.size(); ++i)
         for (std::size_t j = i + 1; j < reachable.size(); ++j)

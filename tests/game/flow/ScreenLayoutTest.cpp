@@ -256,10 +256,14 @@ TEST(LayoutCheck, FindsEachKindOfFault) {
     engine::GameObject& b = element("b", engine::Vec2(30, 0), engine::Vec2(100, 60));
     b.addComponent<engine::UIButton>();
     EXPECT_TRUE(has("a overlaps b"));
+    engine::GameObject& label = element("label", engine::Vec2(0, 40), engine::Vec2(200, 40));
+    label.addComponent<engine::UIText>().text = "hi";
+    EXPECT_TRUE(has("label runs into a"));
     // A button under a shade that takes the taps is out of reach, so it overlaps nothing.
     engine::GameObject& shade = element("shade", engine::Vec2(0), engine::Vec2(400, 300));
     shade.addComponent<engine::UIImage>().raycastTarget = true;
     EXPECT_FALSE(has("a overlaps b"));
+    EXPECT_FALSE(has("label runs into"));
 }
 
 }  // namespace
