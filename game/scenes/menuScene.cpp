@@ -385,32 +385,32 @@ void buildStartScreen(UiBuilder& b, const MenuLook& look, StartManager& sm, Lang
     // Advertising consent; upright, a tall card with the same pieces one under the other.
     {
         const Vec2 size(1000, 660);
-        const Vec2 tall(760, 1000);
+        const Vec2 tall(760, 900);
         GameObject* c = nullptr;
         sm.consentRating.panelAds = &look.panel("panelAds", cv, size, &c);
         UiBuilder::portraitBox(*c, Vec2(0), tall);
         GameObject& close = look.closeButton("butAdsClose", *c, size, [&sm] { sm.onCancelBut(); });
         UiBuilder::portraitBox(close, Vec2(tall.x / 2 - 40, -tall.y / 2 + 40), Vec2(56));
         lv.t_text1 = &b.text("t_text1", *c, Vec2(0, -245), Vec2(840, 104), 26, kText);
-        UiBuilder::portraitBox(lv.t_text1->gameObject(), Vec2(0, -380), Vec2(600, 130));
+        UiBuilder::portraitBox(lv.t_text1->gameObject(), Vec2(0, -325), Vec2(600, 130));
         lv.t_text2 = &b.text("t_text2", *c, Vec2(0, -148), Vec2(900, 80), 30, kGold, true);
-        UiBuilder::portraitBox(lv.t_text2->gameObject(), Vec2(0, -250), Vec2(700, 120));
+        UiBuilder::portraitBox(lv.t_text2->gameObject(), Vec2(0, -195), Vec2(700, 120));
         lv.t_text3 = &b.text("t_text3", *c, Vec2(0, -35), Vec2(900, 130), 22, kTextDim);
-        UiBuilder::portraitBox(lv.t_text3->gameObject(), Vec2(0, -80), Vec2(700, 200));
+        UiBuilder::portraitBox(lv.t_text3->gameObject(), Vec2(0, -40), Vec2(700, 150));
         GameObject& link = b.box("butAdsInfo", *c, Vec2(0, 62), Vec2(900, 48));
-        UiBuilder::portraitBox(link, Vec2(0, 70), Vec2(700, 80));
+        UiBuilder::portraitBox(link, Vec2(0, 80), Vec2(700, 80));
         b.onClick(link, [&sm] { sm.infoAdsConsent(); });
         lv.t_text4 = &b.text("t_text4", link, Vec2(0), Vec2(900, 44), 24, kLink);
         UiBuilder::portraitBox(lv.t_text4->gameObject(), Vec2(0), Vec2(700, 76));
         GameObject& yes =
             b.button("adsYes", *c, Vec2(0, 148), Vec2(900, 76), kWhite, [&sm] { sm.addAdsConsent(); });
-        UiBuilder::portraitBox(yes, Vec2(0, 220), Vec2(700, 96));
+        UiBuilder::portraitBox(yes, Vec2(0, 200), Vec2(700, 96));
         sm.consentRating.adsYes = yes.getComponent<UIImage>();
         lv.t_yes_razr = &b.text("t_yes_razr", yes, Vec2(0), Vec2(860, 68), 28, kTextDark, true);
         UiBuilder::portraitBox(lv.t_yes_razr->gameObject(), Vec2(0), Vec2(660, 84));
         GameObject& no =
             b.button("adsNo", *c, Vec2(0, 240), Vec2(900, 76), kWhite, [&sm] { sm.delAdsConsent(); });
-        UiBuilder::portraitBox(no, Vec2(0, 340), Vec2(700, 96));
+        UiBuilder::portraitBox(no, Vec2(0, 315), Vec2(700, 96));
         sm.consentRating.adsNo = no.getComponent<UIImage>();
         lv.t_no_razr = &b.text("t_no_razr", no, Vec2(0), Vec2(860, 68), 28, kTextDark, true);
         UiBuilder::portraitBox(lv.t_no_razr->gameObject(), Vec2(0), Vec2(660, 84));
