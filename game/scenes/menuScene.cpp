@@ -55,7 +55,7 @@ constexpr Vec2 kGaragPortrait{-190, -548};
 constexpr Vec2 kMagazPortrait{190, -548};
 constexpr float kGaragPortraitSize = 130;
 constexpr float kPortraitTitleY = 336;
-// Upright, the settings card between the title and the garage and shop (from the centre).
+// Upright, the start screen's cards between the title and the garage and shop (from the centre).
 constexpr float kNastrPortraitY = -112;
 constexpr float kCornerStep = 86;  // the top-right buttons, one under the other
 
@@ -336,6 +336,7 @@ void buildStartScreen(UiBuilder& b, const MenuLook& look, StartManager& sm, Lang
         const Vec2 size(600, 320);
         GameObject* c = nullptr;
         sm.startScreen.panelQuit = &look.panel("panelQuit", cv, size, &c);
+        UiBuilder::portraitBox(*c, Vec2(0, kNastrPortraitY), size);
         b.sound(*sm.startScreen.panelQuit, as::kClipCountdownTick);
         lv.t_quit = &b.text("t_quit", *c, Vec2(0, -60), Vec2(540, 100), 44, kText, true);
         textButton(
@@ -352,6 +353,7 @@ void buildStartScreen(UiBuilder& b, const MenuLook& look, StartManager& sm, Lang
         const Vec2 size(600, 360);
         GameObject* c = nullptr;
         sm.bonusShop.panelBonusDay = &look.panel("panelBonusDay", cv, size, &c);
+        UiBuilder::portraitBox(*c, Vec2(0, kNastrPortraitY), size);
         sm.bonusShop.textBonusDay =
             &b.text("textBonusDay", *c, Vec2(0, -134), Vec2(480, 54), 40, kGold, true);
         for (int d = 0; d < LanguageScript::kBonusDays; ++d) {
