@@ -20,6 +20,12 @@ public:
     std::vector<Vec2> touches;
     int screenWidth = 1280;
     int screenHeight = 720;
+    // The part of the window the UI may use, as insets in pixels from each edge: a phone's notch,
+    // rounded corners or system bars. The front end sets them; zero on a desktop window.
+    struct Insets {
+        float left = 0, top = 0, right = 0, bottom = 0;
+    };
+    Insets safeArea;
 
     bool getMouseButton(int button = 0) const { return button >= 0 && button < 3 && mouseHeld_[button]; }
     bool getMouseButtonDown(int button = 0) const { return button >= 0 && button < 3 && mouseDown_[button]; }

@@ -32,12 +32,27 @@ void utf8PopBack(std::string& s) {
 
 }  // namespace
 
+bool UICanvas::portrait() const {
+    const Input& in = engine().input();
+    return in.screenHeight > in.screenWidth;
+}
+
 float UICanvas::scaleFactor() const {
     const Input& in = engine().input();
-    float sx = static_cast<float>(in.screenWidth) / referenceResolution.x;
-    float sy = static_cast<float>(in.screenHeight) / referenceResolution.y;
+    const Vec2 ref = portrait() ? portraitReference : referenceResolution;
+    float sx = static_cast<float>(in.screenWidth) / ref.x;
+    float sy = static_cast<float>(in.screenHeight) / ref.y;
     float s = std::min(sx, sy);
     return s > 0 ? s : 1.0f;
+}
+
+UIRect::Rect UICanvas::safeRect() const {
+    const Input::Insets& a = engine().input().safeArea;
+    const float s = scaleFactor();
+    const Vec2 size = canvasSize();
+    const float l = std::max(a.left, 0.0f) / s, t = std::max(a.top, 0.0f) / s;
+    const float r = std::max(a.right, 0.0f) / s, b = std::max(a.bottom, 0.0f) / s;
+    return {l, t, std::max(size.x - l - r, 0.0f), std::max(size.y - t - b, 0.0f)};
 }
 
 Vec2 UICanvas::canvasSize() const {
@@ -47,25 +62,59 @@ Vec2 UICanvas::canvasSize() const {
 }
 
 UIRect::Rect UIRect::canvasRect() const {
+    return place(true);
+}
+
+UIRect::Rect UIRect::place(bool bleedHere) const {
+    if (auto* own = gameObject().getComponent<UICanvas>()) {
+        const Vec2 sz = own->canvasSize();
+        return {0, 0, sz.x, sz.y};
+    }
     Rect parentRect;
     const Transform* p = transform().parent();
     UIRect* parentUi = p ? p->gameObject().getComponent<UIRect>() : nullptr;
-    if (parentUi) {
-        parentRect = parentUi->canvasRect();
-    } else if (auto* canvas = gameObject().getComponentInParent<UICanvas>()) {
-        Vec2 sz = canvas->canvasSize();
-        parentRect = {0, 0, sz.x, sz.y};
+    auto* canvas = gameObject().getComponentInParent<UICanvas>();
+    const bool onCanvas = !parentUi || (p && p->gameObject().getComponent<UICanvas>());
+    if (onCanvas && canvas) {
+        if (bleed && bleedHere) {
+            const Vec2 sz = canvas->canvasSize();
+            parentRect = {0, 0, sz.x, sz.y};
+        } else {
+            parentRect = canvas->safeRect();
+        }
+    } else if (parentUi) {
+        parentRect = parentUi->place(false);
     }
-    if (gameObject().getComponent<UICanvas>()) {
-        return parentRect;
+    const bool upright = portrait && canvas && canvas->portrait();
+    Vec2 aMin = upright ? portrait->anchorMin : anchorMin;
+    Vec2 aMax = upright ? portrait->anchorMax : anchorMax;
+    Vec2 piv = upright ? portrait->pivot : pivot;
+    Vec2 pos = upright ? portrait->anchoredPosition : anchoredPosition;
+    const Vec2 size = upright ? portrait->sizeDelta : sizeDelta;
+    if (auto* row = p ? p->gameObject().getComponent<UIRowLayout>() : nullptr) {
+        // Centred in the row after the shown siblings before it.
+        float total = 0, before = 0;
+        int shown = 0;
+        for (Transform* c : p->children()) {
+            const GameObject& g = c->gameObject();
+            auto* r = g.getComponent<UIRect>();
+            if (!r || g.isDestroyed() || !g.activeSelf()) continue;
+            const bool up = r->portrait && canvas && canvas->portrait();
+            const float w = up ? r->portrait->sizeDelta.x : r->sizeDelta.x;
+            if (r == this) before = total + (shown > 0 ? row->spacing : 0);
+            total += w + (shown > 0 ? row->spacing : 0);
+            ++shown;
+        }
+        aMin.x = aMax.x = piv.x = 0.5f;
+        pos.x = before + size.x * 0.5f - total * 0.5f;
     }
-    float ax0 = parentRect.x + anchorMin.x * parentRect.w, ax1 = parentRect.x + anchorMax.x * parentRect.w;
-    float ay0 = parentRect.y + anchorMin.y * parentRect.h, ay1 = parentRect.y + anchorMax.y * parentRect.h;
-    float w = (ax1 - ax0) + sizeDelta.x, h = (ay1 - ay0) + sizeDelta.y;
+    float ax0 = parentRect.x + aMin.x * parentRect.w, ax1 = parentRect.x + aMax.x * parentRect.w;
+    float ay0 = parentRect.y + aMin.y * parentRect.h, ay1 = parentRect.y + aMax.y * parentRect.h;
+    float w = (ax1 - ax0) + size.x, h = (ay1 - ay0) + size.y;
     // The pivot sits at the anchors' reference point plus the offset.
-    float px = ax0 + (ax1 - ax0) * pivot.x + anchoredPosition.x;
-    float py = ay0 + (ay1 - ay0) * pivot.y + anchoredPosition.y;
-    return {px - pivot.x * w, py - pivot.y * h, w, h};
+    float px = ax0 + (ax1 - ax0) * piv.x + pos.x;
+    float py = ay0 + (ay1 - ay0) * piv.y + pos.y;
+    return {px - piv.x * w, py - piv.y * h, w, h};
 }
 
 UIRect::Rect UIRect::screenRect() const {

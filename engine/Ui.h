@@ -1,9 +1,10 @@
 // The UI model: a retained tree of elements on game objects (rectangles, texts, images with fills,
-// buttons, input fields, pointer-down/up detectors), laid out against a reference resolution,
-// with hit testing and pointer dispatch.
+// buttons, input fields, pointer-down/up detectors), laid out against a reference resolution inside the
+// window's safe area, landscape or portrait, with hit testing and pointer dispatch.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,8 @@ class Engine;
 class GameObject;
 
 // Placement of a UI element inside its parent, as anchors, pivot, offset and size, in the
-// canvas's reference units (y grows downward).
+// canvas's reference units (y grows downward). An element of the canvas itself is placed in the
+// window's safe area unless it bleeds to the edges (a full-screen shade).
 class UIRect : public Component {
 public:
     Vec2 anchorMin{0.5f, 0.5f};
@@ -24,6 +26,17 @@ public:
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchoredPosition{0, 0};
     Vec2 sizeDelta{100, 100};
+    bool bleed = false;
+
+    // Where the element goes in a portrait window, when that differs from the fields above.
+    struct Placement {
+        Vec2 anchorMin{0.5f, 0.5f};
+        Vec2 anchorMax{0.5f, 0.5f};
+        Vec2 pivot{0.5f, 0.5f};
+        Vec2 anchoredPosition{0, 0};
+        Vec2 sizeDelta{100, 100};
+    };
+    std::optional<Placement> portrait;
 
     struct Rect {
         float x = 0, y = 0, w = 0, h = 0;
@@ -36,16 +49,37 @@ public:
     // Convenience placements.
     void setCentered(Vec2 offset, Vec2 size);
     void setStretch(float left = 0, float top = 0, float right = 0, float bottom = 0);
+
+private:
+    // A bleeding element's children are still laid out in the safe area, so the card on a shade lines
+    // up with what the shade covers.
+    Rect place(bool bleedHere) const;
+};
+
+// Lays its shown children out side by side, centred in it with `spacing` between them, so a row of
+// buttons closes up when one is hidden. The children keep their own sizes and vertical offsets.
+class UIRowLayout : public Component {
+public:
+    float spacing = 20;
 };
 
 // The root of a UI tree: everything under it is drawn in sortOrder, children after parents.
+// A landscape window shows at least the reference resolution, a portrait one (taller than wide) at
+// least the portrait reference, so a phone held upright keeps its UI near full size.
 class UICanvas : public Component {
 public:
+    // No text is drawn smaller than this many window pixels at the sizes the game supports.
+    static constexpr float kMinTextPixels = 12.0f;
+
     Vec2 referenceResolution{1280, 720};
+    Vec2 portraitReference{800, 1280};
     int sortOrder = 0;
+    bool portrait() const;
     // Window pixels per reference unit.
     float scaleFactor() const;
+    // The whole window, and its safe area, in canvas units.
     Vec2 canvasSize() const;
+    UIRect::Rect safeRect() const;
 };
 
 class UIText : public Component {

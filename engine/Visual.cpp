@@ -1,8 +1,17 @@
 #include "engine/Visual.h"
 
+#include <cmath>
+
 #include "engine/Engine.h"
 
 namespace engine {
+
+float Camera::verticalFov(float aspect) const {
+    const float fit = aspect >= 1.0f ? fitAspect : fitAspectUpright;
+    if (fit <= 0 || aspect <= 0 || aspect >= fit) return fieldOfView;
+    const float half = glm::radians(fieldOfView) * 0.5f;
+    return glm::degrees(2.0f * std::atan(std::tan(half) * fit / aspect));
+}
 
 void ParticleEffect::awake() {
     if (playOnAwake) play();

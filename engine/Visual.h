@@ -88,10 +88,17 @@ private:
 class Camera : public Component {
 public:
     float fieldOfView = 60.0f;  // vertical, degrees
+    // When the window is narrower than this width / height, the vertical angle widens so the view
+    // keeps this much across (a 4:3 window still sees the sides of a 16:9 one); 0 keeps the angle
+    // fixed. Windows taller than wide use the second, as their layouts are drawn for them.
+    float fitAspect = 0.0f;
+    float fitAspectUpright = 0.0f;
     float nearClip = 0.3f;
     float farClip = 1000.0f;
     Vec4 clearColor{0.01f, 0.01f, 0.03f, 1};
     int depth = 0;  // the highest active one draws
+    // The vertical angle in degrees for a window of this width / height.
+    float verticalFov(float aspect) const;
 };
 
 class Light : public Component {

@@ -223,7 +223,7 @@ void Renderer::draw(engine::Engine& e, int width, int height) {
         engine::Camera& cam = *m.items.camera;
         pose.position = cam.transform().position();
         pose.rotation = cam.transform().rotation();
-        pose.fieldOfView = cam.fieldOfView;
+        pose.fieldOfView = cam.verticalFov(static_cast<float>(width) / static_cast<float>(height));
         pose.nearClip = cam.nearClip;
         pose.farClip = cam.farClip;
         view = ViewMath::view(pose);

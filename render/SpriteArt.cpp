@@ -349,6 +349,28 @@ const std::map<std::string, std::function<void(P&)>>& iconTable() {
                               P::capsule(q, {-0.14f, -0.34f}, {0.52f, 0.42f}, 0.12f));
              });
          }},
+        {assets::kSpriteShield,
+         [](P& p) {
+             auto pts = shieldPoints();
+             for (vec2& v : pts) v = v * 1.25f + vec2(0, 0.06f);
+             symbol(p, [pts](vec2 q) {
+                 float tick = unite(P::capsule(q, {-0.22f, 0.02f}, {-0.05f, -0.16f}, 0.075f),
+                                    P::capsule(q, {-0.05f, -0.16f}, {0.25f, 0.2f}, 0.075f));
+                 return subtract(P::polygon(q, pts), tick);
+             });
+         }},
+        {assets::kSpriteExit,
+         [](P& p) {
+             symbol(p, [](vec2 q) {
+                 // A door frame open on the right, and an arrow leaving through it.
+                 float d = P::capsule(q, {-0.55f, 0.6f}, {-0.55f, -0.6f}, 0.08f);
+                 d = unite(d, P::capsule(q, {-0.55f, 0.6f}, {0.1f, 0.6f}, 0.08f));
+                 d = unite(d, P::capsule(q, {-0.55f, -0.6f}, {0.1f, -0.6f}, 0.08f));
+                 d = unite(d, P::capsule(q, {-0.2f, 0}, {0.62f, 0}, 0.08f));
+                 d = unite(d, P::capsule(q, {0.62f, 0}, {0.35f, 0.27f}, 0.08f));
+                 return unite(d, P::capsule(q, {0.62f, 0}, {0.35f, -0.27f}, 0.08f));
+             });
+         }},
         {assets::kSpriteSettings,
          [](P& p) {
              symbol(p, [](vec2 q) {

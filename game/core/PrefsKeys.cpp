@@ -71,11 +71,11 @@ int PrefsKeys::readLevel(const platform::SettingsStore& store, int respect, int 
 
 std::vector<std::string> PrefsKeys::allKeys() {
     std::vector<std::string> keys = {
-        kBonusDay,      kCoins,         kIsAdsConsent,       kIsObuchen,     kIsVolum,
-        kLang,          kLastFree,      kYearFree,           kLastFreeBonus, kYearFreeBonus,
-        kLastFreeDetal, kYearFreeDetal, kLikeGame,           kTipeSputnik,   kLastAds,
-        kYearAds,       kAdsBilet,      kCountGonkiForOchki, kCountBileti,   kLastBilet,
-        kYearBilet,     kLastPrize,     kNextTrassa,         kNickname,      kOchkiGonki,
+        kBonusDay,    kCoins,       kIsAdsConsent,  kIsObuchen,     kIsVolum,       kLang,
+        kLastFree,    kYearFree,    kLastFreeBonus, kYearFreeBonus, kLastFreeDetal, kYearFreeDetal,
+        kLikeGame,    kTipeSputnik, kLastAds,       kYearAds,       kAdsBilet,      kCountGonkiForOchki,
+        kCountBileti, kLastBilet,   kYearBilet,     kLastPrize,     kNextTrassa,    kNickname,
+        kOchkiGonki,  kHintRuns,
     };
     for (int m = 0; m < SputnikModels::kModelCount; ++m) {
         keys.push_back(buySputnik(m));

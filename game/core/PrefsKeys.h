@@ -42,6 +42,8 @@ public:
     static constexpr const char* kSheet = "sheet";              // + model
     static constexpr const char* kTimeBattary = "timeBattary";  // + model
     static constexpr const char* kTipeSputnik = "tipeSputnik";
+    // Runs begun with the two hints on the tap-to-start screen (the first few only).
+    static constexpr const char* kHintRuns = "hintRuns";
 
     // Adverts between runs.
     static constexpr const char* kLastAds = "lastAds";

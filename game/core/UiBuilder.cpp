@@ -57,6 +57,33 @@ GameObject& UiBuilder::stretch(const std::string& name, GameObject& parent, floa
     return g;
 }
 
+GameObject& UiBuilder::backdrop(const std::string& name, GameObject& canvas) {
+    GameObject& g = stretch(name, canvas);
+    g.getComponent<engine::UIRect>()->bleed = true;
+    return g;
+}
+
+GameObject& UiBuilder::portrait(GameObject& g, Vec2 anchor, Vec2 pivot, Vec2 offset, Vec2 size) {
+    auto* r = g.getComponent<engine::UIRect>();
+    r->portrait = engine::UIRect::Placement{anchor, anchor, pivot, offset, size};
+    return g;
+}
+
+GameObject& UiBuilder::portraitAt(GameObject& g, Vec2 anchor, Vec2 offset, Vec2 size) {
+    return portrait(g, anchor, Vec2(0.5f), offset, size);
+}
+
+GameObject& UiBuilder::portraitBox(GameObject& g, Vec2 offset, Vec2 size) {
+    return portrait(g, Vec2(0.5f), Vec2(0.5f), offset, size);
+}
+
+GameObject& UiBuilder::portraitShift(GameObject& g, Vec2 shift, std::optional<Vec2> size) {
+    auto* r = g.getComponent<engine::UIRect>();
+    r->portrait = engine::UIRect::Placement{r->anchorMin, r->anchorMax, r->pivot, r->anchoredPosition + shift,
+                                            size.value_or(r->sizeDelta)};
+    return g;
+}
+
 engine::UIImage& UiBuilder::image(GameObject& g, const std::string& sprite, Vec4 color, float radius,
                                   bool raycast) {
     auto& img = g.addComponent<engine::UIImage>();

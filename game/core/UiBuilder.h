@@ -59,6 +59,18 @@ public:
     engine::GameObject& box(const std::string& name, engine::GameObject& parent, Vec2 offset, Vec2 size);
     // Filling its parent less an inset on every side.
     engine::GameObject& stretch(const std::string& name, engine::GameObject& parent, float inset = 0);
+    // Filling the whole window, past the safe area: the shade under a panel.
+    engine::GameObject& backdrop(const std::string& name, engine::GameObject& canvas);
+
+    // --- portrait: where an element goes in a window taller than wide (same meaning as above)
+    static engine::GameObject& portrait(engine::GameObject& g, Vec2 anchor, Vec2 pivot, Vec2 offset,
+                                        Vec2 size);
+    static engine::GameObject& portraitAt(engine::GameObject& g, Vec2 anchor, Vec2 offset, Vec2 size);
+    // Centred in its parent, as box().
+    static engine::GameObject& portraitBox(engine::GameObject& g, Vec2 offset, Vec2 size);
+    // The landscape placement moved by `shift` (and sized `size` when given).
+    static engine::GameObject& portraitShift(engine::GameObject& g, Vec2 shift,
+                                             std::optional<Vec2> size = std::nullopt);
 
     // --- content
     static engine::UIImage& image(engine::GameObject& g, const std::string& sprite, Vec4 color,

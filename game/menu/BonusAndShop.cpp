@@ -72,6 +72,10 @@ void BonusAndShop::showPanelBonus(int tipe) {
     const int amount = kBonusCoins[static_cast<std::size_t>(t)];
     if (textBonusDay) textBonusDay->text = m_.langv ? m_.langv->getTextBonusDay(t) : std::string();
     if (textCoinsBonusDay) textCoinsBonusDay->text = "+" + std::to_string(amount);
+    for (std::size_t d = 0; d < kBonusCoins.size(); ++d) {
+        StartManager::setShown(dayToday[d], static_cast<int>(d) == t);
+        StartManager::setShown(dayDone[d], static_cast<int>(d) < t);
+    }
     m_.setCoins(std::int64_t{m_.coins} + amount);
     if (platform::SettingsStore* s = m_.store()) s->setInt(PrefsKeys::kCoins, m_.coins);
     // The balance texts keep the old value until the panel is closed.

@@ -47,6 +47,9 @@ public:
     engine::GameObject* panelBonusDay = nullptr;
     engine::UIText* textBonusDay = nullptr;
     engine::UIText* textCoinsBonusDay = nullptr;
+    // The five-day track: today's tile is marked, the days already paid ticked.
+    std::array<engine::GameObject*, kBonusCoins.size()> dayToday{};
+    std::array<engine::GameObject*, kBonusCoins.size()> dayDone{};
     engine::GameObject* canvasMagazin = nullptr;
     engine::UIText* textPriceFree = nullptr;
     engine::GameObject* iconMoviesFree = nullptr;

@@ -166,6 +166,23 @@ void Garage::viborSputnikGarage() {
     }
     const bool upgrades = openSputnik && buySputnik;
     for (engine::GameObject* b : {butRull, butSpeed, butSheet, butBat}) StartManager::setShown(b, upgrades);
+    // Only an open, bought model is ever stored as the one flown.
+    StartManager::setShown(flyingMark, upgrades);
+    if (textLockedSputnik) {
+        StartManager::setShown(&textLockedSputnik->gameObject(), !openSputnik);
+        if (!openSputnik && m > 0) {
+            int done = 0;
+            if (s)
+                for (int k = 0; k < SputnikModels::kRespectCount; ++k)
+                    if (s->hasKey(PrefsKeys::upgradeLevel(k, m - 1)))
+                        done += PrefsKeys::readLevel(*s, k, m - 1,
+                                                     [this](const std::string& l) { m_.logLine(l); });
+            const int need = kUnlockSum + 1;
+            const std::string previous = SputnikModels::name(m - 1);
+            textLockedSputnik->text =
+                m_.langv ? m_.langv->getTextUnlockHow(previous, std::min(done, need), need) : previous;
+        }
+    }
 
     for (int k = 0; k < SputnikModels::kRespectCount; ++k) {
         int level = 0;
@@ -193,6 +210,19 @@ void Garage::zapolnitDetali(int tipe, int level) {
     } else {
         if (priceText) priceText->text = std::to_string(price(std::max(level, 0)));
         StartManager::setShown(icon, true);
+    }
+    if (engine::UIText* t = detaliLevel[static_cast<std::size_t>(k)])
+        t->text = (m_.langv ? m_.langv->getTextLevel() : std::string("LEVEL")) + " " +
+                  std::to_string(std::clamp(level, 0, SputnikModels::kMaxLevel) + 1) + " / " +
+                  std::to_string(SputnikModels::kLevelCount);
+    refreshUpgrades();
+}
+
+void Garage::refreshUpgrades() {
+    for (int k = 0; k < SputnikModels::kRespectCount; ++k) {
+        const int level = levelOf(k);
+        const bool payable = level < SputnikModels::kMaxLevel && m_.coins >= price(std::max(level, 0));
+        StartManager::setShown(upgradeShort[static_cast<std::size_t>(k)], !payable);
     }
 }
 

@@ -59,6 +59,8 @@ public:
     void viborSputnikGarage();
     void zapolnitDetali(int tipe, int level);
     void setPanelPodtv(int tipeParam, int level);
+    // Greys the upgrade buttons the coins cannot pay (or that are at the top level).
+    void refreshUpgrades();
 
     // Price of raising a part of the shown model from `level`; 0 at the maximum.
     int price(int level) const;
@@ -104,6 +106,12 @@ public:
     engine::GameObject* butBat = nullptr;
     std::array<std::string, SputnikModels::kRespectCount> detali{};  // part pictures (sprite ids)
     engine::GameObject* panelNoCoins = nullptr;
+    // Beside each part's bar its level; over each upgrade button a grey cover when it cannot be paid;
+    // the mark of the model being flown and, under a locked one, how it opens.
+    std::array<engine::UIText*, SputnikModels::kRespectCount> detaliLevel{};
+    std::array<engine::GameObject*, SputnikModels::kRespectCount> upgradeShort{};
+    engine::GameObject* flyingMark = nullptr;
+    engine::UIText* textLockedSputnik = nullptr;
     bool openSputnik = false;
     bool buySputnik = false;
     int rotateSpeedL = 0;

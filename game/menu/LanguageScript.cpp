@@ -55,6 +55,15 @@ LanguageScript::LanguageScript() {
     text11 = g("text11");
     text12 = g("text12");
     text13 = g("text13");
+    garage = g("garage");
+    shop = g("shop");
+    privacy = g("privacy");
+    leave = g("leave");
+    flying = g("flying");
+    unlock_how = g("unlock_how");
+    day = g("day");
+    const std::vector<Pair> parts = tt.list(kComponent, "part", kParts);
+    std::copy(parts.begin(), parts.end(), part.begin());
     const std::vector<Pair> days = tt.list(kComponent, "bonusDay", kBonusDays);
     for (int d = 0; d < kBonusDays; ++d)
         for (int l = 0; l < TextTable::kLanguageCount; ++l)
@@ -114,6 +123,17 @@ void LanguageScript::writeTexts() {
     put(t_mode_solo, text8, lang);
     put(t_mode_race, text13, lang);
     put(t_mode_online, text9, lang);
+    put(t_garage, garage, lang);
+    put(t_shop, shop, lang);
+    put(t_settings_button, settings, lang);
+    put(t_privacy, privacy, lang);
+    put(t_leave, leave, lang);
+    put(t_flying, flying, lang);
+    for (int k = 0; k < kParts; ++k)
+        put(t_part[static_cast<std::size_t>(k)], part[static_cast<std::size_t>(k)], lang);
+    for (int d = 0; d < kBonusDays; ++d)
+        if (engine::UIText* t = t_day[static_cast<std::size_t>(d)])
+            t->text = get(day) + " " + std::to_string(d + 1);
 }
 
 std::string LanguageScript::getTextLevel() const {
@@ -123,6 +143,10 @@ std::string LanguageScript::getTextLevel() const {
 std::string LanguageScript::getTextBonusDay(int p) const {
     const std::size_t row = static_cast<std::size_t>(TextTable::clampLang(lang));
     return bonusDay[row][static_cast<std::size_t>(std::clamp(p, 0, kBonusDays - 1))];
+}
+
+std::string LanguageScript::getTextUnlockHow(const std::string& previous, int done, int need) const {
+    return get(unlock_how) + " " + previous + "\n" + std::to_string(done) + " / " + std::to_string(need);
 }
 
 std::string LanguageScript::getText6() const {

@@ -19,6 +19,7 @@ public:
     using Pair = TextTable::Pair;
     static constexpr const char* kComponent = "LanguageScript";
     static constexpr int kBonusDays = 5;
+    static constexpr int kParts = 4;
 
     // Reads its tables from the shared text table; throws TextTableError when one is missing.
     LanguageScript();
@@ -39,6 +40,8 @@ public:
     std::string getTextBonusDay(int p) const;
     std::string getText6() const;
     std::string getText7() const;
+    // How a locked model opens: upgrade `previous`, `done` of `need` upgrades made.
+    std::string getTextUnlockHow(const std::string& previous, int done, int need) const;
     // The entry of any table in the current language.
     const std::string& get(const Pair& p) const { return TextTable::pick(p, lang); }
 
@@ -50,6 +53,9 @@ public:
         settings, sound, language, ads, text1, text2, text3, text4, yes_continue, no_razr, text5, yes, no,
         text6, text7, text8, text9, text10, text11, text12, text13;
     std::array<std::array<std::string, kBonusDays>, TextTable::kLanguageCount> bonusDay;
+    // The captions of the round buttons, the garage's part names and marks, the bonus track's days.
+    Pair garage, shop, privacy, leave, flying, unlock_how, day;
+    std::array<Pair, kParts> part;
 
     // The elements it writes (set by the scene; any may be left null).
     engine::UIText* t_la = nullptr;
@@ -92,6 +98,15 @@ public:
     engine::UIText* t_mode_solo = nullptr;
     engine::UIText* t_mode_race = nullptr;
     engine::UIText* t_mode_online = nullptr;
+    // Captions of the round buttons and the garage's rows, the bonus track's day names.
+    engine::UIText* t_garage = nullptr;
+    engine::UIText* t_shop = nullptr;
+    engine::UIText* t_settings_button = nullptr;
+    engine::UIText* t_privacy = nullptr;
+    engine::UIText* t_leave = nullptr;
+    engine::UIText* t_flying = nullptr;
+    std::array<engine::UIText*, kParts> t_part{};
+    std::array<engine::UIText*, kBonusDays> t_day{};
 
 private:
     bool langChosen_ = false;

@@ -184,6 +184,7 @@ void StartManager::showCoins() {
     const std::string s = std::to_string(coins);
     for (engine::UIText* t : {tCoins, tCoinsGarage, tCoinsMagaz})
         if (t) t->text = s;
+    garage.refreshUpgrades();
 }
 
 void StartManager::vosprZvuk(int c) {

@@ -220,9 +220,12 @@ dopVishkiScript& buildRaceTowers(engine::Engine& e) {
 
 void buildRouteMap(UiBuilder& b, GameObject& parent, RaceManagerHooks* hooks) {
     // Top centre of the HUD: the marker's pin, and the next city's name beside it.
+    // Upright, both go under the coins, which fill the narrow top edge.
     GameObject& icon = b.anchored("MapIcon", parent, Vec2(0.5f, 0), Vec2(-190, 46), Vec2(40, 40));
+    UiBuilder::portraitAt(icon, Vec2(0.5f, 0), Vec2(-190, 130), Vec2(40, 40));
     UiBuilder::image(icon, assets::kSpriteRing, kMarkerColor);
     GameObject& mapText = b.anchored("MapText", parent, Vec2(0.5f, 0), Vec2(20, 46), Vec2(360, 48));
+    UiBuilder::portraitAt(mapText, Vec2(0.5f, 0), Vec2(20, 130), Vec2(360, 48));
     engine::UIText& text = b.label(mapText, "", 30, Vec4(1), true, UiBuilder::Align::Left);
     icon.setActive(false);
     mapText.setActive(false);

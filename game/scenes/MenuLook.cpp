@@ -26,6 +26,9 @@ void MenuLook::buildSky(engine::Engine& e) {
     auto& camera = cam.addComponent<engine::Camera>();
     camera.clearColor = kSpace;
     camera.fieldOfView = 60.0f;
+    // The garage stage stands where the landscape layout leaves room for it at any width to height;
+    // upright windows have a layout (and a stage position) of their own.
+    camera.fitAspect = 16.0f / 9.0f;
 
     GameObject& light = e.createObject("Directional Light");
     light.transform().setLocalRotation(
@@ -53,8 +56,8 @@ GameObject& MenuLook::card(const std::string& name, GameObject& parent, Vec2 off
 
 GameObject& MenuLook::panel(const std::string& name, GameObject& canvas, Vec2 cardSize, GameObject** cardOut,
                             bool blocking) const {
-    GameObject& root = b_.stretch(name, canvas);
-    UiBuilder::image(root, as::kSpritePlain, blocking ? kDim : Vec4(0, 0, 0, 0.3f), 0, blocking);
+    GameObject& root = b_.backdrop(name, canvas);
+    UiBuilder::image(root, as::kSpritePlain, blocking ? kDim : Vec4(0, 0, 0, 0.45f), 0, blocking);
     *cardOut = &card(name + "Card", root, Vec2(0), cardSize);
     root.setActive(false);
     return root;

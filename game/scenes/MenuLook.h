@@ -36,7 +36,7 @@ inline constexpr engine::Vec4 kText{0.96f, 0.97f, 1.0f, 1.0f};
 inline constexpr engine::Vec4 kTextDim{0.72f, 0.78f, 0.9f, 1.0f};
 inline constexpr engine::Vec4 kTextDark{0.07f, 0.08f, 0.14f, 1.0f};
 inline constexpr engine::Vec4 kBarBack{0.0f, 0.0f, 0.0f, 0.6f};
-inline constexpr engine::Vec4 kDim{0.0f, 0.0f, 0.0f, 0.62f};
+inline constexpr engine::Vec4 kDim{0.0f, 0.0f, 0.0f, 0.74f};
 
 class MenuLook {
 public:

@@ -147,6 +147,9 @@ void buildRig(engine::Engine& e, GameObject& sp, GameGonkiManager& gm) {
     GameObject& cam = e.createObject("Main Camera", "MainCamera");
     auto& camera = cam.addComponent<engine::Camera>();
     camera.fieldOfView = 34;  // as the solo run: the satellite and the cities near it read clearly
+    // A 4:3 window sees the sides of a 16:9 one, an upright phone those of a square view.
+    camera.fitAspect = 16.0f / 9.0f;
+    camera.fitAspectUpright = 1.0f;
     camera.clearColor = Vec4(0.01f, 0.01f, 0.03f, 1);
     cam.addComponent<engine::FixedJoint>().connectedBody = &sp;
     gm.camTransform = &cam.transform();
@@ -208,7 +211,7 @@ void buildHud(UiBuilder& b, const MenuLook& look, GameObject& cv, GameGonkiManag
         if (auto* m = manager(e)) m->showPanelPause(true);
     });
     b.picture("pauseIcon", pause, Vec2(0), Vec2(40, 40), as::kSpritePause);
-    lang.t_pause = &b.text("t_pause", pause, Vec2(0, 54), Vec2(110, 26), 18, kTextDim);
+    lang.t_pause = &b.text("t_pause", pause, Vec2(0, 54), Vec2(110, 26), 20, kTextDim);
     gm.butPause = &pause;
 
     // The countdown in the middle of the screen.
@@ -217,15 +220,16 @@ void buildHud(UiBuilder& b, const MenuLook& look, GameObject& cv, GameGonkiManag
     gm.otschetAnim = &count.gameObject().addComponent<engine::Animator>();
 
     // Hints before the tap and during the countdown.
-    GameObject& tap = b.box("tapToStart", cv, Vec2(0, 210), Vec2(620, 78));
+    GameObject& tap = b.box("tapToStart", cv, Vec2(0, 210), Vec2(680, 78));
     UiBuilder::image(tap, as::kSpriteRounded, kHudBack, 39);
-    lang.t_tap = &b.text("t_tap", tap, Vec2(0), Vec2(600, 70), 42, kGold, true);
+    lang.t_tap = &b.text("t_tap", tap, Vec2(0), Vec2(660, 70), 38, kGold, true);
     gm.tapToStart = &tap;
     auto hint = [&](const std::string& name, const char* caption, float x, const char* arrow,
                     UIText*& text) -> GameObject& {
         GameObject& h = b.box(name, cv, Vec2(x, 120), Vec2(380, 170));
+        UiBuilder::portraitBox(h, Vec2(x > 0 ? 200.0f : -200.0f, 120), Vec2(380, 170));
         b.picture("arrow", h, Vec2(0, -30), Vec2(96, 96), arrow, Vec4(1, 1, 1, 0.85f));
-        text = &b.text(caption, h, Vec2(0, 52), Vec2(380, 44), 30, kWhite, true);
+        text = &b.text(caption, h, Vec2(0, 52), Vec2(380, 44), 26, kWhite, true);
         h.setActive(false);
         return h;
     };
@@ -233,7 +237,7 @@ void buildHud(UiBuilder& b, const MenuLook& look, GameObject& cv, GameGonkiManag
     gm.tapToRight = &hint("tapToRight", "t_right", 380, as::kSpriteArrowRight, lang.t_right);
 
     // While the opponents are on their way: a dimmed screen with the satellite in a ring.
-    GameObject& wait = b.stretch("imageZagr", cv);
+    GameObject& wait = b.backdrop("imageZagr", cv);
     UiBuilder::image(wait, as::kSpritePlain, kDim, 0, true);
     b.picture("imageZagrRing", wait, Vec2(0), Vec2(150), as::kSpriteRing, kCardEdge);
     b.picture("imageZagrIcon", wait, Vec2(0), Vec2(80), as::kSpriteSatelliteIcon);
@@ -277,11 +281,12 @@ void buildPanels(UiBuilder& b, const MenuLook& look, GameObject& cv, GameGonkiMa
 
     // Results: four rows ranked by score, the player's row lit.
     gm.panelResults = &look.panel("panelResults", cv, Vec2(820, 560), &card);
+    UiBuilder::portraitBox(*card, Vec2(0), Vec2(780, 560));  // the rows still fit an upright screen
     lang.t_finish2 = &b.text("t_finish2", *card, Vec2(0, -225), Vec2(700, 64), 46, kGold, true);
     lang.t_time3 =
         &b.text("t_time3", *card, Vec2(130, -160), Vec2(200, 40), 24, kTextDim, false, "", Align::Right);
     lang.t_citi3 =
-        &b.text("t_citi3", *card, Vec2(300, -160), Vec2(150, 40), 24, kTextDim, false, "", Align::Right);
+        &b.text("t_citi3", *card, Vec2(300, -160), Vec2(130, 40), 24, kTextDim, false, "", Align::Right);
     for (int i = 0; i < GameGonkiManager::kRows; ++i) {
         const auto k = static_cast<std::size_t>(i);
         const std::string n = std::to_string(i + 1);
@@ -298,16 +303,19 @@ void buildPanels(UiBuilder& b, const MenuLook& look, GameObject& cv, GameGonkiMa
         gm.tPRtime[k] =
             &b.text("tPRtime" + n, r, Vec2(130, 0), Vec2(200, 48), 30, kText, false, "", Align::Right);
         gm.tPRcities[k] =
-            &b.text("tPRcities" + n, r, Vec2(300, 0), Vec2(150, 48), 30, kGold, true, "", Align::Right);
+            &b.text("tPRcities" + n, r, Vec2(300, 0), Vec2(130, 48), 30, kGold, true, "", Align::Right);
     }
     GameObject& menu =
         b.button("butMenu", *card, Vec2(0, 230), Vec2(300, 76), kBlue, act(&GameGonkiManager::GoToMenu));
     lang.t_go_menu = &b.text("t_go_menu", menu, Vec2(0), Vec2(280, 60), 28, kWhite, true);
 
-    // Pause: resume, or leave for the main menu; the cross asks whether to quit the game.
+    // Pause: resume, or leave for the main menu; the door in the corner asks whether to quit the game
+    // (a cross there would read as closing the pause).
     gm.panelPause = &look.panel("panelPause", cv, Vec2(560, 290), &card);
-    lang.t_pause2 = &b.text("t_pause2", *card, Vec2(0, -60), Vec2(480, 64), 48, kWhite, true);
-    look.closeButton("butQuit", *card, Vec2(560, 290), act(&GameGonkiManager::showPanelQuit));
+    lang.t_pause2 = &b.text("t_pause2", *card, Vec2(0, -60), Vec2(400, 64), 48, kWhite, true);
+    GameObject& leave = b.button("butQuit", *card, Vec2(560.0f / 2 - 40, -290.0f / 2 + 40), Vec2(56), kRed,
+                                 act(&GameGonkiManager::showPanelQuit), 28);
+    b.picture("butQuitIcon", leave, Vec2(0), Vec2(32), as::kSpriteExit);
     GameObject& resume = b.button("butResume", *card, Vec2(-125, 60), Vec2(220, 80), kGreen,
                                   act(&GameGonkiManager::resumePauseGame));
     b.picture("butResumeIcon", resume, Vec2(0), Vec2(44), as::kSpritePlay);

@@ -40,14 +40,15 @@ constexpr Vec2 kCardSize{980, 320};
 constexpr float kCardY = 0;
 constexpr float kHalfX = 245;  // centre of each half
 constexpr float kBarWidth = 400;
+constexpr Vec2 kCardSizePortrait{760, 640};
 
 // A text on the left of a row and its value on the right.
 UIText& row(UiBuilder& b, GameObject& parent, const std::string& labelName, const std::string& valueName,
             float y, UIText** label) {
     GameObject& r = b.box(labelName + "Row", parent, Vec2(-kHalfX, y), Vec2(kBarWidth, 56));
     UiBuilder::image(r, as::kSpriteRounded, kRow, 16);
-    *label = &b.text(labelName, r, Vec2(-70, 0), Vec2(230, 48), 28, kTextDim, false, "", Align::Left);
-    return b.text(valueName, r, Vec2(110, 0), Vec2(150, 48), 32, kGold, true, "", Align::Right);
+    *label = &b.text(labelName, r, Vec2(-75, 0), Vec2(220, 48), 28, kTextDim, false, "", Align::Left);
+    return b.text(valueName, r, Vec2(115, 0), Vec2(140, 48), 32, kGold, true, "", Align::Right);
 }
 
 void buildWorld(engine::Engine& e) {
@@ -72,7 +73,9 @@ void buildLobby(UiBuilder& b, const MenuLook& look, LobyGonkiManager& m, Languag
 
     // The route of the next race.
     lv.t_marshrut = &b.text("t_marshrut", cv, Vec2(0, -258), Vec2(600, 40), 26, kTextDim, true);
-    m.nameMarshrut = &b.text("nameMarshrut", cv, Vec2(0, -208), Vec2(900, 64), 46, kGold, true);
+    UiBuilder::portraitAt(lv.t_marshrut->gameObject(), Vec2(0.5f, 0), Vec2(0, 150), Vec2(700, 40));
+    m.nameMarshrut = &b.text("nameMarshrut", cv, Vec2(0, -204), Vec2(900, 64), 46, kGold, true);
+    UiBuilder::portraitAt(m.nameMarshrut->gameObject(), Vec2(0.5f, 0), Vec2(0, 230), Vec2(740, 112));
 
     GameObject& c = look.card("cardLoby", cv, Vec2(0, kCardY), kCardSize);
     GameObject& split = b.box("cardSplit", c, Vec2(0), Vec2(2, kCardSize.y - 60));
@@ -128,6 +131,19 @@ void buildLobby(UiBuilder& b, const MenuLook& look, LobyGonkiManager& m, Languag
         sw.setActive(false);
     }
 
+    // Upright, the card's two halves stand one over the other.
+    UiBuilder::portraitBox(c, Vec2(0, 40), kCardSizePortrait);
+    for (engine::Transform* t : c.transform().children()) {
+        GameObject& g = t->gameObject();
+        const float x = g.getComponent<engine::UIRect>()->anchoredPosition.x;
+        if (&g == &split)
+            UiBuilder::portraitBox(g, Vec2(0, 4), Vec2(kCardSizePortrait.x - 60, 2));
+        else if (x < 0)
+            UiBuilder::portraitShift(g, Vec2(kHalfX, -155));
+        else if (x > 0)
+            UiBuilder::portraitShift(g, Vec2(-kHalfX, 165));
+    }
+
     // Start: the race for a ticket, or the offer of a free try for a video.
     {
         GameObject& start =
@@ -156,7 +172,7 @@ void buildLobby(UiBuilder& b, const MenuLook& look, LobyGonkiManager& m, Languag
         b.picture("panelPrizTrophy", *pc, Vec2(0, -85), Vec2(100), as::kSpriteTrophy, kGold);
         m.textPrizProgress =
             &b.text("textPrizProgress", *pc, Vec2(0, -2), Vec2(300, 56), 44, kText, true, "15/45");
-        lv.t_kontr_tchk = &b.text("t_kontr_tchk", *pc, Vec2(0, 42), Vec2(520, 36), 26, kTextDim);
+        lv.t_kontr_tchk = &b.text("t_kontr_tchk", *pc, Vec2(0, 46), Vec2(520, 36), 26, kTextDim);
         GameObject& amount = b.box("panelPrizAmount", *pc, Vec2(0, 100), Vec2(300, 64));
         b.picture("panelPrizCoin", amount, Vec2(-80, 0), Vec2(52), as::kSpriteCoin);
         m.textPrizNagrada = &b.text("textPrizNagrada", amount, Vec2(35, 0), Vec2(180, 60), 48, kGold, true,
@@ -173,7 +189,7 @@ void buildLobby(UiBuilder& b, const MenuLook& look, LobyGonkiManager& m, Languag
         m.panelAds = &look.panel("panelAds", cv, size, &pc);
         look.closeButton("butAdsClose", *pc, size, [&m] { m.closePanelAds(); });
         lv.t_bilet2 = &b.text("t_bilet2", *pc, Vec2(0, -165), Vec2(460, 56), 44, kGold, true);
-        lv.t_zakonch = &b.text("t_zakonch", *pc, Vec2(0, -118), Vec2(460, 40), 30, kText);
+        lv.t_zakonch = &b.text("t_zakonch", *pc, Vec2(0, -115), Vec2(460, 40), 30, kText);
         b.picture("panelAdsTicket", *pc, Vec2(0, -40), Vec2(90), as::kSpriteTicket, kTextDim);
         lv.t_popitka = &b.text("t_popitka", *pc, Vec2(0, 50), Vec2(540, 84), 30, kText, true);
         look.videoButton(

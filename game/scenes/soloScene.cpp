@@ -50,7 +50,7 @@ const Vec3 kLightOffset{0, 0, -19};
 // Palette.
 const Vec4 kCard{0.07f, 0.09f, 0.17f, 0.96f};
 const Vec4 kCardEdge{0.25f, 0.45f, 0.85f, 1.0f};
-const Vec4 kDim{0, 0, 0, 0.62f};
+const Vec4 kDim{0, 0, 0, 0.72f};
 const Vec4 kBlue{0.18f, 0.42f, 0.85f, 1.0f};
 const Vec4 kGreen{0.15f, 0.62f, 0.32f, 1.0f};
 const Vec4 kRed{0.78f, 0.2f, 0.2f, 1.0f};
@@ -58,6 +58,9 @@ const Vec4 kGrey{0.3f, 0.33f, 0.42f, 1.0f};
 const Vec4 kWhite{1, 1, 1, 1};
 const Vec4 kLabel{0.72f, 0.78f, 0.9f, 1.0f};
 const Vec4 kGold{1.0f, 0.83f, 0.3f, 1.0f};
+
+// Upright, the damage bar's top (under the coins and the multiplier); the pop-ups follow it.
+constexpr float kPortraitDamageY = 164;
 
 // --- UI building blocks
 
@@ -76,7 +79,7 @@ UiStyle soloStyle() {
 // A full-screen dimmed panel with a centred card; returns the card.
 GameObject& panel(UiBuilder& b, const std::string& name, GameObject& canvas, Vec2 cardSize,
                   GameObject*& root) {
-    GameObject& p = b.stretch(name, canvas);
+    GameObject& p = b.backdrop(name, canvas);
     UiBuilder::image(p, assets::kSpritePlain, kDim, 0, true);  // blocks taps on the game behind
     GameObject& edge = b.box("cardEdge", p, Vec2(0), cardSize + Vec2(6, 6));
     UiBuilder::image(edge, assets::kSpriteRounded, kCardEdge, 27);
@@ -255,6 +258,10 @@ void buildRig(engine::Engine& e, GameObject& sp) {
     // A narrow lens from the rig's 33 units: about nine units of ground either side of the satellite,
     // so it, the rockets closing in and the nearby stations read clearly; the pointers cover the rest.
     camera.fieldOfView = 34;
+    // A 4:3 window sees the sides of a 16:9 one; an upright phone those of a square view (so the
+    // satellite keeps its size in pixels). Both see more ahead instead.
+    camera.fitAspect = 16.0f / 9.0f;
+    camera.fitAspectUpright = 1.0f;
     camera.clearColor = Vec4(0.01f, 0.01f, 0.03f, 1);
     auto& cj = cam.addComponent<engine::FixedJoint>();
     cj.connectedBody = &sp;
@@ -278,13 +285,13 @@ void buildHud(UiBuilder& b, GameObject& canvas, GameManager& gm, LanguageScript2
     const Vec2 topLeft(0, 0), topRight(1, 0), top(0.5f, 0);
 
     // Coin balance.
-    GameObject& coinsBox = b.placed("coinsBox", canvas, topLeft, topLeft, Vec2(24, 20), Vec2(230, 64));
+    GameObject& coinsBox = b.placed("coinsBox", canvas, topLeft, topLeft, Vec2(24, 20), Vec2(300, 64));
     UiBuilder::image(coinsBox, assets::kSpriteRounded, kHudBack, 32);
     GameObject& coinIcon =
         b.placed("coinIcon", coinsBox, Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(12, 0), Vec2(44, 44));
     UiBuilder::image(coinIcon, assets::kSpriteCoin, kGold);
     UIText& coinsText =
-        b.text("textCoins", coinsBox, Vec2(30, 0), Vec2(150, 56), 36, kWhite, true, "", UIText::Align::Left);
+        b.text("textCoins", coinsBox, Vec2(36, 0), Vec2(224, 56), 30, kWhite, true, "", UIText::Align::Left);
     gm.textCoins = &coinsText;
     gm.textCoinsAnim = &coinsText.gameObject().addComponent<engine::Animator>();
     GameObject& gain =
@@ -326,6 +333,8 @@ void buildHud(UiBuilder& b, GameObject& canvas, GameManager& gm, LanguageScript2
 
     // Damage bar at the top centre.
     GameObject& dmg = b.placed("timeLineDamage", canvas, top, Vec2(0.5f, 0), Vec2(0, 26), Vec2(360, 40));
+    // Upright the top edge is narrow: the bar goes under the coins and the multiplier.
+    UiBuilder::portrait(dmg, top, Vec2(0.5f, 0), Vec2(0, kPortraitDamageY), Vec2(360, 40));
     UiBuilder::image(dmg, assets::kSpriteRounded, kHudBack, 20);
     GameObject& heart = b.box("damageIcon", dmg, Vec2(-154, 0), Vec2(28, 28));
     UiBuilder::image(heart, assets::kSpriteHeart, Vec4(1, 0.4f, 0.4f, 1));
@@ -347,11 +356,13 @@ void buildHud(UiBuilder& b, GameObject& canvas, GameManager& gm, LanguageScript2
         const auto k = static_cast<std::size_t>(i);
         GameObject& pop = b.placed("bonusObgect" + std::to_string(i), canvas, top, Vec2(0.5f, 0),
                                    Vec2(0, 84 + 56.0f * static_cast<float>(i)), Vec2(460, 46));
+        UiBuilder::portrait(pop, top, Vec2(0.5f, 0),
+                            Vec2(0, kPortraitDamageY + 58 + 56.0f * static_cast<float>(i)), Vec2(460, 46));
         UiBuilder::image(pop, assets::kSpriteRounded, Vec4(0.1f, 0.14f, 0.3f, 0.85f), 23);
-        *captions[i] = &b.text(captionNames[i], pop, Vec2(-50, 0), Vec2(330, 40), 24, kWhite, true, "",
+        *captions[i] = &b.text(captionNames[i], pop, Vec2(-45, 0), Vec2(350, 40), 24, kWhite, true, "",
                                UIText::Align::Left);
         gm.bonusText[k] =
-            &b.text("bonusText", pop, Vec2(170, 0), Vec2(100, 40), 28, kGold, true, "", UIText::Align::Right);
+            &b.text("bonusText", pop, Vec2(180, 0), Vec2(80, 40), 28, kGold, true, "", UIText::Align::Right);
         gm.bonusObgect[k] = &pop;
         gm.bonusAnimator[k] = &pop.addComponent<engine::Animator>();
         pop.setActive(false);
@@ -367,20 +378,37 @@ void buildHud(UiBuilder& b, GameObject& canvas, GameManager& gm, LanguageScript2
     });
     GameObject& pauseIcon = b.box("pauseIcon", pause, Vec2(0), Vec2(40, 40));
     UiBuilder::image(pauseIcon, assets::kSpritePause, kWhite);
-    lang.t_pause = &b.text("t_pause", pause, Vec2(0, 54), Vec2(110, 26), 18, kLabel);
+    lang.t_pause = &b.text("t_pause", pause, Vec2(0, 54), Vec2(110, 26), 20, kLabel);
     gm.pauseButton = &pause;
     pause.setActive(false);
 
     // Hints before and just after the first tap.
-    GameObject& tap = b.box("podskTap", canvas, Vec2(0, 210), Vec2(560, 78));
+    GameObject& tap = b.box("podskTap", canvas, Vec2(0, 210), Vec2(680, 78));
     UiBuilder::image(tap, assets::kSpriteRounded, kHudBack, 39);
-    lang.t_tap = &b.text("t_tap", tap, Vec2(0), Vec2(540, 70), 42, kGold, true);
+    lang.t_tap = &b.text("t_tap", tap, Vec2(0), Vec2(660, 70), 38, kGold, true);
     gm.podskTap = &tap;
+    // The first runs' two hints over it: what to fly into and what to avoid.
+    {
+        GameObject& hints = b.box("podskHints", canvas, Vec2(0, -150), Vec2(700, 170));
+        UiBuilder::portraitBox(hints, Vec2(0, -230), Vec2(700, 170));
+        UiBuilder::image(hints, assets::kSpriteRounded, kHudBack, 28);
+        b.picture("hintStationsIcon", hints, Vec2(-300, -38), Vec2(54), assets::kSpriteCoin, kGold);
+        lang.t_hint_stations = &b.text("t_hint_stations", hints, Vec2(36, -38), Vec2(580, 74), 28, kWhite,
+                                       true, "", UIText::Align::Left);
+        lang.t_hint_stations->wrap = true;
+        b.picture("hintRocketsIcon", hints, Vec2(-300, 45), Vec2(54), assets::kSpriteRocketIcon,
+                  Vec4(1, 0.45f, 0.4f, 1));
+        lang.t_hint_rockets = &b.text("t_hint_rockets", hints, Vec2(36, 45), Vec2(580, 44), 28, kWhite, true,
+                                      "", UIText::Align::Left);
+        hints.setActive(false);
+        gm.podskHints = &hints;
+    }
     auto hint = [&](const std::string& name, float x, const char* arrow, UIText*& caption) -> GameObject& {
-        GameObject& h = b.box(name, canvas, Vec2(x, 40), Vec2(360, 170));
+        GameObject& h = b.box(name, canvas, Vec2(x, 40), Vec2(390, 170));
+        UiBuilder::portraitBox(h, Vec2(x > 0 ? 200.0f : -200.0f, 40), Vec2(390, 170));
         GameObject& a = b.box("arrow", h, Vec2(0, -30), Vec2(96, 96));
         UiBuilder::image(a, arrow, Vec4(1, 1, 1, 0.85f));
-        caption = &b.text(name == "podskLeft" ? "t_left" : "t_right", h, Vec2(0, 52), Vec2(360, 44), 30,
+        caption = &b.text(name == "podskLeft" ? "t_left" : "t_right", h, Vec2(0, 52), Vec2(390, 44), 26,
                           kWhite, true);
         h.setActive(false);
         return h;
@@ -398,14 +426,20 @@ void buildPanels(UiBuilder& b, GameObject& canvas, GameManager& gm, LanguageScri
             if (auto* m = manager(e)) (m->*fn)();
         };
     };
+    // The row of buttons along a card's foot: it closes up when one of them is hidden.
+    const auto buttonRow = [&](GameObject& card) -> GameObject& {
+        GameObject& r = b.box("buttonRow", card, Vec2(0, 230), Vec2(680, 80));
+        r.addComponent<engine::UIRowLayout>().spacing = 20;
+        return r;
+    };
     // The menu and restart buttons that close both the results and the pause panel.
     const auto menuAndRestart = [&](GameObject& parent, const char* menuName, UIText*& menuText,
                                     const char* restartName, UIText*& restartText) {
         GameObject& menu =
-            b.button("menuButton", parent, Vec2(0, 230), Vec2(210, 80), kBlue, act(&GameManager::GoToMenu));
+            b.button("menuButton", parent, Vec2(0), Vec2(210, 80), kBlue, act(&GameManager::GoToMenu));
         menuText = &b.text(menuName, menu, Vec2(0), Vec2(200, 60), 25, kWhite, true);
-        GameObject& again = b.button("restartButton", parent, Vec2(230, 230), Vec2(210, 80), kBlue,
-                                     act(&GameManager::RestartGame));
+        GameObject& again =
+            b.button("restartButton", parent, Vec2(0), Vec2(210, 80), kBlue, act(&GameManager::RestartGame));
         restartText = &b.text(restartName, again, Vec2(0), Vec2(200, 60), 25, kWhite, true);
     };
 
@@ -443,17 +477,18 @@ void buildPanels(UiBuilder& b, GameObject& canvas, GameManager& gm, LanguageScri
     b.text("label", x2, Vec2(0), Vec2(52, 40), 22, kWhite, true).text = "×2";
     x2.setActive(false);
     gm.textDouble = &x2;
-    GameObject& dbl = b.button("doubleButton", res, Vec2(-230, 230), Vec2(210, 80), kGreen,
-                               act(&GameManager::doubleAdsMovies));
+    GameObject& resRow = buttonRow(res);
+    GameObject& dbl =
+        b.button("doubleButton", resRow, Vec2(0), Vec2(210, 80), kGreen, act(&GameManager::doubleAdsMovies));
     GameObject& dblIcon = b.box("videoIcon", dbl, Vec2(-70, 0), Vec2(40, 40));
     UiBuilder::image(dblIcon, assets::kSpriteVideo, kWhite);
-    lang.t_double = &b.text("t_double", dbl, Vec2(22, 0), Vec2(150, 60), 25, kWhite, true);
+    lang.t_double = &b.text("t_double", dbl, Vec2(24, 0), Vec2(156, 60), 24, kWhite, true);
     gm.doubleButton = &dbl;
-    menuAndRestart(res, "t_go_menu", lang.t_go_menu, "t_restart", lang.t_restart);
+    menuAndRestart(resRow, "t_go_menu", lang.t_go_menu, "t_restart", lang.t_restart);
 
     // Pause: the same figures so far, resume, menu, restart, and a way out of the game.
     GameObject& pz = panel(b, "panelPause", canvas, Vec2(720, 600), gm.panelPause);
-    lang.t_pause2 = &b.text("t_pause2", pz, Vec2(0, -245), Vec2(600, 64), 48, kWhite, true);
+    lang.t_pause2 = &b.text("t_pause2", pz, Vec2(0, -245), Vec2(520, 64), 48, kWhite, true);
     gm.pauseTime = &row(b, pz, "t_time2", "pauseTime", -165, lang.t_time2);
     gm.pauseCoins = &row(b, pz, "t_coins2", "pauseCoins", -115, lang.t_coins2);
     gm.pauseRockets = &row(b, pz, "t_rocet2", "pauseRockets", -65, lang.t_rocet2);
@@ -465,13 +500,14 @@ void buildPanels(UiBuilder& b, GameObject& canvas, GameManager& gm, LanguageScri
         &b.text("pauseTotal", pz, Vec2(190, 108), Vec2(200, 56), 44, kGold, true, "", UIText::Align::Right);
     GameObject& quit =
         b.button("quitButton", pz, Vec2(310, -250), Vec2(64, 64), kRed, act(&GameManager::showPanelQuit));
-    GameObject& quitIcon = b.box("closeIcon", quit, Vec2(0), Vec2(34, 34));
-    UiBuilder::image(quitIcon, assets::kSpriteClose, kWhite);
-    GameObject& resume = b.button("resumeButton", pz, Vec2(-230, 230), Vec2(210, 80), kGreen,
+    GameObject& quitIcon = b.box("closeIcon", quit, Vec2(0), Vec2(36, 36));
+    UiBuilder::image(quitIcon, assets::kSpriteExit, kWhite);
+    GameObject& pauseRow = buttonRow(pz);
+    GameObject& resume = b.button("resumeButton", pauseRow, Vec2(0), Vec2(210, 80), kGreen,
                                   act(&GameManager::resumePauseGame));
     GameObject& play = b.box("playIcon", resume, Vec2(0), Vec2(44, 44));
     UiBuilder::image(play, assets::kSpritePlay, kWhite);
-    menuAndRestart(pz, "t_go_menu2", lang.t_go_menu2, "t_restart2", lang.t_restart2);
+    menuAndRestart(pauseRow, "t_go_menu2", lang.t_go_menu2, "t_restart2", lang.t_restart2);
 
     // Quit confirmation.
     GameObject& qp = panel(b, "panelQuit", canvas, Vec2(560, 300), gm.panelQuit);

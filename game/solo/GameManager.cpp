@@ -91,9 +91,13 @@ void GameManager::start() {
                                     }});
     }
 
-    // The screen before the first tap.
+    // The screen before the first tap, with the hints on the first runs.
     show(pauseButton, false);
     show(podskTap, true);
+    {
+        platform::SettingsStore* store = e.service<platform::SettingsStore>();
+        show(podskHints, store && PrefsKeys::readIntOr(*store, PrefsKeys::kHintRuns, 0) < kHintRuns);
+    }
     show(podskLeft, false);
     show(podskRight, false);
     show(timeLine, false);
@@ -138,6 +142,12 @@ void GameManager::startRun() {
     show(pauseButton, true);
     isStartGame = true;
     show(podskTap, false);
+    if (podskHints && podskHints->activeSelf()) {
+        show(podskHints, false);
+        if (platform::SettingsStore* store = engine().service<platform::SettingsStore>())
+            store->setInt(PrefsKeys::kHintRuns,
+                          std::max(PrefsKeys::readIntOr(*store, PrefsKeys::kHintRuns, 0), 0) + 1);
+    }
     show(podskLeft, true);
     show(podskRight, true);
     soundsOn();

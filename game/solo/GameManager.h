@@ -103,6 +103,9 @@ public:
     engine::GameObject* podskTap = nullptr;    // "TAP TO START"
     engine::GameObject* podskLeft = nullptr;   // "MOVE LEFT"
     engine::GameObject* podskRight = nullptr;  // "MOVE RIGHT"
+    // On the first runs, two hints over "TAP TO START": the stations, the rockets.
+    engine::GameObject* podskHints = nullptr;
+    static constexpr int kHintRuns = 3;
     engine::GameObject* pauseButton = nullptr;
     // Game-over panel.
     engine::GameObject* panelGameOver = nullptr;

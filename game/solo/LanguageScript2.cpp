@@ -17,6 +17,8 @@ LanguageScript2::LanguageScript2() {
     exit = g("exit");
     video_ads = g("video_ads");
     tap_start = g("tap_start");
+    hint_stations = g("hint_stations");
+    hint_rockets = g("hint_rockets");
     left = g("left");
     right = g("right");
     results = g("results");
@@ -57,6 +59,8 @@ void LanguageScript2::writeTexts() {
     }
     put(t_watch, video_ads);
     if (solo) put(t_tap, tap_start);
+    put(t_hint_stations, hint_stations);
+    put(t_hint_rockets, hint_rockets);
     put(t_left, left);
     put(t_right, right);
     put(t_result, results);

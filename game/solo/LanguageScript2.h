@@ -27,7 +27,7 @@ public:
 
     Pair quit_game, cancel, exit, video_ads, tap_start, left, right, results, time, coins, rockets, hit,
         bonus, total_coins, go_menu, restatr, doubl, pause_big, pause, racket_ryadom, sbil_sputnik,
-        sbil_racket, sec_poleta;
+        sbil_racket, sec_poleta, hint_stations, hint_rockets;
 
     // The elements, set by the scene; the solo run has `t_tap`, the online run does not.
     engine::UIText* t_quit = nullptr;
@@ -35,6 +35,8 @@ public:
     engine::UIText* t_exit = nullptr;
     engine::UIText* t_watch = nullptr;
     engine::UIText* t_tap = nullptr;
+    engine::UIText* t_hint_stations = nullptr;
+    engine::UIText* t_hint_rockets = nullptr;
     engine::UIText* t_left = nullptr;
     engine::UIText* t_right = nullptr;
     engine::UIText* t_result = nullptr;

@@ -1,7 +1,10 @@
 // Layout, hit testing and pointer dispatch of the UI model.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/Engine.h"
+#include "engine/Visual.h"
 
 using namespace engine;
 
@@ -90,4 +93,121 @@ TEST(UiInput, FieldTakesTypedTextWithinItsLimit) {
     e.frame(0.016f);
     EXPECT_EQ(ended, "Юри");
     EXPECT_FALSE(f.focused());
+}
+
+namespace {
+struct Canvas {
+    Engine e;
+    GameObject* canvas = nullptr;
+    Canvas(int w, int h) {
+        e.input().screenWidth = w;
+        e.input().screenHeight = h;
+        canvas = &e.createObject("canvas");
+        canvas->addComponent<UICanvas>();
+        canvas->addComponent<UIRect>();
+    }
+    UIRect& element(Vec2 anchor, Vec2 pos, Vec2 size, GameObject* parent = nullptr) {
+        auto& g = e.createObject("element", "", parent ? parent : canvas);
+        auto& r = g.addComponent<UIRect>();
+        r.anchorMin = r.anchorMax = r.pivot = anchor;
+        r.anchoredPosition = pos;
+        r.sizeDelta = size;
+        return r;
+    }
+};
+}  // namespace
+
+TEST(UiLayout, PortraitWindowsUseThePortraitReference) {
+    // {width, height, scale, canvas width, canvas height}
+    struct Case {
+        int w, h;
+        float scale, cw, ch;
+    } cases[] = {
+        {1280, 720, 1.0f, 1280, 720},     {2560, 1080, 1.5f, 1706.67f, 720}, {800, 600, 0.625f, 1280, 960},
+        {720, 1280, 0.9f, 800, 1422.22f}, {768, 1024, 0.8f, 960, 1280},
+    };
+    for (const Case& c : cases) {
+        Canvas cv(c.w, c.h);
+        auto* canvas = cv.canvas->getComponent<UICanvas>();
+        EXPECT_EQ(canvas->portrait(), c.h > c.w);
+        EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4f) << c.w << "x" << c.h;
+        EXPECT_NEAR(canvas->canvasSize().x, c.cw, 0.01f) << c.w << "x" << c.h;
+        EXPECT_NEAR(canvas->canvasSize().y, c.ch, 0.01f) << c.w << "x" << c.h;
+    }
+}
+
+TEST(UiLayout, PortraitPlacementAppliesOnlyInAPortraitWindow) {
+    Canvas cv(1280, 720);
+    UIRect& r = cv.element({0.5f, 0.5f}, {-300, 0}, {200, 100});
+    r.portrait = UIRect::Placement{{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -20}, {400, 80}};
+    EXPECT_FLOAT_EQ(r.canvasRect().x, 640 - 300 - 100);
+    cv.e.input().screenWidth = 720;
+    cv.e.input().screenHeight = 1280;
+    const auto p = r.canvasRect();
+    EXPECT_NEAR(p.x, 200, 0.01f);
+    EXPECT_NEAR(p.y + p.h, 1422.22f - 20, 0.01f);
+    EXPECT_FLOAT_EQ(p.w, 400);
+}
+
+TEST(UiLayout, CanvasChildrenStayInTheSafeAreaUnlessTheyBleed) {
+    Canvas cv(720, 1280);
+    cv.e.input().safeArea = {18, 90, 18, 45};  // pixels: a notch on top, a bar at the bottom
+    UIRect& corner = cv.element({0, 0}, {0, 0}, {100, 50});
+    auto s = corner.screenRect();
+    EXPECT_NEAR(s.x, 18, 0.01f);
+    EXPECT_NEAR(s.y, 90, 0.01f);
+    UIRect& bottom = cv.element({1, 1}, {0, 0}, {100, 50});
+    s = bottom.screenRect();
+    EXPECT_NEAR(s.x + s.w, 720 - 18, 0.01f);
+    EXPECT_NEAR(s.y + s.h, 1280 - 45, 0.01f);
+    // A child of an element follows its parent, not the safe area.
+    UIRect& inner = cv.element({0, 0}, {0, 0}, {10, 10}, &corner.gameObject());
+    EXPECT_NEAR(inner.screenRect().y, 90, 0.01f);
+    UIRect& shade = cv.element({0.5f, 0.5f}, {0, 0}, {0, 0});
+    shade.setStretch();
+    shade.bleed = true;
+    s = shade.screenRect();
+    EXPECT_NEAR(s.x, 0, 0.01f);
+    EXPECT_NEAR(s.y, 0, 0.01f);
+    EXPECT_NEAR(s.w, 720, 0.01f);
+    EXPECT_NEAR(s.h, 1280, 0.01f);
+    // What stands on the shade still keeps to the safe area.
+    UIRect& onShade = cv.element({0, 0}, {0, 0}, {10, 10}, &shade.gameObject());
+    EXPECT_NEAR(onShade.screenRect().x, 18, 0.01f);
+    EXPECT_NEAR(onShade.screenRect().y, 90, 0.01f);
+}
+
+TEST(UiLayout, RowClosesUpWhenAChildIsHidden) {
+    Canvas cv(1280, 720);
+    UIRect& row = cv.element({0.5f, 0.5f}, {0, 100}, {800, 80});
+    row.gameObject().addComponent<UIRowLayout>().spacing = 20;
+    UIRect& a = cv.element({0.5f, 0.5f}, {-999, 0}, {200, 80}, &row.gameObject());
+    UIRect& b = cv.element({0.5f, 0.5f}, {0, 0}, {100, 80}, &row.gameObject());
+    UIRect& c = cv.element({0.5f, 0.5f}, {0, 5}, {200, 80}, &row.gameObject());
+    // 200 + 20 + 100 + 20 + 200 = 540 wide, centred on 640.
+    EXPECT_FLOAT_EQ(a.canvasRect().x, 640 - 270);
+    EXPECT_FLOAT_EQ(b.canvasRect().x, 640 - 270 + 220);
+    EXPECT_FLOAT_EQ(c.canvasRect().x, 640 + 70);
+    EXPECT_FLOAT_EQ(c.canvasRect().y, 360 + 100 - 40 + 5);
+    a.gameObject().setActive(false);
+    EXPECT_FLOAT_EQ(b.canvasRect().x, 640 - 160);
+    EXPECT_FLOAT_EQ(c.canvasRect().x, 640 - 160 + 120);
+}
+
+TEST(CameraLens, WidensVerticallyToKeepTheFittedWidth) {
+    Camera cam;
+    cam.fieldOfView = 34;
+    EXPECT_FLOAT_EQ(cam.verticalFov(4.0f / 3.0f), 34);  // no fit asked
+    cam.fitAspect = 16.0f / 9.0f;
+    cam.fitAspectUpright = 1.0f;
+    EXPECT_FLOAT_EQ(cam.verticalFov(16.0f / 9.0f), 34);
+    EXPECT_FLOAT_EQ(cam.verticalFov(21.0f / 9.0f), 34);
+    // Narrower: the horizontal half-angle stays the fitted one, landscape and upright each their own.
+    for (auto [aspect, fit] : {std::pair{4.0f / 3.0f, 16.0f / 9.0f}, std::pair{1.0f, 16.0f / 9.0f},
+                               std::pair{9.0f / 16.0f, 1.0f}}) {
+        const float v = glm::radians(cam.verticalFov(aspect)) / 2;
+        EXPECT_NEAR(std::tan(v) * aspect, std::tan(glm::radians(17.0f)) * fit, 1e-4f) << aspect;
+    }
+    cam.fitAspectUpright = 0;
+    EXPECT_FLOAT_EQ(cam.verticalFov(9.0f / 16.0f), 34);
 }

@@ -45,15 +45,15 @@ std::vector<render::SpriteArtwork>* Sprites::all_ = nullptr;
 
 TEST_F(Sprites, EveryAssetSpriteIsPaintedAndPackedWithoutOverlap) {
     std::vector<std::string> ids = {
-        a::kSpritePlain,        a::kSpriteRounded,   a::kSpriteCircle,     a::kSpriteRing,
-        a::kSpriteCoin,         a::kSpriteBattery,   a::kSpritePointer,    a::kSpriteMarkerHit,
-        a::kSpriteHeart,        a::kSpriteStar,      a::kSpriteGlow,       a::kSpriteSpark,
-        a::kSpriteSmoke,        a::kSpritePause,     a::kSpritePlay,       a::kSpriteClose,
-        a::kSpriteBack,         a::kSpriteArrowLeft, a::kSpriteArrowRight, a::kSpriteSoundOn,
-        a::kSpriteSoundOff,     a::kSpriteGift,      a::kSpriteLock,       a::kSpriteTicket,
-        a::kSpriteTrophy,       a::kSpriteVideo,     a::kSpriteCheck,      a::kSpriteSettings,
-        a::kSpriteFlagEn,       a::kSpriteFlagRu,    a::kSpriteFinishFlag, a::kSpriteRocketIcon,
-        a::kSpriteSatelliteIcon};
+        a::kSpritePlain,         a::kSpriteRounded,   a::kSpriteCircle,     a::kSpriteRing,
+        a::kSpriteCoin,          a::kSpriteBattery,   a::kSpritePointer,    a::kSpriteMarkerHit,
+        a::kSpriteHeart,         a::kSpriteStar,      a::kSpriteGlow,       a::kSpriteSpark,
+        a::kSpriteSmoke,         a::kSpritePause,     a::kSpritePlay,       a::kSpriteClose,
+        a::kSpriteBack,          a::kSpriteArrowLeft, a::kSpriteArrowRight, a::kSpriteSoundOn,
+        a::kSpriteSoundOff,      a::kSpriteGift,      a::kSpriteLock,       a::kSpriteTicket,
+        a::kSpriteTrophy,        a::kSpriteVideo,     a::kSpriteCheck,      a::kSpriteSettings,
+        a::kSpriteFlagEn,        a::kSpriteFlagRu,    a::kSpriteFinishFlag, a::kSpriteRocketIcon,
+        a::kSpriteSatelliteIcon, a::kSpriteShield,    a::kSpriteExit};
     for (int k = 0; k < a::kTuningKinds; ++k) ids.push_back(a::tuningSprite(k));
     EXPECT_EQ(SpriteArt::ids().size(), ids.size());
     SpriteAtlas atlas;

@@ -21,7 +21,7 @@ namespace {
 
 // The world after the recorded minute. A change meant to alter the game changes it: the failure
 // prints the new value to put here.
-constexpr const char* kPinnedMinute = "2e98264dd7c8aded";
+constexpr const char* kPinnedMinute = "6bdb3090e0b6393a";
 
 ReplayFile minuteHeader() {
     ReplayFile h;

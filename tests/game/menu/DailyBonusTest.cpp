@@ -160,3 +160,26 @@ TEST_F(DailyBonusTest, ATamperedDayIndexIsClampedIntoTheCycle) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+// The panel's five-day track: today's tile marked, the days before it ticked, named in the language.
+TEST_F(DailyBonusTest, TheTrackMarksTodayAndTicksTheDaysBefore) {
+    store.setInt("lang", 1);
+    StartManager& sm = open();
+    for (int today = 0; today < 5; ++today) {
+        sm.bonusShop.showPanelBonus(today);
+        for (int d = 0; d < 5; ++d) {
+            const std::string n = std::to_string(d);
+            EXPECT_EQ(obj("bonusToday" + n)->activeSelf(), d == today) << today << " " << d;
+            EXPECT_EQ(obj("bonusDone" + n)->activeSelf(), d < today) << today << " " << d;
+        }
+        sm.bonusShop.closeBonusDay();
+    }
+    EXPECT_EQ(textOf("bonusTrackDay4"), "День 5");
+    EXPECT_EQ(textOf("bonusTrackCoins4"), "1000");
+}
+
+}  // namespace
+}  // namespace game

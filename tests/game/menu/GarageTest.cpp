@@ -360,3 +360,58 @@ TEST_F(GarageTest, LevelsArePerModel) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+// What each row and the stage tell the player: the level beside each bar, a grey cover on an upgrade
+// the coins cannot pay (and on one at the top), lifted the moment the coins suffice.
+TEST_F(GarageTest, RowsShowTheirLevelsAndGreyWhatCannotBePaid) {
+    // Prices of model 0 at these levels: 70 (level 0), 115 (level 1), 285 (level 2), none (level 19).
+    StartManager& sm = garage({0, 1, 2, 19}, 200);
+    const char* expectLevel[] = {"LEVEL 1 / 20", "LEVEL 2 / 20", "LEVEL 3 / 20", "LEVEL 20 / 20"};
+    const bool expectGrey[] = {false, false, true, true};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(textOf("detalLevel" + std::to_string(k)), expectLevel[k]) << k;
+        EXPECT_EQ(sm.garage.upgradeShort[static_cast<std::size_t>(k)]->activeSelf(), expectGrey[k]) << k;
+    }
+    EXPECT_EQ(textOf("detalName1"), "Speed");
+    // Coins from elsewhere (here the daily bonus's 200) lift the cover once they are shown.
+    sm.bonusShop.showPanelBonus(1);
+    sm.bonusShop.closeBonusDay();
+    EXPECT_EQ(sm.coins, 400);
+    EXPECT_FALSE(sm.garage.upgradeShort[2]->activeSelf());
+    EXPECT_TRUE(sm.garage.upgradeShort[3]->activeSelf());
+    // Paying for one lowers the balance and greys what no longer fits: its own next level (315).
+    ASSERT_TRUE(click("butSheet"));
+    ASSERT_TRUE(click("butPodtvBuy"));
+    EXPECT_EQ(sm.coins, 115);
+    EXPECT_EQ(textOf("detalLevel2"), "LEVEL 4 / 20");
+    const bool greyAfter[] = {false, false, true, true};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(sm.garage.upgradeShort[static_cast<std::size_t>(k)]->activeSelf(), greyAfter[k]) << k;
+}
+
+TEST_F(GarageTest, TheFlownModelIsMarkedAndALockedOneSaysHowItOpens) {
+    store.setInt("lang", 1);
+    StartManager& sm = garage({5, 5, 5, 3}, 0);
+    EXPECT_TRUE(shown("flyingMark"));
+    EXPECT_EQ(textOf("t_flying"), "ВЫБРАН");
+    EXPECT_FALSE(shown("textLockedSputnik"));
+    ASSERT_TRUE(click("butRight"));
+    EXPECT_FALSE(shown("flyingMark"));
+    ASSERT_TRUE(shown("textLockedSputnik"));
+    EXPECT_EQ(textOf("textLockedSputnik"), "Чтобы открыть, улучшайте Sputnik 1\n18 / 28");
+    // Sputnik 3 counts Sputnik 2's upgrades, of which there are none yet.
+    ASSERT_TRUE(click("butRight"));
+    EXPECT_EQ(textOf("textLockedSputnik"), "Чтобы открыть, улучшайте Sputnik 2\n0 / 28");
+    // Open but not bought: neither mark nor hint.
+    store.setInt("openSputnik1", 1);
+    ASSERT_TRUE(click("butLeft"));
+    EXPECT_FALSE(shown("flyingMark"));
+    EXPECT_FALSE(shown("textLockedSputnik"));
+    (void)sm;
+}
+
+}  // namespace
+}  // namespace game

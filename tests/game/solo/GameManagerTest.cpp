@@ -39,6 +39,26 @@ TEST(SoloStart, FirstTapStartsTheRunAndShowsTheTurnHintsForTwoSeconds) {
     EXPECT_FALSE(gm.podskRight->activeSelf());
 }
 
+// The first three runs show what to fly into and what to avoid until the first tap; later runs do not.
+TEST(SoloStart, TheFirstRunsShowTheTwoHintsUntilTheFirstTap) {
+    for (int before : {0, 2, 3, 40}) {
+        SoloWorld w([before](platform::MemorySettingsStore& s) {
+            if (before > 0) s.setInt("hintRuns", before);
+        });
+        GameManager& gm = w.gm();
+        const bool due = before < GameManager::kHintRuns;
+        EXPECT_EQ(gm.podskHints->activeSelf(), due) << before;
+        w.tap();
+        EXPECT_FALSE(gm.podskHints->activeSelf()) << before;
+        EXPECT_EQ(w.store.getInt("hintRuns"), due ? before + 1 : before) << before;
+    }
+    SoloWorld w;
+    EXPECT_EQ(w.e.findIncludingInactive("t_hint_stations")->getComponent<engine::UIText>()->text,
+              "Fly into lit stations for coins and battery");
+    EXPECT_EQ(w.e.findIncludingInactive("t_hint_rockets")->getComponent<engine::UIText>()->text,
+              "Dodge the rockets");
+}
+
 TEST(SoloStart, APressOnAControlDoesNotStartTheRun) {
     SoloWorld w;
     w.gm().cursorFocus = true;

@@ -2,6 +2,8 @@
 // the camera rig, the layout of the panels, and the autopilot flying it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/Physics.h"
 #include "engine/Visual.h"
 #include "game/automation/Autopilot.h"
@@ -113,6 +115,30 @@ TEST(SoloScene, Sputnik2HasTwoWingsOfFourPanelPieces) {
     for (auto* p : panels) EXPECT_EQ(p->transform().children().size(), 4u);
 }
 
+// The results' buttons close up round the middle when the offer to double is hidden.
+TEST(SoloScene, ResultsButtonsStayCentredWhenTheDoubleOfferGoes) {
+    SoloWorld w;
+    engine::GameObject* p = w.e.findIncludingInactive("panelResults");
+    ASSERT_NE(p, nullptr);
+    p->setActive(true);
+    engine::Transform* row = p->transform().find("card")->find("buttonRow");
+    ASSERT_NE(row, nullptr);
+    const auto centreOfShown = [row] {
+        float left = 1e9f, right = -1e9f;
+        for (auto* t : row->children()) {
+            if (!t->gameObject().activeSelf()) continue;
+            const auto r = t->gameObject().getComponent<engine::UIRect>()->canvasRect();
+            left = std::min(left, r.x);
+            right = std::max(right, r.x + r.w);
+        }
+        return (left + right) / 2;
+    };
+    for (bool offer : {true, false}) {
+        row->find("doubleButton")->gameObject().setActive(offer);
+        EXPECT_NEAR(centreOfShown(), 640, 0.5f) << offer;
+    }
+}
+
 // Every panel card lies inside the 1280 x 720 canvas and its buttons inside the card, apart.
 TEST(SoloScene, PanelsAreCentredAndTheirButtonsDoNotOverlap) {
     SoloWorld w;
@@ -129,9 +155,13 @@ TEST(SoloScene, PanelsAreCentredAndTheirButtonsDoNotOverlap) {
         EXPECT_GE(c.y, 0) << name;
         EXPECT_LE(c.y + c.h, 720) << name;
         std::vector<engine::UIRect::Rect> buttons;
-        for (auto* t : card->transform().children())
-            if (t->gameObject().getComponent<engine::UIButton>())
-                buttons.push_back(t->gameObject().getComponent<engine::UIRect>()->canvasRect());
+        const auto collect = [&buttons](engine::Transform& parent) {
+            for (auto* t : parent.children())
+                if (t->gameObject().getComponent<engine::UIButton>() && t->gameObject().activeSelf())
+                    buttons.push_back(t->gameObject().getComponent<engine::UIRect>()->canvasRect());
+        };
+        collect(card->transform());
+        if (engine::Transform* row = card->transform().find("buttonRow")) collect(*row);
         EXPECT_GE(buttons.size(), 2u) << name;
         for (std::size_t i = 0; i < buttons.size(); ++i) {
             const auto& b = buttons[i];
