@@ -166,10 +166,12 @@ bool Ui::click(GameObject& element) {
 void Ui::forget(GameObject* g) {
     if (pressedTarget_ == g) pressedTarget_ = nullptr;
     if (focused_ == g) focused_ = nullptr;
+    focus_.forget(g);
 }
 
 void Ui::processInput() {
     Input& in = engine_.input();
+    focus_.processInput(in);
     if (in.getMouseButtonDown(0)) {
         GameObject* hit = receiver(hitTest(in.mousePosition));
         if (focused_ && focused_ != hit) {

@@ -1,0 +1,181 @@
+#include "engine/UiFocus.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Ui.h"
+
+namespace engine {
+
+namespace {
+
+Vec2 centre(const UIRect::Rect& r) {
+    return {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+}
+
+UIRect::Rect rectOf(const GameObject& g) {
+    const auto* r = g.getComponent<UIRect>();
+    return r ? r->screenRect() : UIRect::Rect{};
+}
+
+}  // namespace
+
+bool UiFocus::focusable(const GameObject& g) const {
+    if (g.isDestroyed() || !Ui::visible(g)) return false;
+    const auto* b = g.getComponent<UIButton>();
+    const auto* f = g.getComponent<UIInputField>();
+    if (!((b && b->enabled && b->interactable) || (f && f->enabled && f->interactable))) return false;
+    const auto* ur = g.getComponent<UIRect>();
+    if (!ur) return false;
+    const UIRect::Rect r = ur->screenRect();
+    if (r.w <= 0 || r.h <= 0) return false;
+    const Vec2 c = centre(r);
+    const Input& in = ui_.engine_.input();
+    if (c.x < 0 || c.y < 0 || c.x > static_cast<float>(in.screenWidth) ||
+        c.y > static_cast<float>(in.screenHeight))
+        return false;
+    // Under a modal shade or another element, a finger could not press it either.
+    return ui_.receiver(ui_.hitTest(c)) == &g;
+}
+
+std::vector<GameObject*> UiFocus::candidates() const {
+    std::vector<GameObject*> out;
+    for (const auto& o : ui_.engine_.objects())
+        if ((o->getComponent<UIButton>() || o->getComponent<UIInputField>()) && focusable(*o))
+            out.push_back(o.get());
+    return out;
+}
+
+GameObject* UiFocus::neighbour(const GameObject& from, Direction d) const {
+    const UIRect::Rect a = rectOf(from);
+    const Vec2 ca = centre(a);
+    const bool horizontal = d == Direction::Left || d == Direction::Right;
+    const float sign = (d == Direction::Right || d == Direction::Down) ? 1.0f : -1.0f;
+    GameObject* best = nullptr;
+    bool bestLevel = false;
+    float bestScore = std::numeric_limits<float>::max(), bestAcross = bestScore;
+    for (GameObject* g : candidates()) {
+        if (g == &from) continue;
+        const UIRect::Rect b = rectOf(*g);
+        const Vec2 cb = centre(b);
+        const float along = ((horizontal ? cb.x - ca.x : cb.y - ca.y)) * sign;
+        if (along < 0.5f) continue;  // not that way (or level with it)
+        const float across = horizontal ? cb.y - ca.y : cb.x - ca.x;
+        // Level: the two overlap across the direction, like buttons in a row for left and right.
+        const bool level = horizontal ? std::min(a.y + a.h, b.y + b.h) > std::max(a.y, b.y)
+                                      : std::min(a.x + a.w, b.x + b.w) > std::max(a.x, b.x);
+        float gap = 0;
+        if (horizontal)
+            gap = sign > 0 ? b.x - (a.x + a.w) : a.x - (b.x + b.w);
+        else
+            gap = sign > 0 ? b.y - (a.y + a.h) : a.y - (b.y + b.h);
+        const float score = level ? std::max(gap, 0.0f) : along + 2.0f * std::abs(across);
+        // Between equals (a row below a wide button), the one most in line.
+        const bool better =
+            level != bestLevel
+                ? level
+                : (score < bestScore - 0.5f || (score <= bestScore + 0.5f && std::abs(across) < bestAcross));
+        if (better) {
+            best = g;
+            bestLevel = level;
+            bestScore = score;
+            bestAcross = std::abs(across);
+        }
+    }
+    return best;
+}
+
+GameObject* UiFocus::initial() const {
+    const Input& in = ui_.engine_.input();
+    const Vec2 mid(static_cast<float>(in.screenWidth) * 0.5f, static_cast<float>(in.screenHeight) * 0.5f);
+    GameObject* best = nullptr;
+    bool bestFirst = false;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (GameObject* g : candidates()) {
+        const auto* b = g->getComponent<UIButton>();
+        const bool first = b && b->focusFirst;
+        const Vec2 c = centre(rectOf(*g));
+        const float dist = (c.x - mid.x) * (c.x - mid.x) + (c.y - mid.y) * (c.y - mid.y);
+        if ((first && !bestFirst) || (first == bestFirst && dist < bestDistance)) {
+            best = g;
+            bestFirst = first;
+            bestDistance = dist;
+        }
+    }
+    return best;
+}
+
+GameObject* UiFocus::current() const {
+    return current_;
+}
+
+bool UiFocus::shown() const {
+    return padInUse_ && !steering_ && current_ && Ui::visible(*current_);
+}
+
+void UiFocus::move(Direction d) {
+    if (!current_) return;
+    if (GameObject* next = neighbour(*current_, d)) current_ = next;
+}
+
+void UiFocus::forget(const GameObject* g) {
+    if (current_ == g) current_ = nullptr;
+    if (pressed_ == g) pressed_ = nullptr;
+    if (steering_ == g) steering_ = nullptr;
+}
+
+void UiFocus::processInput(const Input& in) {
+    // A finger or the mouse takes over: their users never see the focus.
+    if (in.getMouseButtonDown(0) || in.touchCount > 0 || !in.padConnected) padInUse_ = false;
+
+    std::optional<Direction> stick;
+    const float ax = std::abs(in.padStick.x), ay = std::abs(in.padStick.y);
+    if (!stickOut_ && std::max(ax, ay) >= kStickPress) {
+        stickOut_ = true;
+        stick = ax >= ay ? (in.padStick.x > 0 ? Direction::Right : Direction::Left)
+                         : (in.padStick.y > 0 ? Direction::Down : Direction::Up);
+    } else if (stickOut_ && std::max(ax, ay) < kStickRelease) {
+        stickOut_ = false;
+    }
+    bool used = stick.has_value();
+    for (int b = 0; b < static_cast<int>(PadButton::Count); ++b)
+        used = used || in.getPadButtonDown(static_cast<PadButton>(b));
+
+    const bool wasInUse = padInUse_;
+    if (used) padInUse_ = true;
+    if (steering_ || !padInUse_) {
+        // A press the steering (or the mouse) took over is let go without a click.
+        if (pressed_) ui_.release(std::exchange(pressed_, nullptr), false);
+        return;
+    }
+    if (current_ && !focusable(*current_)) current_ = nullptr;
+    // A panel that opens or closes moves the focus onto what is now in front.
+    if (!current_) current_ = initial();
+    // The first press only shows where the focus is.
+    if (!wasInUse) return;
+
+    if (in.getPadButtonDown(PadButton::DpadUp)) move(Direction::Up);
+    if (in.getPadButtonDown(PadButton::DpadDown)) move(Direction::Down);
+    if (in.getPadButtonDown(PadButton::DpadLeft)) move(Direction::Left);
+    if (in.getPadButtonDown(PadButton::DpadRight)) move(Direction::Right);
+    if (stick) move(*stick);
+
+    if (in.getPadButtonDown(PadButton::South) && current_ && !pressed_) {
+        pressed_ = current_;
+        ui_.press(current_);
+    }
+    if (pressed_ && !in.getPadButton(PadButton::South) && !in.getPadButtonUp(PadButton::South)) {
+        // Let go without a release (the controller went): no click.
+        ui_.release(std::exchange(pressed_, nullptr), false);
+    } else if (in.getPadButtonUp(PadButton::South) && pressed_) {
+        GameObject* target = std::exchange(pressed_, nullptr);
+        ui_.release(target, target == current_ && focusable(*target));
+    }
+}
+
+}  // namespace engine
