@@ -23,6 +23,10 @@ UIRect::Rect rectOf(const GameObject& g) {
     return r ? r->screenRect() : UIRect::Rect{};
 }
 
+Vec2 middle(const Input& in) {
+    return {static_cast<float>(in.screenWidth) * 0.5f, static_cast<float>(in.screenHeight) * 0.5f};
+}
+
 }  // namespace
 
 bool UiFocus::focusable(const GameObject& g) const {
@@ -146,7 +150,8 @@ void UiFocus::processInput(const Input& in) {
     for (int b = 0; b < static_cast<int>(PadButton::Count); ++b)
         used = used || in.getPadButtonDown(static_cast<PadButton>(b));
 
-    const bool wasInUse = padInUse_;
+    // Only a focus the player has seen may be acted on.
+    const bool wasShown = padInUse_ && !steering_ && current_ && focusable(*current_);
     if (used) padInUse_ = true;
     if (steering_ || !padInUse_) {
         // A press the steering (or the mouse) took over is let go without a click.
@@ -156,8 +161,8 @@ void UiFocus::processInput(const Input& in) {
     if (current_ && !focusable(*current_)) current_ = nullptr;
     // A panel that opens or closes moves the focus onto what is now in front.
     if (!current_) current_ = initial();
-    // The first press only shows where the focus is.
-    if (!wasInUse) return;
+    // The first press only shows where the focus is (with nothing to focus, there is nothing to show).
+    if (!wasShown && current_) return;
 
     if (in.getPadButtonDown(PadButton::DpadUp)) move(Direction::Up);
     if (in.getPadButtonDown(PadButton::DpadDown)) move(Direction::Down);
@@ -165,16 +170,23 @@ void UiFocus::processInput(const Input& in) {
     if (in.getPadButtonDown(PadButton::DpadRight)) move(Direction::Right);
     if (stick) move(*stick);
 
-    if (in.getPadButtonDown(PadButton::South) && current_ && !pressed_) {
-        pressed_ = current_;
-        ui_.press(current_);
+    if (in.getPadButtonDown(PadButton::South) && !pressed_) {
+        // Nothing to focus (a "tap the screen to go on" shade over everything): south is a tap on
+        // the middle of the screen.
+        GameObject* target = current_ ? current_ : ui_.receiver(ui_.hitTest(middle(in)));
+        if (target) {
+            pressed_ = target;
+            ui_.press(target);
+        }
     }
     if (pressed_ && !in.getPadButton(PadButton::South) && !in.getPadButtonUp(PadButton::South)) {
         // Let go without a release (the controller went): no click.
         ui_.release(std::exchange(pressed_, nullptr), false);
     } else if (in.getPadButtonUp(PadButton::South) && pressed_) {
         GameObject* target = std::exchange(pressed_, nullptr);
-        ui_.release(target, target == current_ && focusable(*target));
+        const bool over = target == current_ ? focusable(*target)
+                                             : !current_ && ui_.receiver(ui_.hitTest(middle(in))) == target;
+        ui_.release(target, over);
     }
 }
 

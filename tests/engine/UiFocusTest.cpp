@@ -166,6 +166,27 @@ TEST(UiFocus, FollowsPanelsAndStepsAsideForSteering) {
     EXPECT_TRUE(f.shown());
 }
 
+TEST(UiFocus, WithNothingToFocusSouthTapsTheMiddle) {
+    Menu m;
+    // A first-run tip: a shade over everything that goes on at a tap anywhere.
+    auto& shade = m.e.createObject("tip", "", m.canvas);
+    shade.addComponent<UIRect>().setStretch();
+    shade.addComponent<UIImage>();
+    int taps = 0;
+    shade.addComponent<UIPointerHandler>().onPointerUp = [&taps] { ++taps; };
+    m.tap(PadButton::South);
+    EXPECT_EQ(taps, 1);
+    EXPECT_FALSE(m.e.ui().focus().shown());
+    // Gone, the menu under it takes the focus and south presses as ever.
+    shade.setActive(false);
+    m.tap(PadButton::South);
+    EXPECT_EQ(taps, 1);
+    EXPECT_STREQ(m.focused(), "play");
+    EXPECT_EQ(m.clicks["play"], 0);  // the first press shows the focus
+    m.tap(PadButton::South);
+    EXPECT_EQ(m.clicks["play"], 1);
+}
+
 TEST(UiFocus, APulledControllerNeverClicks) {
     Menu m;
     m.tap(PadButton::DpadUp);
