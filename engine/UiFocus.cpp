@@ -94,13 +94,13 @@ GameObject* UiFocus::neighbour(const GameObject& from, Direction d) const {
     return best;
 }
 
-GameObject* UiFocus::initial() const {
+GameObject* UiFocus::initial(const std::vector<GameObject*>& among) const {
     const Input& in = ui_.engine_.input();
     const Vec2 mid(static_cast<float>(in.screenWidth) * 0.5f, static_cast<float>(in.screenHeight) * 0.5f);
     GameObject* best = nullptr;
     bool bestFirst = false;
     float bestDistance = std::numeric_limits<float>::max();
-    for (GameObject* g : candidates()) {
+    for (GameObject* g : among) {
         const auto* b = g->getComponent<UIButton>();
         const bool first = b && b->focusFirst;
         const Vec2 c = centre(rectOf(*g));
@@ -156,11 +156,21 @@ void UiFocus::processInput(const Input& in) {
     if (steering_ || !padInUse_) {
         // A press the steering (or the mouse) took over is let go without a click.
         if (pressed_) ui_.release(std::exchange(pressed_, nullptr), false);
+        known_.clear();
         return;
     }
-    if (current_ && !focusable(*current_)) current_ = nullptr;
-    // A panel that opens or closes moves the focus onto what is now in front.
-    if (!current_) current_ = initial();
+    // A panel that opens moves the focus into it, even when it leaves the rest pressable; one that
+    // closes hands it to what is in front again.
+    const std::vector<GameObject*> now = candidates();
+    std::vector<GameObject*> fresh;
+    if (!known_.empty())
+        for (GameObject* g : now)
+            if (std::find(known_.begin(), known_.end(), g->instanceId()) == known_.end()) fresh.push_back(g);
+    known_.clear();
+    for (GameObject* g : now) known_.push_back(g->instanceId());
+    if (current_ && std::find(now.begin(), now.end(), current_) == now.end()) current_ = nullptr;
+    if (!fresh.empty()) current_ = initial(fresh);
+    if (!current_) current_ = initial(now);
     // The first press only shows where the focus is (with nothing to focus, there is nothing to show).
     if (!wasShown && current_) return;
 

@@ -3,6 +3,7 @@
 // The focus shows only while the controller is the device in use; a mouse or finger hides it.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/MathUtil.h"
@@ -47,15 +48,17 @@ public:
     void forget(const GameObject* g);
 
 private:
-    // Where the focus lands when it has none: a button marked to take it first, else the candidate
-    // nearest the screen's centre.
-    GameObject* initial() const;
+    // Where the focus lands when it has none: among `among`, a button marked to take it first, else
+    // the one nearest the screen's centre.
+    GameObject* initial(const std::vector<GameObject*>& among) const;
     void move(Direction d);
     Ui& ui_;
     GameObject* current_ = nullptr;
     GameObject* pressed_ = nullptr;
     const GameObject* steering_ = nullptr;
     bool padInUse_ = false;
+    // Last frame's candidates, by instance id: what is new this frame came with a panel.
+    std::vector<std::uint64_t> known_;
     bool stickOut_ = false;
 };
 
