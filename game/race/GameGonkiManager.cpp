@@ -218,6 +218,11 @@ void GameGonkiManager::update() {
                 break;
         }
     }
+    // A controller pulled out mid-race pauses, as the game losing focus does.
+    if (padConnected_ && !in.padConnected && tipePanel == kPanelNone && isStartGame && !isEndGame &&
+        !leaving_)
+        showPanelPause(false);
+    padConnected_ = in.padConnected;
     if (!otschet && isZagruzka && !isStartGame && !cursorFocus && tipePanel == kPanelNone &&
         (in.getMouseButton(0) || in.getPadButton(engine::PadButton::South)))
         tapPending_ = true;

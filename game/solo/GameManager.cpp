@@ -122,6 +122,10 @@ void GameManager::update() {
         else if (tipePanel == kPanelPause)
             resumePauseGame();
     }
+    // A controller pulled out mid-run pauses, as the game losing focus does.
+    if (padConnected_ && !in.padConnected && tipePanel == kPanelNone && isStartGame && !isEndGame)
+        showPanelPause(false);
+    padConnected_ = in.padConnected;
     if (!isStartGame && !cursorFocus && tipePanel == kPanelNone &&
         (in.getMouseButton(0) || in.getPadButton(engine::PadButton::South)))
         tapPending_ = true;

@@ -74,10 +74,14 @@ TEST(GamepadStick, TheDeadZoneIsTakenOutAndTheRestScaled) {
         int x, y;
         float wantX, wantY;
     };
+    const float half = (0.5f - GamepadInput::kDeadZone) / (1 - GamepadInput::kDeadZone);
     const Case cases[] = {
-        {0, 0, 0, 0},     {6000, -3000, 0, 0},  // inside the dead zone
-        {32767, 0, 1, 0}, {-32768, 0, -1, 0},   // SDL's one step further to the left
-        {0, 32767, 0, 1}, {16384, 0, (0.5f - GamepadInput::kDeadZone) / (1 - GamepadInput::kDeadZone), 0},
+        {0, 0, 0, 0},         // at rest
+        {5000, -3000, 0, 0},  // inside the dead zone
+        {32767, 0, 1, 0},     // all the way
+        {-32768, 0, -1, 0},   // SDL's one step further to the left
+        {0, 32767, 0, 1},     // down
+        {16384, 0, half, 0},  // half way, less the dead zone
     };
     for (const Case& c : cases) {
         const engine::Vec2 v = GamepadInput::stick(c.x, c.y);

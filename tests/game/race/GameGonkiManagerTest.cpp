@@ -596,6 +596,13 @@ TEST(GonkiRun, AControllerStartPausesAndResumesAndEastWalksLikeTheBackKey) {
     // Racing, the controller steers: no focus on the pause button.
     pad(engine::PadButton::DpadUp);
     EXPECT_FALSE(w.e.ui().focus().shown());
+    // Pulled out and plugged in again: the race pauses.
+    in.unplugPad();
+    w.frames(1);
+    EXPECT_EQ(gm.tipePanel, GameGonkiManager::kPanelPause);
+    in.padConnected = true;
+    pad(engine::PadButton::Start);
+    EXPECT_EQ(gm.tipePanel, GameGonkiManager::kPanelNone);
     pad(engine::PadButton::Start);
     EXPECT_EQ(gm.tipePanel, GameGonkiManager::kPanelPause);
     w.frames(1);

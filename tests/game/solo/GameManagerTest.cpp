@@ -306,6 +306,10 @@ TEST(SoloPanels, AControllerTapsFliesPausesAndWalksThePanels) {
     press(engine::PadButton::South);
     EXPECT_EQ(gm.tipePanel, GameManager::kPanelNone);
     EXPECT_EQ(w.e.time().timeScale, 1);
+    // The controller pulled out mid-run: the run pauses rather than fly on unsteered.
+    in.unplugPad();
+    w.frames(1);
+    EXPECT_EQ(gm.tipePanel, GameManager::kPanelPause);
 }
 
 TEST(SoloPanels, BackKeyBeforeTheFirstTapPauses) {
