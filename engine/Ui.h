@@ -113,6 +113,14 @@ public:
     void processInput();
     // The top-most interactive element under a window-pixel point, or null.
     GameObject* hitTest(Vec2 screenPoint) const;
+    // Everything a point can hit, with its window-pixel rectangle, bottom-most first.
+    struct HitTarget {
+        GameObject* object;
+        UIRect::Rect rect;
+    };
+    std::vector<HitTarget> hitTargets() const;
+    // The element that takes a press landing on `hit` (it or the nearest parent that takes presses).
+    GameObject* receiver(GameObject* hit) const;
     // Press and release on an element (script runner, tests). False when it cannot be clicked.
     bool click(GameObject& element);
     // The canvases in drawing order.
@@ -130,7 +138,6 @@ private:
     friend class UiFocus;
     void press(GameObject* target);
     void release(GameObject* target, bool over);
-    GameObject* receiver(GameObject* hit) const;
     Engine& engine_;
     GameObject* pressedTarget_ = nullptr;
     GameObject* focused_ = nullptr;

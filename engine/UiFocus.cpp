@@ -29,29 +29,42 @@ Vec2 middle(const Input& in) {
 
 }  // namespace
 
-bool UiFocus::focusable(const GameObject& g) const {
+namespace {
+
+// Pressable, and a finger at its centre would reach it; `targets` are the UI's hit targets.
+bool reachable(const Ui& ui, const GameObject& g, const std::vector<Ui::HitTarget>& targets,
+               const Input& in) {
     if (g.isDestroyed() || !Ui::visible(g)) return false;
     const auto* b = g.getComponent<UIButton>();
     const auto* f = g.getComponent<UIInputField>();
     if (!((b && b->enabled && b->interactable) || (f && f->enabled && f->interactable))) return false;
-    const auto* ur = g.getComponent<UIRect>();
-    if (!ur) return false;
-    const UIRect::Rect r = ur->screenRect();
-    if (r.w <= 0 || r.h <= 0) return false;
-    const Vec2 c = centre(r);
-    const Input& in = ui_.engine_.input();
+    const auto mine =
+        std::find_if(targets.begin(), targets.end(), [&](const auto& t) { return t.object == &g; });
+    if (mine == targets.end() || mine->rect.w <= 0 || mine->rect.h <= 0) return false;
+    const Vec2 c = centre(mine->rect);
     if (c.x < 0 || c.y < 0 || c.x > static_cast<float>(in.screenWidth) ||
         c.y > static_cast<float>(in.screenHeight))
         return false;
     // Under a modal shade or another element, a finger could not press it either.
-    return ui_.receiver(ui_.hitTest(c)) == &g;
+    for (auto it = targets.rbegin(); it != targets.rend(); ++it)
+        if (it->rect.contains(c)) return ui.receiver(it->object) == &g;
+    return false;
+}
+
+}  // namespace
+
+bool UiFocus::focusable(const GameObject& g) const {
+    return reachable(ui_, g, ui_.hitTargets(), ui_.engine_.input());
 }
 
 std::vector<GameObject*> UiFocus::candidates() const {
+    // One walk of the tree for all of them: this runs every frame a controller is in use.
+    const std::vector<Ui::HitTarget> targets = ui_.hitTargets();
     std::vector<GameObject*> out;
-    for (const auto& o : ui_.engine_.objects())
-        if ((o->getComponent<UIButton>() || o->getComponent<UIInputField>()) && focusable(*o))
-            out.push_back(o.get());
+    for (const Ui::HitTarget& t : targets)
+        if ((t.object->getComponent<UIButton>() || t.object->getComponent<UIInputField>()) &&
+            reachable(ui_, *t.object, targets, ui_.engine_.input()))
+            out.push_back(t.object);
     return out;
 }
 
