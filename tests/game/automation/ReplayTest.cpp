@@ -1,7 +1,9 @@
 // Recorded runs replay to the same world: a minute of solo flight recorded in the process is played
 // back into a fresh engine and ends in the recorded world, whose fingerprint is pinned here, so any
 // change to what the game simulates shows; changing one step of the flight rules parts the replay
-// from the recording. And the file format: devices round-trip to the bit, bad files name their line.
+// from the recording; the same file read as the older version replays the same. A run flown with a
+// controller replays too, and parts without the controller's lines. And the file format: devices
+// round-trip to the bit, bad files name their line.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -91,6 +93,19 @@ TEST(Replay, ARecordedMinuteReplaysToThePinnedWorld) {
     EXPECT_TRUE(replay(path, replayed, error)) << error;
     EXPECT_EQ(replayed, recorded);
     EXPECT_EQ(WorldHash::hex(recorded), kPinnedMinute);
+    // Without a controller the file is what version 1 wrote: an older recording replays as ever.
+    {
+        std::ifstream f(path);
+        std::stringstream all;
+        all << f.rdbuf();
+        std::string text = all.str();
+        ASSERT_EQ(text.rfind("zorvex-replay 2\n", 0), 0u);
+        text[std::string("zorvex-replay ").size()] = '1';
+        std::ofstream(path, std::ios::trunc) << text;
+    }
+    std::uint64_t old = 0;
+    EXPECT_TRUE(replay(path, old, error)) << error;
+    EXPECT_EQ(WorldHash::hex(old), kPinnedMinute);
 
     // One step of the flight changed (the race's soft start in place of the solo thrust): the replay
     // parts from the recording at its first fingerprint.
@@ -111,7 +126,7 @@ TEST(Replay, ARecordedMinuteReplaysToThePinnedWorld) {
 
 // A run flown with a controller: plugged in on the menu's heels, south to start, the d-pad and the
 // stick both ways, start to pause and the focus walked to a button pressed with south.
-TEST(Replay, AControllerRunReplaysAndOlderFilesStillPlay) {
+TEST(Replay, AControllerRunReplaysAndTheControllerIsWhatFlewIt) {
     const auto path =
         std::filesystem::temp_directory_path() /
         ("zorvex_pad_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".zrp");
