@@ -84,6 +84,10 @@ bool GamepadInput::buttonFor(int sdlButton, engine::PadButton& out) {
 }
 
 void GamepadInput::sync(engine::Input& in, bool unplugged) const {
+    if (unplugged && pads_.empty()) {
+        in.unplugPad();
+        return;
+    }
     for (std::size_t i = 0; i < static_cast<std::size_t>(engine::PadButton::Count); ++i) {
         const auto b = static_cast<engine::PadButton>(i);
         const bool held =
