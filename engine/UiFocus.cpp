@@ -140,6 +140,38 @@ void UiFocus::move(Direction d) {
     if (GameObject* next = neighbour(*current_, d)) current_ = next;
 }
 
+void UiFocus::repeat(const Input& in) {
+    std::optional<Direction> held;
+    const std::pair<PadButton, Direction> pad[] = {{PadButton::DpadUp, Direction::Up},
+                                                   {PadButton::DpadDown, Direction::Down},
+                                                   {PadButton::DpadLeft, Direction::Left},
+                                                   {PadButton::DpadRight, Direction::Right}};
+    int count = 0;
+    for (const auto& [b, d] : pad)
+        if (in.getPadButton(b)) {
+            held = d;
+            ++count;
+        }
+    if (count > 1) held.reset();  // a rocked d-pad: no way to tell
+    if (!held && stickOut_) {
+        const float ax = std::abs(in.padStick.x), ay = std::abs(in.padStick.y);
+        held = ax >= ay ? (in.padStick.x > 0 ? Direction::Right : Direction::Left)
+                        : (in.padStick.y > 0 ? Direction::Down : Direction::Up);
+    }
+    if (held != held_) {
+        // Just pressed (the press itself moved it), let go, or turned: the wait starts again.
+        held_ = held;
+        heldFor_ = 0;
+        return;
+    }
+    if (!held_) return;
+    heldFor_ += ui_.engine_.time().unscaledDeltaTime;
+    for (int guard = 0; heldFor_ >= kRepeatDelay && guard < 8; ++guard) {
+        move(*held_);
+        heldFor_ -= kRepeatEvery;
+    }
+}
+
 void UiFocus::forget(const GameObject* g) {
     if (current_ == g) current_ = nullptr;
     if (pressed_ == g) pressed_ = nullptr;
@@ -170,6 +202,7 @@ void UiFocus::processInput(const Input& in) {
         // A press the steering (or the mouse) took over is let go without a click.
         if (pressed_) ui_.release(std::exchange(pressed_, nullptr), false);
         known_.clear();
+        held_.reset();
         return;
     }
     // A panel that opens moves the focus into it, even when it leaves the rest pressable; one that
@@ -185,13 +218,17 @@ void UiFocus::processInput(const Input& in) {
     if (!fresh.empty()) current_ = initial(fresh);
     if (!current_) current_ = initial(now);
     // The first press only shows where the focus is (with nothing to focus, there is nothing to show).
-    if (!wasShown && current_) return;
+    if (!wasShown && current_) {
+        held_.reset();
+        return;
+    }
 
     if (in.getPadButtonDown(PadButton::DpadUp)) move(Direction::Up);
     if (in.getPadButtonDown(PadButton::DpadDown)) move(Direction::Down);
     if (in.getPadButtonDown(PadButton::DpadLeft)) move(Direction::Left);
     if (in.getPadButtonDown(PadButton::DpadRight)) move(Direction::Right);
     if (stick) move(*stick);
+    repeat(in);
 
     if (in.getPadButtonDown(PadButton::South) && !pressed_) {
         // Nothing to focus (a "tap the screen to go on" shade over everything): south is a tap on

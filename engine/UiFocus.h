@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/MathUtil.h"
@@ -20,6 +21,10 @@ public:
     // The stick counts as a d-pad press once pushed this far, and as let go below the second value.
     static constexpr float kStickPress = 0.5f;
     static constexpr float kStickRelease = 0.3f;
+    // Held in a direction, the focus goes on moving: after a pause, then at a steady pace (seconds of
+    // real time, so a paused game's panels repeat too).
+    static constexpr float kRepeatDelay = 0.45f;
+    static constexpr float kRepeatEvery = 0.15f;
 
     explicit UiFocus(Ui& ui) : ui_(ui) {}
 
@@ -52,6 +57,7 @@ private:
     // the one nearest the screen's centre.
     GameObject* initial(const std::vector<GameObject*>& among) const;
     void move(Direction d);
+    void repeat(const Input& in);
     Ui& ui_;
     GameObject* current_ = nullptr;
     GameObject* pressed_ = nullptr;
@@ -60,6 +66,8 @@ private:
     // Last frame's candidates, by instance id: what is new this frame came with a panel.
     std::vector<std::uint64_t> known_;
     bool stickOut_ = false;
+    std::optional<Direction> held_;  // the direction held, for the repeat
+    float heldFor_ = 0;
 };
 
 }  // namespace engine

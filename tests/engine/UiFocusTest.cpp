@@ -134,6 +134,36 @@ TEST(UiFocus, ShowsOnceTheControllerIsUsedAndPressesWithSouth) {
     EXPECT_STREQ(m.focused(), "wide");
 }
 
+TEST(UiFocus, AHeldDirectionRepeatsAfterAPause) {
+    Menu m;
+    m.tap(PadButton::DpadLeft);  // shows the focus on play
+    auto hold = [&m](float seconds) {
+        for (float t = 0; t < seconds - 1e-4f; t += 0.05f) m.e.frame(0.05f);
+    };
+    m.e.input().setPadButton(PadButton::DpadUp, true);
+    hold(0.05f);
+    EXPECT_STREQ(m.focused(), "title");
+    // Held on down from the title: play at once, wide after the pause, then it stays (nothing below).
+    m.e.input().setPadButton(PadButton::DpadUp, false);
+    m.e.input().setPadButton(PadButton::DpadDown, true);
+    hold(0.05f);
+    EXPECT_STREQ(m.focused(), "play");
+    hold(UiFocus::kRepeatDelay - 0.1f);
+    EXPECT_STREQ(m.focused(), "play");
+    hold(0.15f);
+    EXPECT_STREQ(m.focused(), "wide");
+    hold(1.0f);
+    EXPECT_STREQ(m.focused(), "wide");
+    // The stick held out repeats the same way, in game time stopped or not.
+    m.e.input().setPadButton(PadButton::DpadDown, false);
+    m.e.time().timeScale = 0;
+    m.e.input().padStick = {0, -1};
+    hold(0.05f);
+    EXPECT_STREQ(m.focused(), "play");
+    hold(UiFocus::kRepeatDelay + 0.05f);
+    EXPECT_STREQ(m.focused(), "title");
+}
+
 TEST(UiFocus, FollowsPanelsAndStepsAsideForSteering) {
     Menu m;
     UiFocus& f = m.e.ui().focus();
