@@ -41,11 +41,37 @@ void Input::restoreKey(Key k, bool held, bool down, bool up) {
     up_[i] = up;
 }
 
+void Input::setPadButton(PadButton b, bool held) {
+    const auto i = padIdx(b);
+    if (i >= padHeld_.size()) return;
+    if (held && !padHeld_[i]) padDown_[i] = true;
+    if (!held && padHeld_[i]) padUp_[i] = true;
+    padHeld_[i] = held;
+}
+
+void Input::restorePadButton(PadButton b, bool held, bool down, bool up) {
+    const auto i = padIdx(b);
+    if (i >= padHeld_.size()) return;
+    padHeld_[i] = held;
+    padDown_[i] = down;
+    padUp_[i] = up;
+}
+
+void Input::unplugPad() {
+    padHeld_ = {};
+    padDown_ = {};
+    padUp_ = {};
+    padStick = {0, 0};
+    padConnected = false;
+}
+
 void Input::endFrame() {
     mouseDown_ = {};
     mouseUp_ = {};
     down_ = {};
     up_ = {};
+    padDown_ = {};
+    padUp_ = {};
     text_.clear();
 }
 

@@ -1,5 +1,5 @@
-// Input state for one frame: pointer, touches, keys and typed text. Written by the front end,
-// by tests or by the script runner; read by the game.
+// Input state for one frame: pointer, touches, keys, typed text and a game controller. Written by the
+// front end, by tests or by the script runner; read by the game.
 #pragma once
 
 #include <array>
@@ -11,6 +11,25 @@
 namespace engine {
 
 enum class Key { Left, Right, Up, Down, Back, Enter, Backspace, Space, Count };
+
+// A game controller's buttons by where they sit (south is A on an Xbox pad, cross on a PlayStation
+// one), so the game's rules need no per-brand table. New buttons go before Count: recordings number
+// them.
+enum class PadButton {
+    South,
+    East,
+    West,
+    North,
+    Back,
+    Start,
+    LeftShoulder,
+    RightShoulder,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
+    Count
+};
 
 class Input {
 public:
@@ -35,6 +54,17 @@ public:
     bool getKeyUp(Key k) const { return up_[idx(k)]; }
     const std::string& inputString() const { return text_; }
 
+    // The game controller: whether one is plugged in, its left stick (each axis in [-1, 1], x to the
+    // right, y down, dead zone already taken out) and its buttons.
+    bool padConnected = false;
+    Vec2 padStick{0, 0};
+    bool getPadButton(PadButton b) const { return padHeld_[padIdx(b)]; }
+    bool getPadButtonDown(PadButton b) const { return padDown_[padIdx(b)]; }
+    bool getPadButtonUp(PadButton b) const { return padUp_[padIdx(b)]; }
+    // The platform's back: the back key (Escape on the desktop) or the controller's east button,
+    // released this frame.
+    bool getBackUp() const { return getKeyUp(Key::Back) || getPadButtonUp(PadButton::East); }
+
     void setMouseButton(int button, bool held);
     // The single finger of a phone (or the mouse): at `pos`, down or lifted. Scripts, the autopilot and
     // tests press the screen this way.
@@ -44,14 +74,21 @@ public:
     void restoreMouseButton(int button, bool held, bool down, bool up);
     void restoreKey(Key k, bool held, bool down, bool up);
     void addText(const std::string& utf8) { text_ += utf8; }
+    void setPadButton(PadButton b, bool held);
+    void restorePadButton(PadButton b, bool held, bool down, bool up);
+    // The controller went away: what it held is let go without a release, so a pulled cable neither
+    // confirms nor goes back.
+    void unplugPad();
 
     // Clears what lasts one frame only (called by the engine at the end of each frame).
     void endFrame();
 
 private:
     static std::size_t idx(Key k) { return static_cast<std::size_t>(k); }
+    static std::size_t padIdx(PadButton b) { return static_cast<std::size_t>(b); }
     std::array<bool, 3> mouseHeld_{}, mouseDown_{}, mouseUp_{};
     std::array<bool, static_cast<std::size_t>(Key::Count)> held_{}, down_{}, up_{};
+    std::array<bool, static_cast<std::size_t>(PadButton::Count)> padHeld_{}, padDown_{}, padUp_{};
     std::string text_;
 };
 

@@ -162,9 +162,9 @@ GameObject* Ui::receiver(GameObject* hit) const {
     return nullptr;
 }
 
-GameObject* Ui::hitTest(Vec2 p) const {
-    GameObject* best = nullptr;
-    // Depth first in drawing order; the last hit is the top-most.
+std::vector<Ui::HitTarget> Ui::hitTargets() const {
+    std::vector<HitTarget> out;
+    // Depth first in drawing order, so the last is the top-most.
     std::function<void(Transform*)> walk = [&](Transform* t) {
         GameObject& g = t->gameObject();
         if (g.isDestroyed() || !g.activeSelf()) return;
@@ -172,12 +172,19 @@ GameObject* Ui::hitTest(Vec2 p) const {
             auto* img = g.getComponent<UIImage>();
             bool target = (img && img->raycastTarget) || g.getComponent<UIButton>() ||
                           g.getComponent<UIInputField>() || g.getComponent<UIPointerHandler>();
-            if (target && r->screenRect().contains(p)) best = &g;
+            if (target) out.push_back({&g, r->screenRect()});
         }
         for (Transform* c : t->children()) walk(c);
     };
     for (UICanvas* c : canvases()) walk(&c->transform());
-    return best;
+    return out;
+}
+
+GameObject* Ui::hitTest(Vec2 p) const {
+    const std::vector<HitTarget> all = hitTargets();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (it->rect.contains(p)) return it->object;
+    return nullptr;
 }
 
 void Ui::press(GameObject* target) {
@@ -215,10 +222,12 @@ bool Ui::click(GameObject& element) {
 void Ui::forget(GameObject* g) {
     if (pressedTarget_ == g) pressedTarget_ = nullptr;
     if (focused_ == g) focused_ = nullptr;
+    focus_.forget(g);
 }
 
 void Ui::processInput() {
     Input& in = engine_.input();
+    focus_.processInput(in);
     if (in.getMouseButtonDown(0)) {
         GameObject* hit = receiver(hitTest(in.mousePosition));
         if (focused_ && focused_ != hit) {

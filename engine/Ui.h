@@ -10,6 +10,7 @@
 
 #include "engine/Component.h"
 #include "engine/MathUtil.h"
+#include "engine/UiFocus.h"
 
 namespace engine {
 
@@ -107,6 +108,8 @@ public:
 class UIButton : public Component {
 public:
     bool interactable = true;
+    // Where a controller's focus lands first when the button's panel comes up (resume on a pause).
+    bool focusFirst = false;
     std::function<void()> onClick;
     bool pressed() const { return pressed_; }
 
@@ -139,11 +142,19 @@ public:
 
 class Ui {
 public:
-    explicit Ui(Engine& e) : engine_(e) {}
-    // Pointer dispatch for this frame from the engine's input.
+    explicit Ui(Engine& e) : engine_(e), focus_(*this) {}
+    // Controller and pointer dispatch for this frame from the engine's input.
     void processInput();
     // The top-most interactive element under a window-pixel point, or null.
     GameObject* hitTest(Vec2 screenPoint) const;
+    // Everything a point can hit, with its window-pixel rectangle, bottom-most first.
+    struct HitTarget {
+        GameObject* object;
+        UIRect::Rect rect;
+    };
+    std::vector<HitTarget> hitTargets() const;
+    // The element that takes a press landing on `hit` (it or the nearest parent that takes presses).
+    GameObject* receiver(GameObject* hit) const;
     // Press and release on an element (script runner, tests). False when it cannot be clicked.
     bool click(GameObject& element);
     // The canvases in drawing order.
@@ -152,15 +163,19 @@ public:
     static bool visible(const GameObject& g);
 
     GameObject* focusedField() const { return focused_; }
+    // The controller's focus on the elements.
+    UiFocus& focus() { return focus_; }
+    const UiFocus& focus() const { return focus_; }
     void forget(GameObject* g);
 
 private:
+    friend class UiFocus;
     void press(GameObject* target);
     void release(GameObject* target, bool over);
-    GameObject* receiver(GameObject* hit) const;
     Engine& engine_;
     GameObject* pressedTarget_ = nullptr;
     GameObject* focused_ = nullptr;
+    UiFocus focus_;
 };
 
 }  // namespace engine

@@ -19,6 +19,7 @@
 #include "engine/Engine.h"
 #include "render/AudioPlayer.h"
 #include "render/FrameStats.h"
+#include "render/GamepadInput.h"
 #include "render/Renderer.h"
 #include "render/StartupAssets.h"
 
@@ -105,6 +106,7 @@ struct FrontEnd::Impl {
     std::vector<std::pair<SDL_FingerID, engine::Vec2>> fingers;
     bool focusLost = false, minimized = false, background = false, paused = false;
     bool textInput = false;
+    GamepadInput pads;
 
     Impl(engine::Engine& e, FrontEndOptions o) : engine(e), opt(std::move(o)) {}
     ~Impl() {
@@ -113,6 +115,7 @@ struct FrontEnd::Impl {
         audio.reset();
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
+        pads.shutdown();
         if (imageStarted) IMG_Quit();
         if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         SDL_Quit();
@@ -183,6 +186,7 @@ struct FrontEnd::Impl {
 
     void handle(const SDL_Event& ev) {
         engine::Input& in = engine.input();
+        if (pads.handle(ev, in)) return;
         switch (ev.type) {
             case SDL_QUIT:
                 stop = true;
@@ -412,6 +416,8 @@ bool FrontEnd::init(std::string& error) {
         return false;
     }
     m.videoStarted = true;
+    // Controllers are welcome, not needed: without them the game plays by finger, mouse and keys.
+    if (std::string why; !m.pads.init(why)) m.engine.log().warning("render: " + why);
     if (!m.opt.screenshotPath.empty() && m.opt.frames <= 0) m.opt.frames = 60;
     // SDL falls back to drawing nowhere when there is no display; that is no window for a player.
     // (Asked for by name in SDL_VIDEODRIVER it is allowed: off-screen rendering on a GPU box.)

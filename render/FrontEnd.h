@@ -1,5 +1,5 @@
-// The desktop front end: an SDL2 window with OpenGL 3.3 core, input written into the engine,
-// the scene graph and UI tree drawn, the audio model played through SDL2_mixer.
+// The desktop front end: an SDL2 window with OpenGL 3.3 core, input (game controllers too) written
+// into the engine, the scene graph and UI tree drawn, the audio model played through SDL2_mixer.
 #pragma once
 
 #include <functional>

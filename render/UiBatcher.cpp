@@ -238,6 +238,24 @@ void UiBatcher::walk(engine::GameObject& g, float scale, double realTime) {
     for (engine::Transform* child : g.transform().children()) walk(child->gameObject(), scale, realTime);
 }
 
+void UiBatcher::focusRing(Rect r, float scale, double realTime) {
+    const float w = std::max(3.0f, std::round(kFocusWidth * scale));
+    const float g = std::round(kFocusGap * scale);
+    const float edge = std::max(1.0f, std::round(1.5f * scale));
+    const float breath = 0.5f + 0.5f * static_cast<float>(std::sin(realTime * 2 * kPi / kFocusPeriod));
+    const SpriteRegion& p = atlas_.plain();
+    // A dark rim outside and inside the bright band keeps it clear on light and dark panels alike.
+    auto frame = [&](float x0, float y0, float x1, float y1, float t, glm::vec4 c) {
+        rect(x0, y0, x1, y0 + t, p.u0, p.v0, p.u1, p.v1, c, QuadBatch::kSolid);
+        rect(x0, y1 - t, x1, y1, p.u0, p.v0, p.u1, p.v1, c, QuadBatch::kSolid);
+        rect(x0, y0 + t, x0 + t, y1 - t, p.u0, p.v0, p.u1, p.v1, c, QuadBatch::kSolid);
+        rect(x1 - t, y0 + t, x1, y1 - t, p.u0, p.v0, p.u1, p.v1, c, QuadBatch::kSolid);
+    };
+    const float x0 = r.x - g - w, y0 = r.y - g - w, x1 = r.x + r.w + g + w, y1 = r.y + r.h + g + w;
+    frame(x0 - edge, y0 - edge, x1 + edge, y1 + edge, w + 2 * edge, {0.05f, 0.05f, 0.1f, 0.7f});
+    frame(x0, y0, x1, y1, w, {1.0f, 0.82f + 0.1f * breath, 0.15f, 0.8f + 0.2f * breath});
+}
+
 void UiBatcher::build(engine::Engine& e, std::vector<BatchVertex>& out) {
     out_ = &out;
     elements_ = 0;
@@ -247,6 +265,14 @@ void UiBatcher::build(engine::Engine& e, std::vector<BatchVertex>& out) {
         if (!canvas->enabled) continue;
         walk(canvas->gameObject(), canvas->scaleFactor(), now);
     }
+    const engine::UiFocus& focus = e.ui().focus();
+    if (focus.shown())
+        if (auto* ur = focus.current()->getComponent<engine::UIRect>()) {
+            const auto* canvas = focus.current()->getComponentInParent<engine::UICanvas>();
+            const auto sr = ur->screenRect();
+            focusRing({sr.x, sr.y, sr.w, sr.h}, canvas ? canvas->scaleFactor() : 1.0f, now);
+            ++elements_;
+        }
     out_ = nullptr;
 }
 

@@ -1,5 +1,6 @@
 // Builds the UI tree into screen-space quads in drawing order: images (plain, nine-slice rounded,
-// horizontal and radial fills), button press and disabled looks, texts and input fields with a caret.
+// horizontal and radial fills), button press and disabled looks, texts and input fields with a caret,
+// and the controller's focus as a ring on top of everything.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,10 @@ public:
     static constexpr float kDisabledShade = 0.7f;
     static constexpr float kDisabledAlpha = 0.55f;
     static constexpr float kCaretPeriod = 1.06f;  // seconds per blink cycle
+    // The focus ring: bright and thick enough to find from the sofa, breathing so it reads as live.
+    static constexpr float kFocusWidth = 5.0f;  // canvas units
+    static constexpr float kFocusGap = 4.0f;
+    static constexpr float kFocusPeriod = 1.2f;
 
     UiBatcher(const SpriteAtlas& atlas, TextCache* text) : atlas_(atlas), text_(text) {}
 
@@ -51,6 +56,7 @@ private:
               float tex, float clipX = 1e30f);
     void nineSlice(Rect r, const SpriteRegion& reg, float cornerPx, glm::vec4 c, float tex, float clipX);
     void radial(Rect r, const SpriteRegion& reg, float amount, glm::vec4 c, float tex);
+    void focusRing(Rect r, float scale, double realTime);
 
     const SpriteAtlas& atlas_;
     TextCache* text_;

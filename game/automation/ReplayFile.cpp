@@ -14,6 +14,7 @@ namespace game {
 namespace {
 
 constexpr int kKeys = static_cast<int>(engine::Key::Count);
+constexpr int kPadButtons = static_cast<int>(engine::PadButton::Count);
 
 std::string bits(float v) {
     char buf[16];
@@ -74,6 +75,10 @@ Trio key(const engine::Input& in, int k) {
     const auto kk = static_cast<engine::Key>(k);
     return {in.getKey(kk), in.getKeyDown(kk), in.getKeyUp(kk)};
 }
+Trio padButton(const engine::Input& in, int b) {
+    const auto bb = static_cast<engine::PadButton>(b);
+    return {in.getPadButton(bb), in.getPadButtonDown(bb), in.getPadButtonUp(bb)};
+}
 std::string trio(Trio t) {
     return std::string(1, t.held ? '1' : '0') + (t.down ? '1' : '0') + (t.up ? '1' : '0');
 }
@@ -127,6 +132,11 @@ void ReplayFile::writeFrame(std::ostream& out, float dt, std::int64_t clockMs, s
         if (const Trio t = key(in, k); !(t == Trio{key(last, k).held, false, false}))
             out << " k" << k << "=" << trio(t);
     if (!in.inputString().empty()) out << " x" << hexBytes(in.inputString());
+    if (in.padConnected != last.padConnected) out << " g" << (in.padConnected ? 1 : 0);
+    if (in.padStick != last.padStick) out << " a" << bits(in.padStick.x) << "," << bits(in.padStick.y);
+    for (int b = 0; b < kPadButtons; ++b)
+        if (const Trio t = padButton(in, b); !(t == Trio{padButton(last, b).held, false, false}))
+            out << " j" << b << "=" << trio(t);
     out << "\n";
 }
 
@@ -183,9 +193,9 @@ bool ReplayFile::parse(std::istream& in, std::string& error) {
         if (lineNo == 1) {
             int version = 0;
             if (verb != "zorvex-replay" || !(words >> version)) return bad("not a Zorvex replay");
-            if (version != kVersion)
-                return bad("replay version " + std::to_string(version) + ", this game reads version " +
-                           std::to_string(kVersion));
+            if (version < kOldestVersion || version > kVersion)
+                return bad("replay version " + std::to_string(version) + ", this game reads versions " +
+                           std::to_string(kOldestVersion) + " to " + std::to_string(kVersion));
             continue;
         }
         if (verb.empty()) continue;
@@ -296,17 +306,28 @@ bool ReplayFile::parse(std::istream& in, std::string& error) {
                         return bad("bad screen size " + tok);
                     devices.screenWidth = w;
                     devices.screenHeight = h;
-                } else if (tag == 'b' || tag == 'k') {
+                } else if (tag == 'b' || tag == 'k' || tag == 'j') {
                     const auto eq = rest.find('=');
                     int i = 0;
                     Trio t{};
+                    const int count = tag == 'b' ? 3 : (tag == 'k' ? kKeys : kPadButtons);
                     if (eq == std::string_view::npos || !number(rest.substr(0, eq), i) ||
-                        !parseTrio(rest.substr(eq + 1), t) || i < 0 || i >= (tag == 'b' ? 3 : kKeys))
+                        !parseTrio(rest.substr(eq + 1), t) || i < 0 || i >= count)
                         return bad("bad button or key " + tok);
                     if (tag == 'b')
                         devices.restoreMouseButton(i, t.held, t.down, t.up);
-                    else
+                    else if (tag == 'k')
                         devices.restoreKey(static_cast<engine::Key>(i), t.held, t.down, t.up);
+                    else
+                        devices.restorePadButton(static_cast<engine::PadButton>(i), t.held, t.down, t.up);
+                } else if (tag == 'g') {
+                    if (rest != "0" && rest != "1") return bad("bad controller " + tok);
+                    devices.padConnected = rest == "1";
+                } else if (tag == 'a') {
+                    engine::Vec2 stick;
+                    if (!point(rest, stick) || stick.x < -1 || stick.x > 1 || stick.y < -1 || stick.y > 1)
+                        return bad("bad stick " + tok);
+                    devices.padStick = stick;
                 } else if (tag == 'x') {
                     std::string text;
                     if (!unhex(rest, text)) return bad("bad text " + tok);

@@ -3,14 +3,15 @@
 // window's size), the frame's length, the clock, and the few things a script or the player did
 // around the devices (UI clicks by name, the autopilot, the application pausing), with fingerprints of
 // the world along the way. Text, one line a frame; floats travel as their bits, so nothing is rounded.
+// Version 2 added the game controller (g, a, j); version 1 files read as ever.
 //
-//   zorvex-replay 1
+//   zorvex-replay 2
 //   scene SAmpleScene | seed 5 | clock <UTC ms> <UTC offset minutes> | lang 0 | ads <item>...
 //   store i <key> <int> | store s <key> <hex bytes>
 //   frames
 //   bot 1 | click <name> | scene <name> | pause 1   (before the frame that follows them)
 //   f <dt bits> [c<clock ms>] [p<x>,<y>] [t<n>[:<x>,<y>...]] [s<w>,<h>] [b<i>=<held><down><up>]
-//     [k<i>=<held><down><up>] [x<hex bytes>]
+//     [k<i>=<held><down><up>] [x<hex bytes>] [g<connected>] [a<x>,<y>] [j<i>=<held><down><up>]
 //   h <frame> <world hash>                  (after that frame)
 //   end <frames> <world hash>
 #pragma once
@@ -27,7 +28,8 @@
 namespace game {
 
 struct ReplayFile {
-    static constexpr int kVersion = 1;
+    static constexpr int kVersion = 2;
+    static constexpr int kOldestVersion = 1;  // still read
 
     struct Frame {
         float dt = 0;

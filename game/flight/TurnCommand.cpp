@@ -13,9 +13,16 @@ TurnCommand TurnCommand::read(const engine::Input& in, bool cursorFocus) {
         const float x =
             in.getMouseButton(0) || in.touches.empty() ? in.mousePosition.x : in.touches.front().x;
         c.turn = x > c.screnSize ? -1 : (x < c.screnSize ? 1 : 0);
-    } else {
+    } else if (in.getKey(engine::Key::Left) || in.getKey(engine::Key::Right)) {
         const bool left = in.getKey(engine::Key::Left), right = in.getKey(engine::Key::Right);
         c.turn = left == right ? 0 : (left ? 1 : -1);
+    } else if (in.getPadButton(engine::PadButton::DpadLeft) ||
+               in.getPadButton(engine::PadButton::DpadRight)) {
+        const bool left = in.getPadButton(engine::PadButton::DpadLeft);
+        const bool right = in.getPadButton(engine::PadButton::DpadRight);
+        c.turn = left == right ? 0 : (left ? 1 : -1);
+    } else if (in.padStick.x <= -kStickTurn || in.padStick.x >= kStickTurn) {
+        c.turn = in.padStick.x < 0 ? 1 : -1;
     }
     return c;
 }

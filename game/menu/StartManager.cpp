@@ -101,9 +101,9 @@ void StartManager::registerRewards() {
 void StartManager::update() {
     if (!isInstance_) return;
     bonusShop.update();
-    // The platform's back key (Escape on the desktop); an advert on screen keeps it for itself.
-    if (engine().input().getKeyUp(engine::Key::Back) && !engine().find(AdvertView::kCanvasName))
-        onCancelBut();
+    // The platform's back key (Escape on the desktop, a controller's east button); an advert on screen keeps
+    // it for itself.
+    if (engine().input().getBackUp() && !engine().find(AdvertView::kCanvasName)) onCancelBut();
 }
 
 void StartManager::dumpState(engine::StateDump& out) const {

@@ -192,7 +192,14 @@ void GameGonkiManager::onDestroy() {
 void GameGonkiManager::update() {
     const engine::Input& in = engine().input();
     // Read every frame, so a quick press between physics steps is not lost.
-    if (in.getKeyUp(engine::Key::Back) && !leaving_) {
+    if (in.getPadButtonUp(engine::PadButton::Start) && !leaving_ &&
+        (tipePanel == kPanelNone || tipePanel == kPanelPause)) {
+        // The controller's start pauses and resumes.
+        if (tipePanel == kPanelNone)
+            showPanelPause(false);
+        else
+            resumePauseGame();
+    } else if (in.getBackUp() && !leaving_) {
         switch (tipePanel) {
             case kPanelNone:
                 showPanelPause(false);
@@ -211,9 +218,16 @@ void GameGonkiManager::update() {
                 break;
         }
     }
+    // A controller pulled out mid-race pauses, as the game losing focus does.
+    if (padConnected_ && !in.padConnected && tipePanel == kPanelNone && isStartGame && !isEndGame &&
+        !leaving_)
+        showPanelPause(false);
+    padConnected_ = in.padConnected;
     if (!otschet && isZagruzka && !isStartGame && !cursorFocus && tipePanel == kPanelNone &&
-        in.getMouseButton(0))
+        (in.getMouseButton(0) || in.getPadButton(engine::PadButton::South)))
         tapPending_ = true;
+    // With no panel up the controller flies (and taps to start); a panel gives it to the UI's focus.
+    engine().ui().focus().setSteering(tipePanel == kPanelNone && !leaving_ ? &gameObject() : nullptr);
 }
 
 void GameGonkiManager::fixedUpdate() {

@@ -194,6 +194,7 @@ private:
     int citiesPassed() const;
 
     bool tapPending_ = false;
+    bool padConnected_ = false;  // last frame's, to see a controller pulled out
     bool resultsShown_ = false;
     bool leaving_ = false;
 };

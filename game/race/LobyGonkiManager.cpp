@@ -176,8 +176,9 @@ void LobyGonkiManager::fixedUpdate() {
 
 void LobyGonkiManager::update() {
     if (!isInstance_) return;
-    // The platform's back key (Escape on the desktop); an advert on screen keeps it for itself.
-    if (!engine().input().getKeyUp(engine::Key::Back)) return;
+    // The platform's back key (Escape on the desktop, a controller's east button); an advert on screen keeps
+    // it for itself.
+    if (!engine().input().getBackUp()) return;
     if (const platform::AdService* ads = engine().service<platform::AdService>(); ads && ads->onScreen())
         return;
     // By panel: the open one closes, otherwise the lobby is left.

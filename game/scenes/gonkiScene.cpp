@@ -318,6 +318,8 @@ void buildPanels(UiBuilder& b, const MenuLook& look, GameObject& cv, GameGonkiMa
     b.picture("butQuitIcon", leave, Vec2(0), Vec2(32), as::kSpriteExit);
     GameObject& resume = b.button("butResume", *card, Vec2(-125, 60), Vec2(220, 80), kGreen,
                                   act(&GameGonkiManager::resumePauseGame));
+    resume.getComponent<engine::UIButton>()->focusFirst =
+        true;  // a controller's pause resumes with one press
     b.picture("butResumeIcon", resume, Vec2(0), Vec2(44), as::kSpritePlay);
     GameObject& exit =
         b.button("butExite", *card, Vec2(125, 60), Vec2(220, 80), kBlue, act(&GameGonkiManager::exite));

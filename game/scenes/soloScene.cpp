@@ -505,6 +505,8 @@ void buildPanels(UiBuilder& b, GameObject& canvas, GameManager& gm, LanguageScri
     GameObject& pauseRow = buttonRow(pz);
     GameObject& resume = b.button("resumeButton", pauseRow, Vec2(0), Vec2(210, 80), kGreen,
                                   act(&GameManager::resumePauseGame));
+    resume.getComponent<engine::UIButton>()->focusFirst =
+        true;  // a controller's pause resumes with one press
     GameObject& play = b.box("playIcon", resume, Vec2(0), Vec2(44, 44));
     UiBuilder::image(play, assets::kSpritePlay, kWhite);
     menuAndRestart(pauseRow, "t_go_menu2", lang.t_go_menu2, "t_restart2", lang.t_restart2);

@@ -117,8 +117,24 @@ void GameManager::onDestroy() {
 void GameManager::update() {
     const engine::Input& in = engine().input();
     // Tested every frame so a quick press is never lost between physics steps.
-    if (in.getKeyUp(engine::Key::Back) && tipePanel == kPanelNone) showPanelPause(false);
-    if (!isStartGame && !cursorFocus && tipePanel == kPanelNone && in.getMouseButton(0)) tapPending_ = true;
+    if (in.getBackUp() && tipePanel == kPanelNone) {
+        showPanelPause(false);
+    } else if (in.getPadButtonUp(engine::PadButton::Start)) {
+        // The controller's start pauses and resumes.
+        if (tipePanel == kPanelNone)
+            showPanelPause(false);
+        else if (tipePanel == kPanelPause)
+            resumePauseGame();
+    }
+    // A controller pulled out mid-run pauses, as the game losing focus does.
+    if (padConnected_ && !in.padConnected && tipePanel == kPanelNone && isStartGame && !isEndGame)
+        showPanelPause(false);
+    padConnected_ = in.padConnected;
+    if (!isStartGame && !cursorFocus && tipePanel == kPanelNone &&
+        (in.getMouseButton(0) || in.getPadButton(engine::PadButton::South)))
+        tapPending_ = true;
+    // With no panel up the controller flies (and taps to start); a panel gives it to the UI's focus.
+    engine().ui().focus().setSteering(tipePanel == kPanelNone && !isEndGame ? &gameObject() : nullptr);
 }
 
 void GameManager::fixedUpdate() {

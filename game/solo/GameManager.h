@@ -216,6 +216,7 @@ private:
 
     // A press seen by a frame that ran no physics step still starts the run on the next step.
     bool tapPending_ = false;
+    bool padConnected_ = false;  // last frame's, to see a controller pulled out
 };
 
 }  // namespace game

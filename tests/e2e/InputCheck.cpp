@@ -1,6 +1,7 @@
 // Feeds the front end synthetic SDL events in a real window (under Xvfb) and checks what reaches the
 // engine: keys (Escape as back), text into a focused field, mouse, fingers driving the pointer like a
-// phone, focus and minimising as application pauses, the window's size, and quitting.
+// phone, focus and minimising as application pauses, the window's size, a game controller plugged in,
+// used and pulled out, and quitting.
 #include <SDL.h>
 
 #include <cstdio>
@@ -169,6 +170,67 @@ int main() {
     push(window(SDL_WINDOWEVENT_RESTORED));
     fe.step();
     expect(!e.applicationPaused(), "restoring resumes");
+
+    // A game controller (SDL's virtual one) plugged into the running game: the d-pad walks the focus
+    // from the field to the button beside it, south presses it; pulled out and plugged in again.
+    int clicks = 0;
+    engine::GameObject& buttonObj = e.createObject("button", "", &canvas);
+    buttonObj.addComponent<engine::UIRect>().setCentered({400, 0}, {160, 60});
+    buttonObj.addComponent<engine::UIImage>();
+    buttonObj.addComponent<engine::UIButton>().onClick = [&clicks] { ++clicks; };
+    const auto plugPad = [] {
+        SDL_VirtualJoystickDesc d{};
+        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        d.naxes = SDL_CONTROLLER_AXIS_MAX;
+        d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        d.name = "input_check pad";
+        const int index = SDL_JoystickAttachVirtualEx(&d);
+        return index >= 0 ? SDL_JoystickOpen(index) : nullptr;
+    };
+    const auto pullPad = [](SDL_Joystick* j) {
+        const SDL_JoystickID id = SDL_JoystickInstanceID(j);
+        SDL_JoystickClose(j);
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+    };
+    const auto padTap = [&fe](SDL_Joystick* j, SDL_GameControllerButton b) {
+        SDL_JoystickSetVirtualButton(j, b, 1);
+        fe.step();
+        SDL_JoystickSetVirtualButton(j, b, 0);
+        fe.step();
+    };
+    SDL_Joystick* pad = plugPad();
+    expect(pad != nullptr, std::string("a virtual controller: ") + SDL_GetError());
+    if (pad) {
+        fe.step();
+        expect(in.padConnected, "the controller plugged in reaches the game");
+        expect(!e.ui().focus().shown(), "no focus before the controller is used");
+        padTap(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        expect(e.ui().focus().shown() && e.ui().focus().current() == &fieldObj,
+               "the first press shows the focus on the field");
+        padTap(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+        expect(e.ui().focus().current() == &buttonObj, "the d-pad moves the focus to the button");
+        padTap(pad, SDL_CONTROLLER_BUTTON_A);
+        expect(clicks == 1, "south presses the focused button");
+        SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, -32768);
+        fe.step();
+        expect(in.padStick.x == -1.0f, "the left stick reaches the game");
+        pullPad(pad);
+        fe.step();
+        expect(!in.padConnected && in.padStick == engine::Vec2(0, 0), "pulled out, the controller is gone");
+        expect(!e.ui().focus().shown(), "and so is the focus");
+        pad = plugPad();
+        fe.step();
+        expect(pad && in.padConnected, "plugged in again, it is back");
+        if (pad) {
+            padTap(pad, SDL_CONTROLLER_BUTTON_START);  // shows the focus again
+            padTap(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+            padTap(pad, SDL_CONTROLLER_BUTTON_A);
+            expect(clicks == 2, "and presses as before");
+            pullPad(pad);
+        }
+    }
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;

@@ -189,3 +189,37 @@ TEST_F(UiQuads, EachQuadSaysWhatItSamples) {
     for (std::size_t i = 0; i < v.size(); i += 4)
         for (std::size_t k = 1; k < 4; ++k) EXPECT_EQ(v[i + k].texture, v[i].texture);
 }
+
+TEST_F(UiQuads, TheControllerFocusIsARingOnTopOnlyForControllerPlayers) {
+    auto& img = image(a::kSpritePlain, 500, 300, 200, 80);
+    img.gameObject().addComponent<engine::UIButton>();
+    image(a::kSpritePlain, 0, 0, 100, 100);  // drawn after the button
+    const std::size_t plain = build().size();
+    // The mouse player: no ring.
+    e_.input().setPointer({10, 10}, true);
+    e_.frame(0.016f);
+    EXPECT_EQ(build().size(), plain);
+    // A controller pressed: the ring comes last, all round the button and clear of its face.
+    e_.input().setPointer({10, 10}, false);
+    e_.input().padConnected = true;
+    e_.input().setPadButton(engine::PadButton::DpadDown, true);
+    e_.frame(0.016f);
+    ASSERT_TRUE(e_.ui().focus().shown());
+    const auto v = build();
+    ASSERT_GT(v.size(), plain);
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (std::size_t i = plain; i < v.size(); ++i) {
+        x0 = std::min(x0, v[i].x);
+        y0 = std::min(y0, v[i].y);
+        x1 = std::max(x1, v[i].x);
+        y1 = std::max(y1, v[i].y);
+    }
+    EXPECT_LT(x0, 500);
+    EXPECT_LT(y0, 300);
+    EXPECT_GT(x1, 700);
+    EXPECT_GT(y1, 380);
+    for (std::size_t i = plain; i < v.size(); i += 4) {
+        const float cx = (v[i].x + v[i + 2].x) * 0.5f, cy = (v[i].y + v[i + 2].y) * 0.5f;
+        EXPECT_FALSE(cx > 500 && cx < 700 && cy > 300 && cy < 380) << "a ring piece over the button's face";
+    }
+}

@@ -1,10 +1,13 @@
 // Recorded runs replay to the same world: a minute of solo flight recorded in the process is played
 // back into a fresh engine and ends in the recorded world, whose fingerprint is pinned here, so any
 // change to what the game simulates shows; changing one step of the flight rules parts the replay
-// from the recording. And the file format: devices round-trip to the bit, bad files name their line.
+// from the recording; the same file read as the older version replays the same. A run flown with a
+// controller replays too, and parts without the controller's lines. And the file format: devices
+// round-trip to the bit, bad files name their line.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "engine/Engine.h"
@@ -90,6 +93,19 @@ TEST(Replay, ARecordedMinuteReplaysToThePinnedWorld) {
     EXPECT_TRUE(replay(path, replayed, error)) << error;
     EXPECT_EQ(replayed, recorded);
     EXPECT_EQ(WorldHash::hex(recorded), kPinnedMinute);
+    // Without a controller the file is what version 1 wrote: an older recording replays as ever.
+    {
+        std::ifstream f(path);
+        std::stringstream all;
+        all << f.rdbuf();
+        std::string text = all.str();
+        ASSERT_EQ(text.rfind("zorvex-replay 2\n", 0), 0u);
+        text[std::string("zorvex-replay ").size()] = '1';
+        std::ofstream(path, std::ios::trunc) << text;
+    }
+    std::uint64_t old = 0;
+    EXPECT_TRUE(replay(path, old, error)) << error;
+    EXPECT_EQ(WorldHash::hex(old), kPinnedMinute);
 
     // One step of the flight changed (the race's soft start in place of the solo thrust): the replay
     // parts from the recording at its first fingerprint.
@@ -105,6 +121,106 @@ TEST(Replay, ARecordedMinuteReplaysToThePinnedWorld) {
         auto* b = e.findObjectOfType<BallController>();
         b->rotateSpeed = std::nextafter(b->rotateSpeed, 1e9f);
     }));
+    std::filesystem::remove(path);
+}
+
+// A run flown with a controller: plugged in on the menu's heels, south to start, the d-pad and the
+// stick both ways, start to pause and the focus walked to a button pressed with south.
+TEST(Replay, AControllerRunReplaysAndTheControllerIsWhatFlewIt) {
+    const auto path =
+        std::filesystem::temp_directory_path() /
+        ("zorvex_pad_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".zrp");
+    std::uint64_t recorded = 0;
+    {
+        engine::Engine e;
+        e.log().setEcho(false);
+        const ReplayFile header = minuteHeader();
+        ReplaySession live(header);
+        std::string error;
+        ASSERT_TRUE(live.start(e, error)) << error;
+        ReplayRecorder rec;
+        ASSERT_TRUE(rec.open(path.string(), header, error)) << error;
+        e.loadScene(kSoloScene);
+        rec.scene(kSoloScene);
+        engine::Input& in = e.input();
+        using B = engine::PadButton;
+        const auto at = [&](int frame) -> std::function<void()> {
+            switch (frame) {
+                case 5:
+                    return [&] { in.padConnected = true; };
+                case 10:
+                    return [&] { in.setPadButton(B::South, true); };
+                case 12:
+                    return [&] { in.setPadButton(B::South, false); };
+                case 60:
+                    return [&] { in.setPadButton(B::DpadLeft, true); };
+                case 120:
+                    return [&] { in.setPadButton(B::DpadLeft, false); };
+                case 130:
+                    return [&] { in.padStick = {0.9f, 0.1f}; };
+                case 200:
+                    return [&] { in.padStick = {0, 0}; };
+                case 210:
+                    return [&] { in.setPadButton(B::Start, true); };
+                case 211:
+                    return [&] { in.setPadButton(B::Start, false); };
+                case 220:
+                    return [&] { in.setPadButton(B::DpadDown, true); };
+                case 221:
+                    return [&] { in.setPadButton(B::DpadDown, false); };
+                case 230:
+                    return [&] { in.setPadButton(B::South, true); };
+                case 232:
+                    return [&] { in.setPadButton(B::South, false); };
+                case 300:
+                    return [&] { in.unplugPad(); };
+                default:
+                    return {};
+            }
+        };
+        for (int frame = 1; frame <= 360; ++frame) {
+            if (auto change = at(frame)) change();
+            rec.beforeFrame(e, 1.0f / 60.0f, live.clock().now().time_since_epoch().count());
+            e.frame(1.0f / 60.0f);
+            rec.afterFrame(e, &live.store());
+            live.clock().advance(std::chrono::milliseconds(frame * 1000 / 60 - (frame - 1) * 1000 / 60));
+        }
+        rec.finish(e, &live.store());
+        recorded = live.hash();
+        EXPECT_TRUE(GameManager::instance(e)->isStartGame);
+    }
+    std::uint64_t replayed = 0;
+    std::string error;
+    EXPECT_TRUE(replay(path, replayed, error)) << error;
+    EXPECT_EQ(replayed, recorded);
+
+    // The controller is what flew it: without its buttons the replay parts from the recording.
+    std::string text;
+    {
+        std::ifstream f(path);
+        std::stringstream all;
+        all << f.rdbuf();
+        text = all.str();
+    }
+    std::string stripped;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string out;
+        for (std::string w; words >> w;)
+            if (!(line.rfind("f ", 0) == 0 && (w[0] == 'j' || w[0] == 'a' || w[0] == 'g')))
+                out += (out.empty() ? "" : " ") + w;
+        stripped += out + "\n";
+    }
+    // Which, with nothing of the controller left, is a version 1 file: older recordings play as ever.
+    ASSERT_EQ(stripped.rfind("zorvex-replay 2\n", 0), 0u);
+    stripped.replace(0, std::string("zorvex-replay 2").size(), "zorvex-replay 1");
+    {
+        std::ofstream f(path, std::ios::trunc);
+        f << stripped;
+    }
+    EXPECT_FALSE(replay(path, replayed, error));
+    EXPECT_NE(error.find("parted from the recording"), std::string::npos) << error;
     std::filesystem::remove(path);
 }
 
@@ -131,6 +247,21 @@ TEST(ReplayFile, DevicesRoundTripToTheBit) {
     in.endFrame();
     in.setKey(engine::Key::Left, false);
     in.setMouseButton(0, false);
+    states.push_back(in);
+    // A controller plugged in, its stick out and south tapped within the frame; then held d-pad, a
+    // stick at rest, and the controller pulled out (let go without a release).
+    in.endFrame();
+    in.padConnected = true;
+    in.padStick = {-1.0f, 1.0f / 3.0f};
+    in.setPadButton(engine::PadButton::South, true);
+    in.setPadButton(engine::PadButton::South, false);
+    in.setPadButton(engine::PadButton::DpadRight, true);
+    states.push_back(in);
+    in.endFrame();
+    in.padStick = {0, -0.0f};
+    states.push_back(in);
+    in.endFrame();
+    in.unplugPad();
     states.push_back(in);
 
     ReplayFile h;
@@ -166,7 +297,16 @@ TEST(ReplayFile, DevicesRoundTripToTheBit) {
         EXPECT_EQ(got.getMouseButtonUp(0), want.getMouseButtonUp(0));
         EXPECT_EQ(got.getKey(engine::Key::Left), want.getKey(engine::Key::Left));
         EXPECT_EQ(got.getKeyUp(engine::Key::Left), want.getKeyUp(engine::Key::Left));
+        EXPECT_EQ(got.padConnected, want.padConnected);
+        EXPECT_EQ(got.padStick, want.padStick);
+        for (int b = 0; b < static_cast<int>(engine::PadButton::Count); ++b) {
+            const auto pb = static_cast<engine::PadButton>(b);
+            EXPECT_EQ(got.getPadButton(pb), want.getPadButton(pb)) << b;
+            EXPECT_EQ(got.getPadButtonDown(pb), want.getPadButtonDown(pb)) << b;
+            EXPECT_EQ(got.getPadButtonUp(pb), want.getPadButtonUp(pb)) << b;
+        }
     }
+    EXPECT_TRUE(std::signbit(f.frames[5].input.padStick.y));
     EXPECT_TRUE(std::signbit(f.frames[1].input.touches[1].x));
 }
 
@@ -177,7 +317,8 @@ TEST(ReplayFile, ABadFileNamesItsLine) {
     };
     const Case cases[] = {
         {"", "empty file"},
-        {"zorvex-replay 2\n", "line 1: replay version 2"},
+        {"zorvex-replay 3\n", "line 1: replay version 3, this game reads versions 1 to 2"},
+        {"zorvex-replay 0\n", "line 1: replay version 0"},
         {"hello\n", "line 1: not a Zorvex replay"},
         {"zorvex-replay 1\nscene S\n", "no frames"},
         {"zorvex-replay 1\nframes\n", "line 2: no scene"},
@@ -187,6 +328,10 @@ TEST(ReplayFile, ABadFileNamesItsLine) {
         {"zorvex-replay 1\nscene S\nframes\nf 7fc00000\n", "line 4: a frame starts with its length"},
         {"zorvex-replay 1\nscene S\nframes\nf 3c888889 b7=100\n", "line 4: bad button"},
         {"zorvex-replay 1\nscene S\nframes\nf 3c888889 t99\n", "line 4: bad touches"},
+        {"zorvex-replay 2\nscene S\nframes\nf 3c888889 j12=100\n", "line 4: bad button"},
+        {"zorvex-replay 2\nscene S\nframes\nf 3c888889 g2\n", "line 4: bad controller g2"},
+        {"zorvex-replay 2\nscene S\nframes\nf 3c888889 a40000000,00000000\n", "line 4: bad stick"},
+        {"zorvex-replay 2\nscene S\nframes\nf 3c888889 a7fc00000,00000000\n", "line 4: bad stick"},
         {"zorvex-replay 1\nscene S\nframes\nf 3c888889\nh 5 00ff\n", "line 5: h names frame 5"},
         {"zorvex-replay 1\nscene S\nframes\nend 0 01\nf 3c888889\n", "line 5: nothing may follow"},
         {"zorvex-replay 1\nscene S\nclock -99999999999999999 0\nframes\n", "line 3: clock needs"},

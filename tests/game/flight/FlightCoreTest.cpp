@@ -160,6 +160,46 @@ TEST(TurnCommand, FromTheDevices) {
              in.setKey(engine::Key::Right, true);
          },
          -1},
+        {"d-pad left", [](engine::Input& in) { in.setPadButton(engine::PadButton::DpadLeft, true); }, 1},
+        {"both sides of the d-pad",
+         [](engine::Input& in) {
+             in.setPadButton(engine::PadButton::DpadLeft, true);
+             in.setPadButton(engine::PadButton::DpadRight, true);
+         },
+         0},
+        {"stick pushed right",
+         [](engine::Input& in) {
+             in.padStick = {0.8f, 0.4f};
+         },
+         -1},
+        {"stick at the turning point",
+         [](engine::Input& in) {
+             in.padStick = {-TurnCommand::kStickTurn, 0};
+         },
+         1},
+        {"a thumb resting on the stick",
+         [](engine::Input& in) {
+             in.padStick = {0.2f, -0.9f};
+         },
+         0},
+        {"the d-pad before the stick",
+         [](engine::Input& in) {
+             in.padStick = {-1, 0};
+             in.setPadButton(engine::PadButton::DpadRight, true);
+         },
+         -1},
+        {"the arrows before the controller",
+         [](engine::Input& in) {
+             in.setKey(engine::Key::Left, true);
+             in.padStick = {1, 0};
+         },
+         1},
+        {"a finger before the controller",
+         [](engine::Input& in) {
+             in.setPointer({1000, 300}, true);
+             in.setPadButton(engine::PadButton::DpadLeft, true);
+         },
+         -1},
     };
     for (const Case& c : cases) {
         engine::Input in;

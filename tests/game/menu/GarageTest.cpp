@@ -358,6 +358,36 @@ TEST_F(GarageTest, LevelsArePerModel) {
     EXPECT_NEAR(sm.garage.progressSpeed->fillAmount, (SputnikModels::SC[0][4] - 3.0f) / 3.125f + 0.1f, 1e-6f);
 }
 
+TEST_F(GarageTest, AControllerPressesAnUpgradeAndEastGoesBackAsEscapeDoes) {
+    StartManager& sm = garage({0, 0, 0, 0}, 1000);
+    const engine::UiFocus& focus = e.ui().focus();
+    auto pad = [&](engine::PadButton b) {
+        e.input().setPadButton(b, true);
+        frames(1);
+        e.input().setPadButton(b, false);
+        frames(1);
+    };
+    e.input().padConnected = true;
+    pad(engine::PadButton::DpadUp);
+    ASSERT_TRUE(focus.shown());
+    e.ui().focus().set(e.find("butRull"));
+    pad(engine::PadButton::South);
+    EXPECT_EQ(sm.tipePanel, 1);
+    ASSERT_TRUE(shown("podtvPanel"));
+    frames(1);
+    // The focus went into the panel, though the garage's rows stay pressable beside it.
+    bool inPanel = false;
+    for (const engine::Transform* t = focus.current() ? &focus.current()->transform() : nullptr; t;
+         t = t->parent())
+        inPanel = inPanel || t->gameObject().name == "podtvPanel";
+    EXPECT_TRUE(inPanel) << (focus.current() ? focus.current()->name : "none");
+    pad(engine::PadButton::East);
+    EXPECT_FALSE(shown("podtvPanel"));
+    EXPECT_EQ(sm.tipeCanvas, 2);
+    pad(engine::PadButton::East);
+    EXPECT_NE(sm.tipeCanvas, 2);
+}
+
 }  // namespace
 }  // namespace game
 

@@ -581,6 +581,44 @@ TEST(GonkiRun, BackOnTheFinishPanelLeavesWithoutResults) {
 
 // --- pause, quit, leaving
 
+TEST(GonkiRun, AControllerStartPausesAndResumesAndEastWalksLikeTheBackKey) {
+    GonkiWorld w;
+    w.startRace();
+    GameGonkiManager& gm = w.gm();
+    engine::Input& in = w.e.input();
+    auto pad = [&](engine::PadButton b) {
+        in.setPadButton(b, true);
+        w.frames(1);
+        in.setPadButton(b, false);
+        w.frames(1);
+    };
+    in.padConnected = true;
+    // Racing, the controller steers: no focus on the pause button.
+    pad(engine::PadButton::DpadUp);
+    EXPECT_FALSE(w.e.ui().focus().shown());
+    // Pulled out and plugged in again: the race pauses.
+    in.unplugPad();
+    w.frames(1);
+    EXPECT_EQ(gm.tipePanel, GameGonkiManager::kPanelPause);
+    in.padConnected = true;
+    pad(engine::PadButton::Start);
+    EXPECT_EQ(gm.tipePanel, GameGonkiManager::kPanelNone);
+    pad(engine::PadButton::Start);
+    EXPECT_EQ(gm.tipePanel, GameGonkiManager::kPanelPause);
+    w.frames(1);
+    EXPECT_EQ(w.e.ui().focus().current(), w.e.find("butResume"));
+    pad(engine::PadButton::Start);
+    EXPECT_EQ(gm.tipePanel, GameGonkiManager::kPanelNone);
+    EXPECT_EQ(w.e.time().timeScale, 1);
+    pad(engine::PadButton::East);
+    EXPECT_EQ(gm.tipePanel, GameGonkiManager::kPanelPause);
+    pad(engine::PadButton::East);
+    EXPECT_EQ(gm.tipePanel, GameGonkiManager::kPanelQuit);
+    // Start does not resume from the quit question.
+    pad(engine::PadButton::Start);
+    EXPECT_EQ(gm.tipePanel, GameGonkiManager::kPanelQuit);
+}
+
 TEST(GonkiRun, BackKeyWalksPausePanelQuitConfirmationAndBack) {
     GonkiWorld w;
     w.startRace();

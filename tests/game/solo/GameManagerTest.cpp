@@ -287,6 +287,51 @@ TEST(SoloPanels, BackKeyOpensThePauseOnlyWhileNoPanelIsUp) {
     EXPECT_TRUE(w.e.quitRequested());
 }
 
+TEST(SoloPanels, AControllerTapsFliesPausesAndWalksThePanels) {
+    SoloWorld w;
+    GameManager& gm = w.gm();
+    engine::Input& in = w.e.input();
+    const engine::UiFocus& focus = w.e.ui().focus();
+    auto press = [&](engine::PadButton b) {
+        in.setPadButton(b, true);
+        w.frames(1);
+        in.setPadButton(b, false);
+        w.frames(1);
+    };
+    in.padConnected = true;
+    // South taps the run into life; flying, the d-pad steers and no focus shows.
+    press(engine::PadButton::South);
+    EXPECT_TRUE(gm.isStartGame);
+    in.setPadButton(engine::PadButton::DpadLeft, true);
+    w.frames(3);
+    EXPECT_EQ(w.ball().naprP, 1);
+    in.setPadButton(engine::PadButton::DpadLeft, false);
+    EXPECT_FALSE(focus.shown());
+    // Start pauses, and the focus stands on resume.
+    press(engine::PadButton::Start);
+    ASSERT_EQ(gm.tipePanel, GameManager::kPanelPause);
+    w.frames(1);  // the focus finds the panel the frame after it opened
+    EXPECT_TRUE(focus.shown());
+    EXPECT_EQ(focus.current(), w.visible("resumeButton"));
+    // Start again resumes; east is back, which pauses too.
+    press(engine::PadButton::Start);
+    EXPECT_EQ(gm.tipePanel, GameManager::kPanelNone);
+    EXPECT_EQ(w.e.time().timeScale, 1);
+    press(engine::PadButton::East);
+    EXPECT_EQ(gm.tipePanel, GameManager::kPanelPause);
+    // Walked along the row and back, south presses resume.
+    press(engine::PadButton::DpadRight);
+    EXPECT_EQ(focus.current(), w.visible("menuButton"));
+    press(engine::PadButton::DpadLeft);
+    press(engine::PadButton::South);
+    EXPECT_EQ(gm.tipePanel, GameManager::kPanelNone);
+    EXPECT_EQ(w.e.time().timeScale, 1);
+    // The controller pulled out mid-run: the run pauses rather than fly on unsteered.
+    in.unplugPad();
+    w.frames(1);
+    EXPECT_EQ(gm.tipePanel, GameManager::kPanelPause);
+}
+
 TEST(SoloPanels, BackKeyBeforeTheFirstTapPauses) {
     SoloWorld w;
     w.e.input().setKey(engine::Key::Back, true);
