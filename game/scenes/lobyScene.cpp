@@ -57,9 +57,10 @@ void buildLobby(UiBuilder& b, const MenuLook& look, LobyManager& m, LanguageScri
     {
         GameObject& r = b.box("plaingRow", c, Vec2(0, -10), Vec2(620, 64));
         lv.t_plaing =
-            &b.text("t_plaing", r, Vec2(-150, 0), Vec2(300, 52), 28, kTextDim, false, "", Align::Right);
-        m.countPlaers = &b.text("countPlaers", r, Vec2(55, 0), Vec2(110, 52), 34, kText, true, "0+");
-        lv.t_users = &b.text("t_users", r, Vec2(210, 0), Vec2(200, 52), 28, kTextDim, false, "", Align::Left);
+            &b.text("t_plaing", r, Vec2(-205, 0), Vec2(300, 52), 26, kTextDim, false, "", Align::Right);
+        m.countPlaers = &b.text("countPlaers", r, Vec2(0, 0), Vec2(100, 52), 34, kText, true, "0+");
+        // Wide enough for the Russian word on one line.
+        lv.t_users = &b.text("t_users", r, Vec2(180, 0), Vec2(250, 52), 26, kTextDim, false, "", Align::Left);
     }
 
     // The nickname the others see over the satellite.
