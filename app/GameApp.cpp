@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/DataDirectory.h"
 #include "platform/Reachability.h"
+#include "platform/RoomService.h"
 #include "platform/Services.h"
 #include "platform/SystemLanguage.h"
 #include "platform/SystemServices.h"
@@ -68,6 +69,10 @@ struct GameApp::Impl {
     // --record: the game reads the clock once a frame, and every frame goes to the file.
     std::unique_ptr<platform::LatchedClock> latchedClock;
     game::ReplayRecorder recorder;
+
+    // The services go before the engine: the scenes' listeners, told of their end by the engine's own
+    // end, must not reach a room service that is gone.
+    ~Impl() { engine.setService<platform::RoomService>(nullptr); }
 
     void setBot(bool on) {
         game::Autopilot::setBot(engine, on);

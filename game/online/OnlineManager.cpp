@@ -28,7 +28,8 @@ void OnlineManager::start() {
 
 void OnlineManager::onDestroy() {
     if (!isInstance_) return;
-    if (service_) service_->removeListener(this);
+    // Only while the engine still has it: at the end of the program the service may be gone first.
+    if (service_ && service_ == engine().service<platform::RoomService>()) service_->removeListener(this);
     releaseInstance();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,24 @@ TEST_F(OnlineLobbyTest, ConnectsWithNicknameSyncAndVersionThenEnablesStart) {
     e.loadSceneNow(kStartScene);
     open();
     EXPECT_EQ(LobyManager::instance(e)->nickname, nick);
+}
+
+TEST_F(OnlineLobbyTest, FreshInstallsAtDifferentMomentsGetDifferentNicknames) {
+    // Every fresh install's shared generator starts alike; the names must not.
+    std::vector<std::string> names;
+    for (int ms : {0, 1, 7, 1000}) {
+        platform::Services fresh;
+        fresh.setClock(platform::Services::InMemory{}.clockAt + std::chrono::milliseconds(ms));
+        engine::Engine en;
+        en.log().setEcho(false);
+        fresh.install(en);
+        en.registerScene(kOnlineLobbyScene, buildLobyScene);
+        en.loadSceneNow(kOnlineLobbyScene);
+        en.frame(0.02f);
+        names.push_back(LobyManager::instance(en)->nickname);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::unique(names.begin(), names.end()), names.end()) << names[0];
 }
 
 TEST_F(OnlineLobbyTest, ReturnFromARunFindsTheServiceConnected) {
