@@ -150,6 +150,11 @@ void LobyManager::onJoinedRoom() {
 }
 
 void LobyManager::onLoadScene(const std::string& scene) {
+    // A room only ever loads its own scene: a name from the wire does not pick another one.
+    if (scene != kOnlineScene) {
+        engine().log().warning("lobby: the room asked for scene \"" + scene + "\": ignored");
+        return;
+    }
     if (engine().hasScene(scene)) engine().loadScene(scene);
 }
 

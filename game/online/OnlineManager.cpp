@@ -82,12 +82,6 @@ void OnlineManager::onPlayerLeftRoom(const platform::NetPlayer& player) {
     engine().log().info("Player " + player.nickname + " left room ");
 }
 
-void OnlineManager::onLoadScene(const std::string& scene) {
-    // The room's own scene is already here; another one the master loads is followed.
-    if (scene == engine().activeScene() || !engine().hasScene(scene)) return;
-    engine().loadScene(scene);
-}
-
 void OnlineManager::onObjectSpawned(const platform::NetObject& object) {
     if (registry_) registry_->spawn(object);
 }

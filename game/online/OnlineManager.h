@@ -43,7 +43,6 @@ public:
     void onLeftRoom() override;
     void onPlayerEnteredRoom(const platform::NetPlayer& player) override;
     void onPlayerLeftRoom(const platform::NetPlayer& player) override;
-    void onLoadScene(const std::string& scene) override;
     void onObjectSpawned(const platform::NetObject& object) override;
     void onObjectRemoved(std::uint32_t id) override;
     void onOwnershipChanged(std::uint32_t id, bool isMine) override;

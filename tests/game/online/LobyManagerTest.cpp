@@ -231,7 +231,7 @@ TEST_F(OnlineLobbyTest, FailedCreationShowsErrorAndGoesToTheMenu) {
     EXPECT_EQ(e.activeScene(), kStartScene);
 }
 
-TEST_F(OnlineLobbyTest, LeftRoomAndPlayerCountAndNickname) {
+TEST_F(OnlineLobbyTest, LeftRoomSceneRequestsPlayerCountAndNickname) {
     room.players = 37;
     open();
     EXPECT_EQ(textOf("countPlaers"), "37+");
@@ -242,6 +242,11 @@ TEST_F(OnlineLobbyTest, LeftRoomAndPlayerCountAndNickname) {
     room.post([](platform::RoomListener& l) { l.onLeftRoom(); });
     frames(1);
     EXPECT_EQ(textOf("connect"), "TO THE GAME");
+
+    // The room loads its own scene, never another one it names.
+    room.post([](platform::RoomListener& l) { l.onLoadScene(kStartScene); });
+    frames(1);
+    EXPECT_EQ(e.activeScene(), kOnlineLobbyScene);
 
     // Taken exactly as typed, stored and handed to the service.
     auto* field = obj("vvod")->getComponent<engine::UIInputField>();
