@@ -152,5 +152,25 @@ TEST_F(RoomOverNetworkTest, ACreatorIsMasterAndOthersReceiveItsSatelliteAndTheSa
     EXPECT_TRUE(runUntil([&] { return b.saucer()->getComponent<TarelkaOnlineController>()->isMine(); }));
 }
 
+TEST_F(RoomOverNetworkTest, APlayerOfAnotherClassFindsTheRoomOnTheSecondTry) {
+    NetPlayer& a = add("Ace");
+    ASSERT_TRUE(enter(a));
+    NetPlayer& b = add("Pro");
+    // Levels summing to 40 on model 0: class 2, where the room is class 0.
+    b.services.store().setInt("rotateSpeed0", 19);
+    b.services.store().setInt("speed0", 19);
+    b.services.store().setInt("sheet0", 2);
+    ASSERT_TRUE(runUntil([&b] { return b.room.isConnected(); }));
+    b.e.audio().takeOneShots();
+    b.e.ui().click(*b.e.findIncludingInactive("butStart"));
+    EXPECT_EQ(b.e.findIncludingInactive("connect")->getComponent<engine::UIText>()->text, "SEARCH");
+    ASSERT_TRUE(runUntil([&b] { return b.inRoomScene(); }));
+    int clicks = 0;
+    for (const auto& shot : b.e.audio().takeOneShots()) clicks += shot.clip == "click" ? 1 : 0;
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(b.room.currentRoom()->name, a.room.currentRoom()->name);
+    EXPECT_EQ(b.room.currentRoom()->customProperties, (platform::RoomProperties{{"slojn", 0}}));
+}
+
 }  // namespace
 }  // namespace game
