@@ -19,7 +19,7 @@ namespace {
 // Failure codes the client gives itself (the server's are in the 32760s).
 constexpr int kErrorNotConnected = 32758;
 constexpr std::size_t kMaxQueuedReliable = 512;
-constexpr std::size_t kMaxSamples = 32;
+constexpr std::size_t kMaxSamples = 120;
 
 double steadyNow() {
     using namespace std::chrono;
@@ -179,7 +179,7 @@ private:
         for (const auto& s : samples_) minRtt = std::min(minRtt, s.first);
         std::vector<double> good;
         for (const auto& s : samples_)
-            if (s.first <= minRtt * 1.25 + 0.0005) good.push_back(s.second);
+            if (s.first <= minRtt + 0.0002) good.push_back(s.second);
         std::nth_element(good.begin(), good.begin() + good.size() / 2, good.end());
         offset_ = good[good.size() / 2];
         clockKnown_ = true;
@@ -240,7 +240,8 @@ private:
                     held_.push_back(std::move(o.bytes));
                 }
             }
-            if (up_ && now - lastPing_ >= (pings_ < 10 ? 0.1 : 1.0)) ping(now);
+            // Round trips come fast for the first ten seconds, while the estimate forms, then once a second.
+            if (up_ && now - lastPing_ >= (pings_ < 100 ? 0.1 : 1.0)) ping(now);
 
             ENetEvent ev;
             int got = enet_host_service(host_, &ev, 1);
@@ -332,6 +333,14 @@ void EnetRoomService::setNickname(const std::string& nickname) {
 
 void EnetRoomService::connectUsingSettings() {
     if (net_) return;
+    if (config_.prepare) {
+        auto prepare = std::move(config_.prepare);
+        config_.prepare = nullptr;
+        if (!prepare(config_)) {
+            queue([](RoomListener& l) { l.onDisconnected(); });
+            return;
+        }
+    }
     net_ = std::make_unique<Network>(config_, nickname_, gameVersion_);
 }
 
@@ -356,8 +365,9 @@ void EnetRoomService::joinRandomRoom(const RoomProperties& expected, int expecte
         queue([](RoomListener& l) { l.onJoinRandomFailed(kErrorNotConnected, "not connected"); });
         return;
     }
-    pendingJoin_ = protocol::encode(protocol::JoinRandom{true, expected, expectedMaxPlayers});
-    send(pendingJoin_, true);
+    pendingJoin_ =
+        std::make_unique<protocol::JoinRandom>(protocol::JoinRandom{true, expected, expectedMaxPlayers, 0});
+    send(protocol::encode(*pendingJoin_), true);
 }
 
 void EnetRoomService::joinRandomRoom() {
@@ -365,8 +375,8 @@ void EnetRoomService::joinRandomRoom() {
         queue([](RoomListener& l) { l.onJoinRandomFailed(kErrorNotConnected, "not connected"); });
         return;
     }
-    pendingJoin_ = protocol::encode(protocol::JoinRandom{false, {}, 0});
-    send(pendingJoin_, true);
+    pendingJoin_ = std::make_unique<protocol::JoinRandom>(protocol::JoinRandom{false, {}, 0, 0});
+    send(protocol::encode(*pendingJoin_), true);
 }
 
 void EnetRoomService::createRoom(const RoomOptions& options) {
@@ -636,8 +646,11 @@ void EnetRoomService::apply(const std::vector<std::uint8_t>& bytes) {
                 connected_ = true;
                 if (m.resumed) return;
                 if (redirecting_) {
+                    // The same request on the node that holds the room, with the seat it claimed there.
                     redirecting_ = false;
-                    send(pendingJoin_, true);
+                    if (!pendingJoin_) return;
+                    pendingJoin_->ticket = redirectTicket_;
+                    send(encode(*pendingJoin_), true);
                     return;
                 }
                 if (room_) clearRoom(true);  // the held seat is gone: the room was left
@@ -649,6 +662,7 @@ void EnetRoomService::apply(const std::vector<std::uint8_t>& bytes) {
                     return;
                 }
                 redirecting_ = true;
+                redirectTicket_ = m.ticket;
                 net_->redirect(target->host, target->port);
             } else if constexpr (std::is_same_v<T, Failed>) {
                 int code = m.code;

@@ -19,8 +19,9 @@
 #include "platform/RoomService.h"
 
 namespace protocol {
+struct JoinRandom;
 struct RoomState;
-}
+}  // namespace protocol
 
 namespace platform {
 
@@ -35,6 +36,9 @@ struct EnetRoomServiceConfig {
     double sendRate = 20.0;
     // How far behind its owner another client's object is shown.
     double interpolationDelay = 0.1;
+    // Called at the first connect, before anything is sent: may set host and port (the game starts its
+    // loopback server here, so it runs only once the player goes online); false: there is no server.
+    std::function<bool(EnetRoomServiceConfig&)> prepare;
 };
 
 // "HOST:PORT" as the command line and the settings give it; nothing when it is not one.
@@ -133,8 +137,9 @@ private:
     std::uint32_t sendSeq_ = 0;
     double lastSendAt_ = -1e9;
 
-    std::vector<std::uint8_t> pendingJoin_;  // sent again on the node a redirect names
+    std::unique_ptr<protocol::JoinRandom> pendingJoin_;  // sent again on the node a redirect names
     bool redirecting_ = false;
+    std::uint64_t redirectTicket_ = 0;
 
     std::vector<RoomListener*> listeners_;
     std::vector<std::function<void(RoomListener&)>> pending_;

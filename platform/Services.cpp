@@ -61,13 +61,23 @@ Services::Services(OnDisk setup) {
     ads_ = std::make_unique<SimulatedAdService>(AdSettings::parse(adItems_, setup.log), setup.log);
 
     std::string server = setup.roomServer.empty() ? store_->getString(kRoomServerKey) : setup.roomServer;
-    if (server.empty() && setup.localRoomServer) server = setup.localRoomServer();
     if (!server.empty()) {
         if (auto config = parseRoomServer(server)) {
             rooms_ = std::make_unique<EnetRoomService>(*config);
         } else if (setup.log) {
             setup.log("room server '" + server + "' is not HOST:PORT; online play is off");
         }
+    } else if (setup.localRoomServer) {
+        // The loopback server starts when the player first goes online, not with every launch.
+        EnetRoomServiceConfig config;
+        config.prepare = [start = std::move(setup.localRoomServer)](EnetRoomServiceConfig& c) {
+            auto local = parseRoomServer(start());
+            if (!local) return false;
+            c.host = local->host;
+            c.port = local->port;
+            return true;
+        };
+        rooms_ = std::make_unique<EnetRoomService>(std::move(config));
     }
 }
 

@@ -58,7 +58,8 @@ public:
         // The runs a new records store starts with (a ShippedRuns file); none when empty.
         std::filesystem::path shippedRuns{};
         // The room server, HOST:PORT; when empty, the stored one; when none is stored either, the address
-        // `localRoomServer` gives (the app starts the room service in-process there), else no room service.
+        // `localRoomServer` gives at the first connect (the app starts the room service in-process there),
+        // else no room service.
         std::string roomServer{};
         std::function<std::string()> localRoomServer{};
     };

@@ -130,6 +130,7 @@ ZV_FIELDS(JoinRandom) {
     io.boolean(m.filtered);
     io.props(m.expected);
     io.i32(m.expectedMaxPlayers);
+    io.u64(m.ticket);
 }
 ZV_FIELDS(CreateRoom) {
     io.boolean(m.isVisible);

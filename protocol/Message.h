@@ -58,6 +58,7 @@ struct JoinRandom {
     bool filtered = false;  // false: any room
     Properties expected;
     std::int32_t expectedMaxPlayers = 0;  // 0: any
+    std::uint64_t ticket = 0;             // a seat another node claimed here for this player (Redirect)
     bool operator==(const JoinRandom&) const = default;
 };
 struct CreateRoom {

@@ -68,7 +68,12 @@ double RoomCore::now() const {
 }
 
 int RoomCore::playersOnlineTotal() const {
-    return directory_ ? directory_->playersOnline() : playersOnline();
+    return directory_ ? directory_->playersOnline(playersOnline()) : playersOnline();
+}
+
+int RoomCore::heldSeats() const {
+    return static_cast<int>(
+        std::count_if(sessions_.begin(), sessions_.end(), [](const auto& s) { return s.second->peer == 0; }));
 }
 
 RoomCore::Session* RoomCore::sessionOf(PeerId peer) {
@@ -179,7 +184,10 @@ void RoomCore::hello(PeerId peer, const Hello& m) {
     p->second = session->token;
     std::uint64_t token = session->token;
     sessions_.emplace(token, std::move(session));
-    sendTo(peer, Welcome{token, playersOnlineTotal(), false});
+    const int count = playersOnlineTotal();
+    sendTo(peer, Welcome{token, count, false});
+    // Everyone else heard an older count: the next tick tells them all this one.
+    if (count != lastCountSent_) lastCountSent_ = -1;
 }
 
 void RoomCore::failed(PeerId peer, FailedOp op, std::int32_t code, const std::string& message) {
@@ -191,8 +199,20 @@ void RoomCore::joinRandom(Session& s, const JoinRandom& m) {
         failed(s.peer, FailedOp::JoinRandom, kErrorAlreadyInRoom, "already in a room");
         return;
     }
+    // Sent here by another node with a seat it claimed: the seat is counted already.
+    if (m.ticket != 0 && directory_) {
+        if (auto name = directory_->takeTicket(m.ticket)) {
+            for (auto& [key, room] : rooms_) {
+                if (room->name == *name && static_cast<int>(room->members.size()) < room->maxPlayers) {
+                    enter(s, *room);
+                    return;
+                }
+            }
+            directory_->seatFreed(*name);
+        }
+    }
     // The fullest open room that matches, the oldest on a tie: players meet sooner that way.
-    Room* best = nullptr;
+    std::vector<Room*> candidates;
     for (auto& [key, room] : rooms_) {
         if (!room->isVisible || !room->isOpen || static_cast<int>(room->members.size()) >= room->maxPlayers)
             continue;
@@ -204,15 +224,19 @@ void RoomCore::joinRandom(Session& s, const JoinRandom& m) {
             });
             if (!match) continue;
         }
-        if (!best || room->members.size() > best->members.size()) best = room.get();
+        candidates.push_back(room.get());
     }
-    if (best) {
-        enter(s, *best);
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Room* a, const Room* b) { return a->members.size() > b->members.size(); });
+    for (Room* room : candidates) {
+        // With several nodes a seat here may be promised to a player on its way from another one.
+        if (directory_ && !directory_->claimLocal(room->name)) continue;
+        enter(s, *room);
         return;
     }
     if (directory_) {
-        if (auto address = directory_->claimRemote(m)) {
-            sendTo(s.peer, Redirect{*address, 0});
+        if (auto seat = directory_->claimRemote(m)) {
+            sendTo(s.peer, Redirect{seat->address, seat->ticket});
             return;
         }
     }
@@ -242,6 +266,7 @@ void RoomCore::createRoom(Session& s, const CreateRoom& m) {
     room->properties = m.properties;
     Room& r = *room;
     rooms_.emplace(r.key, std::move(room));
+    if (directory_) directory_->roomOpened({r.name, r.maxPlayers, r.isVisible && r.isOpen, r.properties});
     enter(s, r);
 }
 
@@ -253,7 +278,6 @@ void RoomCore::enter(Session& s, Room& room) {
     if (room.master == 0) room.master = actor;
     sendState(s, room);
     broadcast(room, PlayerEntered{{actor, s.nickname}}, actor);
-    announce(room);
 }
 
 void RoomCore::sendState(Session& s, Room& room) {
@@ -296,8 +320,8 @@ void RoomCore::leave(Session& s, bool tellLeaver) {
     if (room.members.empty()) {
         if (directory_) directory_->roomRemoved(room.name);
         rooms_.erase(r);
-    } else {
-        announce(room);
+    } else if (directory_) {
+        directory_->seatFreed(room.name);
     }
 }
 
@@ -427,7 +451,10 @@ void RoomCore::tick() {
         leave(*s, false);
         sessions_.erase(s->token);
     }
-    if (directory_) directory_->playersChanged(playersOnline());
+    if (directory_ && t - lastRenewAt_ >= config_.renewSeconds) {
+        lastRenewAt_ = t;
+        directory_->renew(playersOnline());
+    }
     // The count is news when it changed, at most once a second.
     int count = playersOnlineTotal();
     if (count != lastCountSent_ && t - lastCountAt_ >= 1.0) {
@@ -451,12 +478,6 @@ void RoomCore::broadcast(Room& room, const Message& m, std::int32_t except, std:
         if (mem.actor != except && mem.session->peer != 0) scratch_.push_back(mem.session->peer);
     if (scratch_.empty()) return;
     sink_.send(scratch_, channel.value_or(channelOf(m)), encode(m));
-}
-
-void RoomCore::announce(Room& room) {
-    if (!directory_) return;
-    directory_->roomChanged({room.name, room.maxPlayers, static_cast<int>(room.members.size()),
-                             room.isVisible && room.isOpen, room.properties});
 }
 
 std::vector<RoomCore::RoomView> RoomCore::rooms() const {

@@ -27,6 +27,8 @@ struct RoomCoreConfig {
     double seatHoldSeconds = 20.0;
     int maxRooms = 4096;
     std::size_t maxObjectsPerRoom = 64;
+    // How often a directory's lease is renewed.
+    double renewSeconds = 1.0;
     // Seed of the session tokens; 0 draws one from the system.
     std::uint64_t tokenSeed = 0;
 };
@@ -73,8 +75,11 @@ public:
     // The whole deployment's count when a directory sums the nodes, else this node's.
     int playersOnlineTotal() const;
     std::size_t roomCount() const { return rooms_.size(); }
+    // Seats whose player's connection is gone and which wait for the session to come back.
+    int heldSeats() const;
 
-    // Scale-out: a directory that announces this node's rooms and claims seats across nodes.
+    // Scale-out: a directory that announces this node's rooms and claims seats across nodes. Set it
+    // before the first player arrives.
     void setDirectory(RoomDirectory* directory) { directory_ = directory; }
 
     // For tests and the load driver: the room a session sits in, as the members would describe it.
@@ -111,7 +116,6 @@ private:
     // To every connected member of `room` but `except` (0: none).
     void broadcast(Room& room, const protocol::Message& m, std::int32_t except,
                    std::optional<protocol::Channel> channel = std::nullopt);
-    void announce(Room& room);
 
     RoomSink& sink_;
     RoomCoreConfig config_;
@@ -124,6 +128,7 @@ private:
     std::uint64_t nextRoom_ = 1;
     int lastCountSent_ = -1;
     double lastCountAt_ = -1e9;
+    double lastRenewAt_ = -1e9;
     std::vector<PeerId> scratch_;
 };
 

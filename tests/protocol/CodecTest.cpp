@@ -44,7 +44,7 @@ std::vector<Message> everyKind() {
     st.objects = {sampleObject()};
     return {Hello{"1", "Sputnik42", 0x1234567890ABCDEFULL},
             SetNickname{"Вася"},
-            JoinRandom{true, {{"slojn", 3}}, 5},
+            JoinRandom{true, {{"slojn", 3}}, 5, 77},
             CreateRoom{true, true, 5, {{"slojn", 0}}},
             LeaveRoom{},
             LoadLevel{"OnlineScene"},
@@ -115,7 +115,7 @@ TEST(Codec, OutOfRangeFieldsAreRefused) {
         {"another wire version", {2, 4}},
         {"an unknown kind", {kWireVersion, static_cast<std::uint8_t>(std::variant_size_v<Message>)}},
         {"a boolean that is neither 0 nor 1",
-         raw(kJoinRandom, [](ByteWriter& w) { w.u8(2), w.u8(0), w.i32(0); })},
+         raw(kJoinRandom, [](ByteWriter& w) { w.u8(2), w.u8(0), w.i32(0), w.u64(0); })},
         {"a nickname over its limit",
          raw(kHello, [](ByteWriter& w) { w.str("1"), w.str(std::string(kMaxNickname + 1, 'x')), w.u64(0); })},
         {"a receiver group that does not exist",
