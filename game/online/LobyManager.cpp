@@ -120,6 +120,7 @@ void LobyManager::JoinRoom() {
 }
 
 void LobyManager::onJoinRandomFailed(int /*code*/, const std::string& /*message*/) {
+    if (alreadyInRoom()) return;
     const int before = popitka++;
     if (before == 0)
         JoinRoom();
@@ -138,6 +139,7 @@ void LobyManager::CreateRoom() {
 }
 
 void LobyManager::onCreateRoomFailed(int /*code*/, const std::string& /*message*/) {
+    if (alreadyInRoom()) return;
     if (lang) status(lang->get(lang->erore));
     engine().loadScene(kStartScene);
 }
@@ -196,6 +198,14 @@ void LobyManager::inputNick() {
 }
 
 // ------------------------------------------------------------------------------------------ shared
+
+bool LobyManager::alreadyInRoom() const {
+    // START pressed again during a search sends more requests; once one of them has found a room, the
+    // others' failures are stale. Without this a double tap could leave for the menu with a seat held.
+    if (!service_ || !service_->inRoom()) return false;
+    engine().log().info("lobby: a matchmaking answer after the room was found: ignored");
+    return true;
+}
 
 platform::SettingsStore* LobyManager::store() const {
     return engine().service<platform::SettingsStore>();

@@ -78,6 +78,7 @@ private:
     void status(const std::string& text);
     void setStartUsable(bool on);
     void setConnected();
+    bool alreadyInRoom() const;
 
     platform::RoomService* service_ = nullptr;
     bool isInstance_ = false;

@@ -110,6 +110,11 @@ public:
         answerJoin();
     }
     void createRoom(const platform::RoomOptions& options) override {
+        if (room) {
+            calls.push_back("createRoom refused");
+            post([](platform::RoomListener& l) { l.onCreateRoomFailed(32765, "already in a room"); });
+            return;
+        }
         lastCreate = options;
         std::string c = "createRoom";
         for (const auto& [k, v] : options.customProperties) c += " " + k + "=" + std::to_string(v);
@@ -186,6 +191,10 @@ public:
 
 private:
     void answerJoin() {
+        if (room) {
+            post([](platform::RoomListener& l) { l.onJoinRandomFailed(32765, "already in a room"); });
+            return;
+        }
         const Answer a = joinAnswers.empty() ? Answer::Succeed : joinAnswers.front();
         if (!joinAnswers.empty()) joinAnswers.pop_front();
         if (a == Answer::Fail)

@@ -221,6 +221,19 @@ TEST_F(OnlineLobbyTest, AttemptsAreNeverResetSoALaterPressJoinsAnyRoomWithoutACl
     EXPECT_EQ(matchCalls(), (Calls{"joinRandomRoom slojn=0 max=5", "joinRandomRoom", "joinRandomRoom"}));
 }
 
+TEST_F(OnlineLobbyTest, ADoubleTapWhileSearchingEndsInTheRoomNotInTheMenu) {
+    // Two searches at once; answers that come once the first has found a room are stale (the service
+    // refuses anything more from a player in a room).
+    room.joinAnswers = {Answer::Fail, Answer::Fail, Answer::Fail};
+    open();
+    e.ui().click(*obj("butStart"));
+    pressStart();
+    EXPECT_EQ(room.count("createRoom"), 1);
+    EXPECT_NE(textOf("connect"), "ERORE");
+    frames(1);
+    EXPECT_EQ(e.activeScene(), kOnlineScene);
+}
+
 TEST_F(OnlineLobbyTest, FailedCreationShowsErrorAndGoesToTheMenu) {
     room.joinAnswers = {Answer::Fail, Answer::Fail};
     room.createFails = true;

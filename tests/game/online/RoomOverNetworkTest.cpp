@@ -172,5 +172,18 @@ TEST_F(RoomOverNetworkTest, APlayerOfAnotherClassFindsTheRoomOnTheSecondTry) {
     EXPECT_EQ(b.room.currentRoom()->customProperties, (platform::RoomProperties{{"slojn", 0}}));
 }
 
+TEST_F(RoomOverNetworkTest, ADoubleTapOnStartEndsInOneRoomNotInTheMenu) {
+    NetPlayer& a = add("Ace");
+    ASSERT_TRUE(runUntil([&a] { return a.room.isConnected(); }));
+    engine::GameObject& start = *a.e.findIncludingInactive("butStart");
+    a.e.ui().click(start);
+    a.e.ui().click(start);
+    ASSERT_TRUE(runUntil([&a] { return a.inRoomScene(); }));
+    runFor(0.5);  // the second search's answers
+    EXPECT_EQ(a.e.activeScene(), kOnlineScene);
+    EXPECT_TRUE(a.room.inRoom());
+    EXPECT_EQ(a.count(kPlayerTemplate), 1);
+}
+
 }  // namespace
 }  // namespace game
