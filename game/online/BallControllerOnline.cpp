@@ -103,6 +103,13 @@ void BallControllerOnline::removeFromManager() {
 
 void BallControllerOnline::onDestroy() {
     removeFromManager();
+    if (GameOnlineManager* gm = manager(); gm && gm->ball == &gameObject()) {
+        gm->ball = nullptr;
+        gm->ballController = nullptr;
+        // Camera and light stay where they are rather than follow a body that is gone.
+        for (engine::FixedJoint* j : {gm->mainCamJoint, gm->lightJoint})
+            if (j && j->connectedBody == &gameObject()) j->connectedBody = nullptr;
+    }
 }
 
 void BallControllerOnline::damageBattary() {

@@ -84,6 +84,17 @@ void GameOnlineManager::unregisterSputnik(const engine::GameObject& sp) {
     if (it != listSp.end()) listSp.erase(it);
 }
 
+void GameOnlineManager::tarelkaGone(const engine::GameObject& saucer) {
+    const auto* launcher = saucer.getComponent<dopOnlineScriptRacket>();
+    if (tarelka == &saucer) tarelka = nullptr;
+    auto forget = [launcher](BallControllerOnline* sp) {
+        if (sp && launcher && sp->dopScriptRackets == launcher) sp->dopScriptRackets = nullptr;
+    };
+    forget(ballController);
+    for (engine::GameObject* g : listSp)
+        if (g) forget(g->getComponent<BallControllerOnline>());
+}
+
 void GameOnlineManager::fixedUpdate() {
     if (!isInstance_ || !isStartGame || isEndGame) return;
     timer += engine().time().deltaTime;

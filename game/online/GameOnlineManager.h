@@ -65,6 +65,9 @@ public:
     // A proxy arriving, and any satellite leaving play.
     void registerSputnik(BallControllerOnline& sp);
     void unregisterSputnik(const engine::GameObject& sp);
+    // The saucer went (the service removed it): nobody keeps its launcher; a copy arriving later is
+    // taken up again.
+    void tarelkaGone(const engine::GameObject& saucer);
 
     // --- the way out
     void showPanelEnergy();

@@ -17,4 +17,8 @@ void TarelkaOnlineController::start() {
     if (gm && !gm->tarelka) gm->tarelka = &gameObject();
 }
 
+void TarelkaOnlineController::onDestroy() {
+    if (GameOnlineManager* gm = GameOnlineManager::instance(engine())) gm->tarelkaGone(gameObject());
+}
+
 }  // namespace game

@@ -15,6 +15,7 @@ public:
 
     bool isMine() const;
     void start() override;
+    void onDestroy() override;
 };
 
 }  // namespace game

@@ -191,6 +191,37 @@ TEST_F(RoomSceneTest, ObjectsFromTheWireAreBuiltOnceAndBadOnesDoNotBreakTheScene
     EXPECT_EQ(gm.listSp.size(), 3u);
 }
 
+TEST_F(RoomSceneTest, ObjectsTheServiceTakesAwayLeaveNothingPointingAtThem) {
+    room.master = false;
+    room.roomObjects = {other(2, kTarelkaTemplate, 0), other(1, kPlayerTemplate, 2)};
+    GameOnlineManager& gm = open();
+    frames(2);
+    BallControllerOnline* own = gm.ballController;
+    auto* bob = byId(1)->getComponent<BallControllerOnline>();
+    ASSERT_NE(own->dopScriptRackets, nullptr);
+    ASSERT_NE(bob->dopScriptRackets, nullptr);
+
+    // The saucer goes: no satellite keeps its launcher; another one arriving is taken up.
+    room.removeObject(2);
+    frames(2);
+    EXPECT_EQ(gm.tarelka, nullptr);
+    EXPECT_EQ(own->dopScriptRackets, nullptr);
+    EXPECT_EQ(bob->dopScriptRackets, nullptr);
+    room.arrive(other(3, kTarelkaTemplate, 0));
+    frames(3);
+    EXPECT_EQ(gm.tarelka, byId(3));
+    EXPECT_EQ(own->dopScriptRackets, byId(3)->getComponent<dopOnlineScriptRacket>());
+
+    // Even the own satellite, should the service take it: the run goes on without it, and can be left.
+    room.removeObject(gm.ball->getComponent<NetView>()->id);
+    frames(2);
+    EXPECT_EQ(gm.ball, nullptr);
+    EXPECT_EQ(gm.ballController, nullptr);
+    gm.exiteGame();
+    frames(2);
+    EXPECT_EQ(gm.tipePanel, GameOnlineManager::kPanelResults);
+}
+
 TEST_F(RoomSceneTest, TheNewMasterDrivesTheSaucerItInherited) {
     room.master = false;
     room.roomObjects = {other(2, kTarelkaTemplate, 0)};
