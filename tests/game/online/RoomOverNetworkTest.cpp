@@ -150,6 +150,14 @@ TEST_F(RoomOverNetworkTest, ACreatorIsMasterAndOthersReceiveItsSatelliteAndTheSa
     EXPECT_EQ(b.gm()->listSp.size(), 1u);
     ASSERT_NE(b.saucer(), nullptr);
     EXPECT_TRUE(runUntil([&] { return b.saucer()->getComponent<TarelkaOnlineController>()->isMine(); }));
+
+    // Back to the lobby: the connection stood through the run, so it is usable at once.
+    a.gm()->RestartGame();
+    a.e.frame(0.02f);
+    a.e.frame(0.02f);
+    ASSERT_EQ(a.e.activeScene(), kOnlineLobbyScene);
+    EXPECT_EQ(a.e.findIncludingInactive("connect")->getComponent<engine::UIText>()->text, "CONNECTED");
+    EXPECT_TRUE(a.e.findIncludingInactive("butStart")->getComponent<engine::UIButton>()->interactable);
 }
 
 TEST_F(RoomOverNetworkTest, APlayerOfAnotherClassFindsTheRoomOnTheSecondTry) {
