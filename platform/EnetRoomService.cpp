@@ -60,7 +60,8 @@ std::optional<EnetRoomServiceConfig> parseRoomServer(const std::string& address)
     auto colon = address.rfind(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 >= address.size()) return std::nullopt;
     std::string host = address.substr(0, colon);
-    if (host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    if (host.empty()) return std::nullopt;
     const std::string port = address.substr(colon + 1);
     if (port.size() > 5 ||
         !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -533,8 +534,9 @@ void EnetRoomService::raiseEvent(std::uint8_t code, const NetValues& payload, Ev
 }
 
 double EnetRoomService::serverTime() const {
-    if (!net_) return 0;
-    return steadyNow() + net_->offset();
+    // The last estimate stands while there is no connection, so the room's clock never jumps back.
+    if (net_ && net_->clockKnown()) lastOffset_ = net_->offset();
+    return steadyNow() + lastOffset_;
 }
 
 std::uint64_t EnetRoomService::sessionToken() const {

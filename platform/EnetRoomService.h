@@ -134,6 +134,7 @@ private:
     std::int32_t master_ = 0;
     std::map<std::uint32_t, Obj> objects_;
     std::uint32_t spawnCounter_ = 0;
+    mutable double lastOffset_ = 0;
     std::uint32_t sendSeq_ = 0;
     double lastSendAt_ = -1e9;
 

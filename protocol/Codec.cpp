@@ -89,10 +89,13 @@ struct In {
         std::size_t n = r.u8();
         if (n > kMaxProperties) r.fail();
         p.clear();
+        // Keys in ascending order, each once: the one form the writer makes, so a relayed table is
+        // byte for byte the table that was checked.
         for (std::size_t i = 0; i < n && r.ok(); ++i) {
             std::string k = r.str(kMaxName);
             std::int32_t v = r.i32();
-            if (!p.emplace(std::move(k), v).second) r.fail();  // a key twice is not a table
+            if (!p.empty() && !(p.rbegin()->first < k)) r.fail();
+            p.emplace_hint(p.end(), std::move(k), v);
         }
     }
 };

@@ -119,8 +119,6 @@ RedisDirectory::RedisDirectory(const std::string& url, std::string nodeAddress, 
         }
     }
     if (host_.empty() || port_ < 1 || port_ > 65535) throw std::runtime_error("no host or port in " + url);
-    std::random_device rd;
-    tickets_.seed((static_cast<std::uint64_t>(rd()) << 32) ^ rd());
     if (!connect()) throw std::runtime_error("no Redis answers at " + url);
     renew(0);
 }
@@ -224,7 +222,8 @@ void RedisDirectory::seatFreed(const std::string& name) {
 
 std::optional<RemoteSeat> RedisDirectory::claimRemote(const protocol::JoinRandom& request) {
     std::uint64_t ticket = 0;
-    while (ticket == 0) ticket = tickets_();
+    // A ticket takes a claimed seat: drawn from the system's secure source like the session tokens.
+    while (ticket == 0) ticket = (static_cast<std::uint64_t>(tickets_()) << 32) ^ tickets_();
     std::vector<std::string> args{"EVAL",
                                   kClaimRemote,
                                   "0",

@@ -58,7 +58,7 @@ private:
     RedisDirectoryConfig config_;
     redisContext* redis_ = nullptr;
     std::map<std::string, Local> rooms_;
-    std::mt19937_64 tickets_;
+    std::random_device tickets_;
     int others_ = 0;  // the other nodes' players at the last renewal
     bool warned_ = false;
 };

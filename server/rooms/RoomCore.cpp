@@ -47,12 +47,7 @@ struct RoomCore::Room {
 };
 
 RoomCore::RoomCore(RoomSink& sink, RoomCoreConfig config) : sink_(sink), config_(std::move(config)) {
-    std::uint64_t seed = config_.tokenSeed;
-    if (seed == 0) {
-        std::random_device rd;
-        seed = (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
-    }
-    tokens_.seed(seed);
+    if (config_.tokenSeed != 0) tokens_.seed(config_.tokenSeed);
     if (!config_.clock) {
         auto start = std::chrono::steady_clock::now();
         config_.clock = [start] {
@@ -65,6 +60,13 @@ RoomCore::~RoomCore() = default;
 
 double RoomCore::now() const {
     return config_.clock();
+}
+
+std::uint64_t RoomCore::newToken() {
+    // A token gives its seat back to whoever shows it, so it comes from the system's secure source;
+    // only tests ask for a repeatable sequence.
+    if (config_.tokenSeed != 0) return tokens_();
+    return (static_cast<std::uint64_t>(system_()) << 32) ^ system_();
 }
 
 int RoomCore::playersOnlineTotal() const {
@@ -177,7 +179,7 @@ void RoomCore::hello(PeerId peer, const Hello& m) {
     }
     auto session = std::make_unique<Session>();
     do {
-        session->token = tokens_();
+        session->token = newToken();
     } while (session->token == 0 || sessions_.count(session->token));
     session->nickname = m.nickname;
     session->peer = peer;
@@ -213,7 +215,8 @@ void RoomCore::joinRandom(Session& s, const JoinRandom& m) {
     }
     // The fullest open room that matches, the oldest on a tie: players meet sooner that way.
     std::vector<Room*> candidates;
-    for (auto& [key, room] : rooms_) {
+    for (auto& entry : rooms_) {
+        Room* room = entry.second.get();
         if (!room->isVisible || !room->isOpen || static_cast<int>(room->members.size()) >= room->maxPlayers)
             continue;
         if (m.filtered) {
@@ -224,7 +227,7 @@ void RoomCore::joinRandom(Session& s, const JoinRandom& m) {
             });
             if (!match) continue;
         }
-        candidates.push_back(room.get());
+        candidates.push_back(room);
     }
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Room* a, const Room* b) { return a->members.size() > b->members.size(); });
@@ -259,7 +262,7 @@ void RoomCore::createRoom(Session& s, const CreateRoom& m) {
     auto room = std::make_unique<Room>();
     room->key = nextRoom_++;
     // Unique across nodes too: the token's bits make it so without asking anyone.
-    room->name = "room-" + std::to_string(room->key) + "-" + std::to_string(tokens_() % 1000000);
+    room->name = "room-" + std::to_string(room->key) + "-" + std::to_string(newToken() % 1000000);
     room->maxPlayers = m.maxPlayers;
     room->isVisible = m.isVisible;
     room->isOpen = m.isOpen;

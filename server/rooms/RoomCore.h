@@ -29,7 +29,8 @@ struct RoomCoreConfig {
     std::size_t maxObjectsPerRoom = 64;
     // How often a directory's lease is renewed.
     double renewSeconds = 1.0;
-    // Seed of the session tokens; 0 draws one from the system.
+    // Seed of a repeatable sequence of session tokens, for tests; 0 (the default) draws each token from
+    // the system's secure random source.
     std::uint64_t tokenSeed = 0;
 };
 
@@ -121,7 +122,9 @@ private:
     RoomCoreConfig config_;
     RoomDirectory* directory_ = nullptr;
     RoomCoreStats stats_;
+    std::uint64_t newToken();
     std::mt19937_64 tokens_;
+    std::random_device system_;
     std::map<std::uint64_t, std::unique_ptr<Session>> sessions_;  // by token
     std::map<PeerId, std::uint64_t> peers_;                       // connected peer → its session's token
     std::map<std::uint64_t, std::unique_ptr<Room>> rooms_;        // by creation order

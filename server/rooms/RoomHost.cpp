@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 
+#include <chrono>
 #include <stdexcept>
 
 #include "protocol/Codec.h"
@@ -24,16 +25,24 @@ RoomHost::RoomHost(RoomHostConfig config) : config_(std::move(config)) {
     ENetAddress address{};
     if (enet_address_set_host_ip(&address, config_.bind.c_str()) != 0)
         throw std::runtime_error("not an IP address to bind: " + config_.bind);
-    address.port = config_.port;
-    host_ = enet_host_create(&address, config_.maxPeers, protocol::kChannelCount, 0, 0);
-    if (!host_)
-        throw std::runtime_error("cannot bind " + config_.bind + ":" + std::to_string(config_.port) +
-                                 " (in use, or not an address of this machine)");
-    host_->maximumPacketSize = kMaxPacket;
-    host_->maximumWaitingData = kMaxWaitingData;
-    ENetAddress bound{};
-    enet_socket_get_address(host_->socket, &bound);
-    port_ = bound.port;
+    // One ENet host holds at most 4095 peers; a node for more listens on several ports, one thread for all.
+    for (std::size_t i = 0; i < std::max<std::size_t>(1, config_.ports); ++i) {
+        address.port = config_.port == 0 ? 0 : static_cast<enet_uint16>(config_.port + i);
+        ENetHost* h = enet_host_create(&address, std::min<std::size_t>(config_.maxPeers, 4095),
+                                       protocol::kChannelCount, 0, 0);
+        if (!h) {
+            for (ENetHost* made : hosts_) enet_host_destroy(made);
+            throw std::runtime_error("cannot bind " + config_.bind + ":" + std::to_string(address.port) +
+                                     " (in use, or not an address of this machine)");
+        }
+        h->maximumPacketSize = kMaxPacket;
+        h->maximumWaitingData = kMaxWaitingData;
+        ENetAddress bound{};
+        enet_socket_get_address(h->socket, &bound);
+        ports_.push_back(bound.port);
+        hosts_.push_back(h);
+    }
+    port_ = ports_.front();
     RoomSink& sink = *this;
     core_ = std::make_unique<RoomCore>(sink, config_.core);
 }
@@ -41,7 +50,7 @@ RoomHost::RoomHost(RoomHostConfig config) : config_(std::move(config)) {
 RoomHost::~RoomHost() {
     stop();
     for (auto& [id, ps] : peers_) enet_peer_disconnect_now(ps.peer, 0);
-    enet_host_destroy(host_);
+    for (ENetHost* h : hosts_) enet_host_destroy(h);
 }
 
 void RoomHost::start() {
@@ -56,7 +65,16 @@ void RoomHost::stop() {
 }
 
 void RoomHost::run() {
-    while (!stop_) serviceOnce(5);
+    // Every pass over the host visits every peer, so under load the passes are spaced: what arrives
+    // meanwhile waits in the socket and is served in one pass, for at most batchMs more latency.
+    using Clock = std::chrono::steady_clock;
+    const auto batch = std::chrono::microseconds(static_cast<long>(config_.batchMs * 1000));
+    while (!stop_) {
+        auto start = Clock::now();
+        serviceOnce(5);
+        auto spent = Clock::now() - start;
+        if (spent < batch) std::this_thread::sleep_for(batch - spent);
+    }
     runTasks();
 }
 
@@ -86,41 +104,19 @@ void RoomHost::runTasks() {
 }
 
 void RoomHost::serviceOnce(std::uint32_t waitMs) {
-    ENetEvent ev;
-    int got = enet_host_service(host_, &ev, waitMs);
-    while (got > 0) {
-        switch (ev.type) {
-            case ENET_EVENT_TYPE_CONNECT: {
-                PeerId id = nextPeer_++;
-                if (nextPeer_ == 0) nextPeer_ = 1;
-                ev.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
-                enet_peer_timeout(ev.peer, 0, config_.timeoutMs, config_.timeoutMs);
-                PeerState ps;
-                ps.peer = ev.peer;
-                ps.tokens = config_.burst;
-                ps.lastRefill = core_->now();
-                peers_[id] = ps;
-                core_->connected(id);
-                break;
-            }
-            case ENET_EVENT_TYPE_RECEIVE: {
-                PeerId id = idOf(ev.peer);
-                auto it = peers_.find(id);
-                if (it != peers_.end() && !it->second.cut)
-                    receive(it->second, id, ev.packet->data, ev.packet->dataLength);
-                enet_packet_destroy(ev.packet);
-                break;
-            }
-            case ENET_EVENT_TYPE_DISCONNECT: {
-                PeerId id = idOf(ev.peer);
-                if (peers_.erase(id)) core_->disconnected(id);
-                ev.peer->data = nullptr;
-                break;
-            }
-            case ENET_EVENT_TYPE_NONE:
-                break;
+    if (hosts_.size() == 1) {
+        serviceHost(hosts_[0], waitMs);
+    } else {
+        // Wait on every socket at once, then serve each without waiting.
+        ENetSocketSet set;
+        ENET_SOCKETSET_EMPTY(set);
+        ENetSocket top = 0;
+        for (ENetHost* h : hosts_) {
+            ENET_SOCKETSET_ADD(set, h->socket);
+            top = std::max(top, h->socket);
         }
-        got = enet_host_check_events(host_, &ev);
+        enet_socketset_select(top, &set, nullptr, waitMs);
+        for (ENetHost* h : hosts_) serviceHost(h, 0);
     }
     runTasks();
     double t = core_->now();
@@ -128,7 +124,50 @@ void RoomHost::serviceOnce(std::uint32_t waitMs) {
         lastTick_ = t;
         core_->tick();
     }
-    enet_host_flush(host_);
+    for (ENetHost* h : hosts_) enet_host_flush(h);
+}
+
+void RoomHost::serviceHost(ENetHost* host, std::uint32_t waitMs) {
+    ENetEvent ev;
+    int got = enet_host_service(host, &ev, waitMs);
+    while (got > 0) {
+        handle(ev);
+        got = enet_host_check_events(host, &ev);
+    }
+}
+
+void RoomHost::handle(ENetEvent& ev) {
+    switch (ev.type) {
+        case ENET_EVENT_TYPE_CONNECT: {
+            PeerId id = nextPeer_++;
+            if (nextPeer_ == 0) nextPeer_ = 1;
+            ev.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+            enet_peer_timeout(ev.peer, 0, config_.timeoutMs, config_.timeoutMs);
+            PeerState ps;
+            ps.peer = ev.peer;
+            ps.tokens = config_.burst;
+            ps.lastRefill = core_->now();
+            peers_[id] = ps;
+            core_->connected(id);
+            break;
+        }
+        case ENET_EVENT_TYPE_RECEIVE: {
+            PeerId id = idOf(ev.peer);
+            auto it = peers_.find(id);
+            if (it != peers_.end() && !it->second.cut)
+                receive(it->second, id, ev.packet->data, ev.packet->dataLength);
+            enet_packet_destroy(ev.packet);
+            break;
+        }
+        case ENET_EVENT_TYPE_DISCONNECT: {
+            PeerId id = idOf(ev.peer);
+            if (peers_.erase(id)) core_->disconnected(id);
+            ev.peer->data = nullptr;
+            break;
+        }
+        case ENET_EVENT_TYPE_NONE:
+            break;
+    }
 }
 
 void RoomHost::receive(PeerState& ps, PeerId id, const std::uint8_t* data, std::size_t size) {

@@ -19,13 +19,16 @@
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
+typedef struct _ENetEvent ENetEvent;
 
 namespace server::rooms {
 
 struct RoomHostConfig {
     std::string bind = "127.0.0.1";
-    std::uint16_t port = 0;  // 0: a free one, see port()
-    std::size_t maxPeers = 4000;
+    std::uint16_t port = 0;       // 0: a free one, see port()
+    std::size_t maxPeers = 4000;  // per port; ENet's own limit is 4095
+    // Ports from `port` up, served by the one thread (with port 0, as many free ones).
+    std::size_t ports = 1;
     RoomCoreConfig core;
     // Per peer: a budget of messages a second with a burst; whatever goes over is dropped, and a peer
     // that has `floodDrops` dropped within one second is disconnected.
@@ -34,6 +37,8 @@ struct RoomHostConfig {
     int floodDrops = 400;
     // A peer that does not answer for this long is gone (its seat is then held, see RoomCore).
     std::uint32_t timeoutMs = 5000;
+    // The least time between two passes over the peers, milliseconds (0: a pass for every arrival).
+    double batchMs = 0.5;
     // How often held seats and the players-online count are looked at.
     double tickSeconds = 0.1;
 };
@@ -47,6 +52,7 @@ public:
     RoomHost& operator=(const RoomHost&) = delete;
 
     std::uint16_t port() const { return port_; }
+    const std::vector<std::uint16_t>& ports() const { return ports_; }
 
     // Serves on a thread of its own until stop() (or the destructor).
     void start();
@@ -74,6 +80,8 @@ private:
     };
 
     void serviceOnce(std::uint32_t waitMs);
+    void serviceHost(ENetHost* host, std::uint32_t waitMs);
+    void handle(ENetEvent& ev);
     void receive(PeerState& ps, PeerId id, const std::uint8_t* data, std::size_t size);
     void runTasks();
 
@@ -82,7 +90,8 @@ private:
     void disconnect(PeerId peer) override;
 
     RoomHostConfig config_;
-    ENetHost* host_ = nullptr;
+    std::vector<ENetHost*> hosts_;
+    std::vector<std::uint16_t> ports_;
     std::uint16_t port_ = 0;
     std::unique_ptr<RoomCore> core_;
     std::map<PeerId, PeerState> peers_;

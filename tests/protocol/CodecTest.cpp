@@ -125,6 +125,11 @@ TEST(Codec, OutOfRangeFieldsAreRefused) {
                                                 w.u32(1), w.u32(1), w.f64(0);
                                                 for (int i = 0; i < 7; ++i) w.f32(i == 2 ? nan : 0.0F);
                                             })},
+        {"property keys out of order", raw(kJoinRandom,
+                                           [](ByteWriter& w) {
+                                               w.u8(1), w.u8(2), w.str("slojn"), w.i32(1), w.str("mode"),
+                                                   w.i32(2), w.i32(5), w.u64(0);
+                                           })},
         {"a property key twice", raw(kJoinRandom,
                                      [](ByteWriter& w) {
                                          w.u8(1), w.u8(2), w.str("slojn"), w.i32(1), w.str("slojn"), w.i32(2),
