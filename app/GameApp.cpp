@@ -16,9 +16,11 @@
 #include "platform/Clock.h"
 #include "platform/DataDirectory.h"
 #include "platform/Reachability.h"
+#include "platform/RoomService.h"
 #include "platform/Services.h"
 #include "platform/SystemLanguage.h"
 #include "platform/SystemServices.h"
+#include "server/rooms/RoomHost.h"
 
 #ifdef ZORVEX_HAS_FRONTEND
 #include "render/FrontEnd.h"
@@ -60,11 +62,17 @@ struct GameApp::Impl {
     Options opt;
     std::filesystem::path dataDir;
     engine::Engine engine;
+    // The room service in-process, when no server is named; it outlives the client in `services`.
+    std::unique_ptr<server::rooms::RoomHost> localRooms;
     std::unique_ptr<platform::Services> services;
 
     // --record: the game reads the clock once a frame, and every frame goes to the file.
     std::unique_ptr<platform::LatchedClock> latchedClock;
     game::ReplayRecorder recorder;
+
+    // The services go before the engine: the scenes' listeners, told of their end by the engine's own
+    // end, must not reach a room service that is gone.
+    ~Impl() { engine.setService<platform::RoomService>(nullptr); }
 
     void setBot(bool on) {
         game::Autopilot::setBot(engine, on);
@@ -125,6 +133,18 @@ int GameApp::run() {
     disk.log = [&engine](const std::string& line) { engine.log().warning(line); };
     // A fresh install races against the recorded runs that come with the tables.
     disk.shippedRuns = game::StationTable::dataDir() / "records" / "shipped.txt";
+    // Online play needs no network of its own: with no server named, one runs here on loopback.
+    disk.roomServer = m.opt.server;
+    disk.localRoomServer = [&m]() -> std::string {
+        try {
+            m.localRooms = std::make_unique<server::rooms::RoomHost>(server::rooms::RoomHostConfig{});
+            m.localRooms->start();
+            return "127.0.0.1:" + std::to_string(m.localRooms->port());
+        } catch (const std::exception& e) {
+            m.engine.log().warning(std::string("the local room service did not start: ") + e.what());
+            return {};
+        }
+    };
     if (!m.opt.clock.empty()) disk.clockAt = platform::Clock::parseIso(m.opt.clock);
     // A seeded run starts its clock at a moment of its seed's, in UTC, so it repeats on any machine.
     if (!disk.clockAt && m.opt.seed)

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/Clock.h"
+#include "platform/EnetRoomService.h"
 
 namespace app {
 
@@ -82,6 +83,8 @@ Options:
   --ads-fail-show        simulated adverts: every show fails
   --ads-fill RATE        simulated adverts: share of loads that fill, 0..1 (default 1)
   --ads-delay SECONDS    simulated adverts: load delay (default 1.5)
+  --server HOST:PORT     the room server of the online battle (also the stored setting
+                         "roomServer"; without either, the game runs one itself on loopback)
   --log FILE             also write the log to FILE
   --verbose              print every log line to stderr
 )";
@@ -145,6 +148,12 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(o.screenshot)) return false;
         } else if (a == "--log") {
             if (!value(o.logFile)) return false;
+        } else if (a == "--server") {
+            if (!value(o.server)) return false;
+            if (!platform::parseRoomServer(o.server)) {
+                error = "--server takes HOST:PORT, e.g. rooms.example.org:7777, not '" + o.server + "'";
+                return false;
+            }
         } else if (a == "--clock") {
             if (!value(o.clock)) return false;
             if (!platform::Clock::parseIso(o.clock)) {

@@ -34,6 +34,7 @@ struct Options {
     std::optional<int> seed;
     std::string record;  // write the run to this file as it is played
     std::string replay;  // play a recorded run back
+    std::string server;  // the room server, HOST:PORT
     // Simulated advert network.
     bool adsFailLoad = false;
     bool adsFailShow = false;

@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "platform/Analytics.h"
+#include "platform/EnetRoomService.h"
 #include "platform/MemoryAnalytics.h"
 #include "platform/MemorySettingsStore.h"
 #include "platform/RecordsStore.h"
@@ -58,6 +59,26 @@ Services::Services(OnDisk setup) {
     for (std::string item; stored >> item;) adItems_.push_back(item);
     adItems_.insert(adItems_.end(), setup.adItems.begin(), setup.adItems.end());
     ads_ = std::make_unique<SimulatedAdService>(AdSettings::parse(adItems_, setup.log), setup.log);
+
+    std::string server = setup.roomServer.empty() ? store_->getString(kRoomServerKey) : setup.roomServer;
+    if (!server.empty()) {
+        if (auto config = parseRoomServer(server)) {
+            rooms_ = std::make_unique<EnetRoomService>(*config);
+        } else if (setup.log) {
+            setup.log("room server '" + server + "' is not HOST:PORT; online play is off");
+        }
+    } else if (setup.localRoomServer) {
+        // The loopback server starts when the player first goes online, not with every launch.
+        EnetRoomServiceConfig config;
+        config.prepare = [start = std::move(setup.localRoomServer)](EnetRoomServiceConfig& c) {
+            auto local = parseRoomServer(start());
+            if (!local) return false;
+            c.host = local->host;
+            c.port = local->port;
+            return true;
+        };
+        rooms_ = std::make_unique<EnetRoomService>(std::move(config));
+    }
 }
 
 Services::Services(InMemory setup) {
@@ -90,6 +111,7 @@ void Services::install(engine::Engine& e) {
     e.setService<SystemServices>(system_.get());
     e.setService<AdService>(ads_.get());
     e.setService<RecordsStore>(records_.get());
+    e.setService<RoomService>(rooms_.get());
     SystemServices* system = system_.get();
     e.openUrl = [system](const std::string& url) { system->openUrl(url); };
 }

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,7 @@ class FixedSystemServices;
 class MemoryAnalytics;
 class MemorySettingsStore;
 class RecordsStore;
+class RoomService;
 class SettingsStore;
 class SimulatedAdService;
 class SystemServices;
@@ -36,6 +38,8 @@ class Services {
 public:
     // The store key of the advert network's settings ("delay=0.5 fill=0.8", items separated by spaces).
     static constexpr const char* kAdsSettingsKey = "adsSettings";
+    // The store key of the room server's address, HOST:PORT (the command line's --server wins).
+    static constexpr const char* kRoomServerKey = "roomServer";
 
     struct OnDisk {
         std::filesystem::path dataDir{};
@@ -53,6 +57,11 @@ public:
         LogSink log{};
         // The runs a new records store starts with (a ShippedRuns file); none when empty.
         std::filesystem::path shippedRuns{};
+        // The room server, HOST:PORT; when empty, the stored one; when none is stored either, the address
+        // `localRoomServer` gives at the first connect (the app starts the room service in-process there),
+        // else no room service.
+        std::string roomServer{};
+        std::function<std::string()> localRoomServer{};
     };
 
     struct InMemory {
@@ -88,6 +97,8 @@ public:
     SystemServices& system() const { return *system_; }
     // The race's document store; null while there is none (the cloud services are then unavailable).
     RecordsStore* records() const { return records_.get(); }
+    // The room service's client; null in memory (tests hand in their own) or with no server to use.
+    RoomService* rooms() const { return rooms_.get(); }
 
     // Moves a clock that can be set (manual, or shifted) to `t`; false for the machine's own clock.
     bool setClock(Clock::TimePoint t);
@@ -108,6 +119,7 @@ private:
     std::unique_ptr<SystemServices> system_;
     std::unique_ptr<SimulatedAdService> ads_;
     std::unique_ptr<RecordsStore> records_;
+    std::unique_ptr<RoomService> rooms_;
     std::vector<std::string> adItems_;
     ManualClock* manualClock_ = nullptr;
     OffsetClock* offsetClock_ = nullptr;

@@ -1,13 +1,126 @@
-// zorvex-server rooms: not served by this build yet.
+// zorvex-server rooms: the room service on ENet, alone or as one node of several sharing a Redis.
+#include <csignal>
+#include <cstdlib>
 #include <iostream>
+#include <memory>
+#include <string>
 
 #include "app/server/ServerCommands.h"
+#include "server/rooms/RedisDirectory.h"
+#include "server/rooms/RoomHost.h"
 
 namespace app::server {
 
-int runRooms(const std::vector<std::string>& /*args*/) {
-    std::cerr << "zorvex-server: the rooms service is not part of this build\n";
-    return 2;
+namespace {
+
+constexpr const char* kRoomsUsage = R"(usage: zorvex-server rooms [options]
+
+The room service of the online battle: rooms of up to five players over ENet (UDP).
+
+Options:
+  --port N               UDP port to listen on (default 7777)
+  --bind ADDR            address to listen on (default 0.0.0.0, every interface)
+  --redis URL            share rooms and player counts with the other nodes through this Redis,
+                         redis://HOST[:PORT][/DB] (default: none, a node of its own)
+  --node-address H:P     where clients reach this node, as the other nodes send them here
+                         (default: the bind address and port; required with --redis when
+                         binding 0.0.0.0)
+  --timeout MS           a client that does not answer for this long is dropped (default 5000)
+  --help                 show this help and exit
+)";
+
+::server::rooms::RoomHost* running = nullptr;
+
+extern "C" void onSignal(int) {
+    if (running) running->stop();
+}
+
+bool toInt(const std::string& s, long lo, long hi, long& out) {
+    try {
+        std::size_t used = 0;
+        long v = std::stol(s, &used);
+        if (used != s.size() || v < lo || v > hi) return false;
+        out = v;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+int runRooms(const std::vector<std::string>& args) {
+    ::server::rooms::RoomHostConfig config;
+    config.bind = "0.0.0.0";
+    config.port = 7777;
+    std::string redis;
+    std::string nodeAddress;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                std::cerr << "zorvex-server rooms: " << a << " needs a value\n";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        long n = 0;
+        if (a == "--help" || a == "-h") {
+            std::cout << kRoomsUsage;
+            return 0;
+        } else if (a == "--port") {
+            if (!value(v)) return 2;
+            if (!toInt(v, 1, 65535, n)) {
+                std::cerr << "zorvex-server rooms: --port takes 1..65535, not '" << v << "'\n";
+                return 2;
+            }
+            config.port = static_cast<std::uint16_t>(n);
+        } else if (a == "--bind") {
+            if (!value(config.bind)) return 2;
+        } else if (a == "--redis") {
+            if (!value(redis)) return 2;
+        } else if (a == "--node-address") {
+            if (!value(nodeAddress)) return 2;
+        } else if (a == "--timeout") {
+            if (!value(v)) return 2;
+            if (!toInt(v, 500, 60000, n)) {
+                std::cerr << "zorvex-server rooms: --timeout takes 500..60000 ms, not '" << v << "'\n";
+                return 2;
+            }
+            config.timeoutMs = static_cast<std::uint32_t>(n);
+        } else {
+            std::cerr << "zorvex-server rooms: unknown option '" << a << "'\n" << kRoomsUsage;
+            return 2;
+        }
+    }
+    try {
+        ::server::rooms::RoomHost host(config);
+        if (nodeAddress.empty()) nodeAddress = config.bind + ":" + std::to_string(host.port());
+        std::unique_ptr<::server::rooms::RedisDirectory> directory;
+        if (!redis.empty()) {
+            if (config.bind == "0.0.0.0" && nodeAddress.rfind("0.0.0.0:", 0) == 0) {
+                std::cerr << "zorvex-server rooms: with --redis and --bind 0.0.0.0, say where clients reach "
+                             "this node with --node-address HOST:PORT\n";
+                return 2;
+            }
+            directory = std::make_unique<::server::rooms::RedisDirectory>(redis, nodeAddress);
+            host.withCore([&](::server::rooms::RoomCore& core) { core.setDirectory(directory.get()); });
+        }
+        running = &host;
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+        std::cout << "zorvex-server rooms: serving on " << config.bind << ":" << host.port()
+                  << (redis.empty() ? "" : " as node " + nodeAddress + " of " + redis) << std::endl;
+        host.run();
+        running = nullptr;
+        host.withCore([](::server::rooms::RoomCore& core) { core.setDirectory(nullptr); });
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "zorvex-server rooms: " << e.what() << "\n";
+        return 1;
+    }
 }
 
 }  // namespace app::server

@@ -41,13 +41,16 @@ TEST(Options, ParsesEveryOption) {
                                    "--stats",
                                    "--verbose",
                                    "--log",
-                                   "z.log"},
+                                   "z.log",
+                                   "--server",
+                                   "rooms.example.org:7777"},
                                   o, err))
         << err;
     EXPECT_TRUE(o.headless && o.bot && o.gles && o.stats && o.verbose && o.adsFailLoad && o.adsFailShow);
     EXPECT_FALSE(o.vsync);
     EXPECT_EQ(o.dataDir, "/tmp/z");
     EXPECT_EQ(o.tablesDir, "/opt/zorvex/tables");
+    EXPECT_EQ(o.server, "rooms.example.org:7777");
     EXPECT_EQ(o.lang, "ru");
     EXPECT_EQ(o.seed, -7);
     EXPECT_EQ(o.frames, 30);
@@ -72,6 +75,8 @@ TEST(Options, BadArgumentsAreNamed) {
         {{"--script"}, "needs a value"},
         {{"--data"}, "--data needs a value"},
         {{"--fly"}, "unknown option '--fly'"},
+        {{"--server", "rooms.example.org"}, "--server takes HOST:PORT"},
+        {{"--server", "rooms.example.org:0"}, "--server takes HOST:PORT"},
         {{"--replay", "a.zrp", "--bot"}, "--replay plays a recording as it was"},
         {{"--replay", "a.zrp", "--record", "b.zrp"}, "takes no --record"},
     };
@@ -90,7 +95,7 @@ TEST(Options, HelpNamesEveryOption) {
           "--seed",      "--bot",           "--fullscreen",    "--size",     "--no-vsync",  "--gles",
           "--msaa",      "--screenshot",    "--frames",        "--stats",    "--headless",  "--script",
           "--analytics", "--ads-fail-load", "--ads-fail-show", "--ads-fill", "--ads-delay", "--log",
-          "--verbose",   "--record",        "--replay"})
+          "--verbose",   "--record",        "--replay",        "--server"})
         EXPECT_NE(help.find(opt), std::string::npos) << opt;
     EXPECT_NE(help.find("--data DIR"), std::string::npos);
 }

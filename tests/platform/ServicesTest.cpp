@@ -15,6 +15,7 @@
 #include "platform/MemoryAnalytics.h"
 #include "platform/MemorySettingsStore.h"
 #include "platform/RecordsStore.h"
+#include "platform/RoomService.h"
 #include "platform/Services.h"
 #include "platform/SimulatedAdService.h"
 #include "platform/SystemServices.h"
@@ -34,6 +35,7 @@ void expectInstalled(const Services& s, const engine::Engine& e) {
     EXPECT_EQ(e.service<platform::AdService>(), s.ads());
     EXPECT_EQ(e.service<platform::SystemServices>(), &s.system());
     EXPECT_EQ(e.service<platform::RecordsStore>(), s.records());
+    EXPECT_EQ(e.service<platform::RoomService>(), s.rooms());
 }
 
 TEST(Services, InMemoryHandsTheEngineItsDoublesAndLeavesOutWhatIsTurnedOff) {
@@ -118,6 +120,36 @@ TEST(Services, OnDiskClockIsTheKindTheRunAskedFor) {
             EXPECT_LT(std::chrono::abs(s.clock().now() - (kAt + 24h)), 1min);
         }
     }
+}
+
+TEST(Services, TheRoomServerIsTheNamedOneTheStoredOneOrOneStartedAtTheFirstConnect) {
+    TempDir dir;
+    std::vector<std::string> logged;
+    auto log = [&logged](const std::string& line) { logged.push_back(line); };
+    int started = 0;
+    auto local = [&started] {
+        ++started;
+        return std::string("127.0.0.1:1");
+    };
+    {
+        Services named(Services::OnDisk{
+            .dataDir = dir.path(), .roomServer = "rooms.example.org:7777", .localRoomServer = local});
+        EXPECT_NE(named.rooms(), nullptr);
+        named.store().setString(Services::kRoomServerKey, "not an address");
+    }
+    {
+        Services stored(Services::OnDisk{.dataDir = dir.path(), .log = log, .localRoomServer = local});
+        EXPECT_EQ(stored.rooms(), nullptr);
+        ASSERT_EQ(logged.size(), 1U);
+        EXPECT_NE(logged[0].find("not an address"), std::string::npos);
+        stored.store().setString(Services::kRoomServerKey, "");
+    }
+    Services fresh(Services::OnDisk{.dataDir = dir.path(), .localRoomServer = local});
+    ASSERT_NE(fresh.rooms(), nullptr);
+    EXPECT_EQ(started, 0) << "nothing runs until the player goes online";
+    fresh.rooms()->connectUsingSettings();
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(Services(Services::InMemory{}).rooms(), nullptr);
 }
 
 TEST(Services, ADataDirectoryThatCannotHoldTheStoreStopsWithAnError) {

@@ -1,0 +1,304 @@
+// Load driver for the room service: rooms of five protocol clients on loopback, each streaming its
+// satellite's pose at 20 Hz and its state stream at 10 Hz, the master the world's events at the game's
+// rates (a station a second, a launch decision a second, a pick-up now and then) and everyone a clock
+// round trip a second. The server runs in a child process on one core; the report gives its CPU share,
+// the players one core holds at that share, and the relay latency (owner's send to a copy's receipt)
+// at p50 and p99. Bounded in time, loopback only, not part of the tests.
+//
+//   room_load [--rooms N] [--seconds S] [--threads T] [--batch-ms MS]
+//   (defaults: 1000 rooms, 20 s, 4 client threads, the server's own pass spacing)
+#include <enet/enet.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "protocol/Codec.h"
+#include "protocol/Ids.h"
+#include "server/rooms/RoomHost.h"
+
+namespace {
+
+using namespace protocol;
+
+double now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+struct Player {
+    ENetPeer* peer = nullptr;
+    int room = 0;
+    int seat = 0;  // 0 creates the room and is its master
+    bool up = false, welcomed = false, joined = false, askedJoin = false;
+    std::int32_t actor = 0;
+    std::uint32_t object = 0;
+    std::uint32_t seq = 0;
+    double nextPose = 0, nextStream = 0, nextPing = 0, nextEvent = 0, nextPickup = 0;
+};
+
+// One thread's share of the players: one ENet host (a socket) with up to 4000 peers.
+class Shard {
+public:
+    Shard(std::uint16_t port, int firstRoom, int rooms) {
+        host_ = enet_host_create(nullptr, static_cast<std::size_t>(rooms) * 5, kChannelCount, 0, 0);
+        if (!host_) std::abort();
+        ENetAddress a{};
+        enet_address_set_host_ip(&a, "127.0.0.1");
+        a.port = port;
+        for (int r = 0; r < rooms; ++r)
+            for (int s = 0; s < 5; ++s) {
+                Player p;
+                p.room = firstRoom + r;
+                p.seat = s;
+                p.peer = enet_host_connect(host_, &a, kChannelCount, 0);
+                players_.push_back(p);
+            }
+        for (std::size_t i = 0; i < players_.size(); ++i) players_[i].peer->data = &players_[i];
+    }
+    ~Shard() { enet_host_destroy(host_); }
+
+    void run(const std::atomic<bool>& stop, const std::atomic<bool>& measuring) {
+        while (!stop) {
+            ENetEvent ev;
+            while (enet_host_service(host_, &ev, 0) > 0) handle(ev, measuring);
+            double t = now();
+            for (auto& p : players_) tick(p, t);
+            enet_host_flush(host_);
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    }
+    int joined() const {
+        return static_cast<int>(
+            std::count_if(players_.begin(), players_.end(), [](const Player& p) { return p.joined; }));
+    }
+    std::vector<double>& latencies() { return latencies_; }
+    std::uint64_t received() const { return received_; }
+
+private:
+    void send(Player& p, const Message& m) {
+        auto bytes = encode(m);
+        bool reliable = channelOf(m) == Channel::Reliable;
+        ENetPacket* packet = enet_packet_create(
+            bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
+        enet_peer_send(p.peer, static_cast<enet_uint8>(channelOf(m)), packet);
+    }
+
+    void handle(ENetEvent& ev, const std::atomic<bool>& measuring) {
+        Player& p = *static_cast<Player*>(ev.peer->data);
+        if (ev.type == ENET_EVENT_TYPE_CONNECT) {
+            p.up = true;
+            send(p, Hello{"1", "load" + std::to_string(p.room) + "_" + std::to_string(p.seat), 0});
+            return;
+        }
+        if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
+            p.up = false;
+            return;
+        }
+        if (ev.type != ENET_EVENT_TYPE_RECEIVE) return;
+        auto m = decode(std::span(ev.packet->data, ev.packet->dataLength));
+        enet_packet_destroy(ev.packet);
+        if (!m) return;
+        ++received_;
+        if (std::get_if<Welcome>(&*m)) {
+            p.welcomed = true;
+        } else if (std::get_if<Failed>(&*m)) {
+            p.askedJoin = false;  // the room was not open yet: ask again in a moment
+            p.nextPing = now() + 0.2;
+        } else if (const auto* st = std::get_if<RoomState>(&*m)) {
+            p.joined = true;
+            p.actor = st->you;
+            p.object = makeObjectId(p.actor, 1);
+            Instantiate i;
+            i.object = {p.object, "Sputnik", 0, {{0, 0, -21}, {0, 0, 0, 1}}, 0, {std::int32_t{0}}, ""};
+            send(p, i);
+            if (p.seat == 0) {
+                Instantiate saucer;
+                saucer.object = {
+                    makeObjectId(p.actor, 2), "Tarelka", 0, {{0, -21, 0}, {0, 0, 0, 1}}, 0, {}, ""};
+                saucer.roomObject = true;
+                send(p, saucer);
+            }
+            double t = now();
+            double phase = (p.seat * 0.01) + (p.room % 50) * 0.001;
+            p.nextPose = t + phase;
+            p.nextStream = t + phase;
+            p.nextPing = t + phase;
+            p.nextEvent = t + 1 + phase;
+            p.nextPickup = t + 5 + phase;
+        } else if (const auto* u = std::get_if<PoseUpdate>(&*m)) {
+            if (measuring) latencies_.push_back(now() - u->time);
+        }
+    }
+
+    void tick(Player& p, double t) {
+        if (!p.welcomed) return;
+        if (!p.joined) {
+            if (p.askedJoin) return;
+            // The creator opens a room marked with its number; the other four ask for exactly that one.
+            Properties mark{{"g", p.room}, {"slojn", p.room % 4}};
+            if (p.seat == 0) {
+                send(p, CreateRoom{true, true, 5, mark});
+                p.askedJoin = true;
+            } else if (t > startedAt_ + 0.5 + 0.0005 * p.room && t >= p.nextPing) {
+                send(p, JoinRandom{true, mark, 5, 0});
+                p.askedJoin = true;
+            }
+            return;
+        }
+        if (t >= p.nextPose) {
+            p.nextPose += 0.05;
+            float a = static_cast<float>(t * 0.24);
+            send(p,
+                 PoseWrite{p.object, ++p.seq, t, {{21 * std::sin(a), 0, -21 * std::cos(a)}, {0, 0, 0, 1}}});
+        }
+        if (t >= p.nextStream) {
+            p.nextStream += 0.1;
+            send(p, StreamWrite{p.object,
+                                ++p.seq,
+                                {0.0F, std::int32_t{1}, 20.0F, false, false, false, false, std::int32_t{3}}});
+        }
+        if (t >= p.nextPing) {
+            p.nextPing += 1.0;
+            send(p, Ping{t});
+        }
+        if (p.seat == 0 && t >= p.nextEvent) {
+            p.nextEvent += 1.0;
+            send(p, RaiseEvent{
+                        12, Receivers::Others, true, {std::int32_t{static_cast<std::int32_t>(p.seq % 813)}}});
+            send(p, RaiseEvent{15,
+                               Receivers::All,
+                               true,
+                               {std::vector<std::int32_t>{1, static_cast<std::int32_t>(p.seq % 12)}}});
+        }
+        if (p.seat == 0 && t >= p.nextPickup) {
+            p.nextPickup += 15.0;
+            send(p, RaiseEvent{18, Receivers::Others, true, {std::vector<std::int32_t>{100, 3}}});
+        }
+    }
+
+    ENetHost* host_ = nullptr;
+    std::vector<Player> players_;
+    std::vector<double> latencies_;
+    std::uint64_t received_ = 0;
+    double startedAt_ = now();
+};
+
+double percentile(std::vector<double>& v, double q) {
+    if (v.empty()) return 0;
+    std::size_t k = std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())));
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
+    return v[k];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int rooms = 1000, seconds = 20, threads = 4;
+    double batchMs = server::rooms::RoomHostConfig{}.batchMs;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string a = argv[i];
+        int v = std::atoi(argv[i + 1]);
+        if (a == "--rooms") rooms = std::clamp(v, 1, 2000);
+        if (a == "--seconds") seconds = std::clamp(v, 1, 120);
+        if (a == "--threads") threads = std::clamp(v, 1, 16);
+        if (a == "--batch-ms") batchMs = std::clamp(std::atof(argv[i + 1]), 0.0, 10.0);
+    }
+    enet_initialize();
+    // The server: a child process of its own, so its CPU time is its own.
+    int ready[2];
+    if (pipe(ready) != 0) return 1;
+    const int players = rooms * 5;
+    const std::size_t ports = static_cast<std::size_t>((players + 3999) / 4000);
+    pid_t server = fork();
+    if (server == 0) {
+        server::rooms::RoomHostConfig config;
+        config.ports = ports;
+        config.batchMs = batchMs;
+        server::rooms::RoomHost host(config);
+        for (std::uint16_t port : host.ports())
+            if (write(ready[1], &port, sizeof port) != sizeof port) _exit(1);
+        static server::rooms::RoomHost* running = &host;
+        signal(SIGTERM, [](int) { running->stop(); });
+        host.run();
+        _exit(0);
+    }
+    std::vector<std::uint16_t> serverPorts(ports);
+    for (auto& port : serverPorts)
+        if (read(ready[0], &port, sizeof port) != sizeof port) return 1;
+
+    std::vector<std::unique_ptr<Shard>> shards;
+    int per = (rooms + threads - 1) / threads;
+    for (int first = 0; first < rooms; first += per)
+        shards.push_back(
+            std::make_unique<Shard>(serverPorts[shards.size() % ports], first, std::min(per, rooms - first)));
+    std::atomic<bool> stop{false}, measuring{false};
+    std::vector<std::thread> workers;
+    for (auto& s : shards) workers.emplace_back([&s, &stop, &measuring] { s->run(stop, measuring); });
+
+    const double setupUntil = now() + 30;
+    auto joined = [&] {
+        int n = 0;
+        for (auto& s : shards) n += s->joined();
+        return n;
+    };
+    while (joined() < players && now() < setupUntil)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::printf("room_load: %d of %d players in %d rooms\n", joined(), players, rooms);
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // the streams settle
+
+    // The measurement: the server's CPU over the window comes from its /proc stat.
+    auto serverCpu = [server] {
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(server));
+        FILE* f = std::fopen(path, "r");
+        if (!f) return 0.0;
+        char buf[1024];
+        std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+        std::fclose(f);
+        buf[n] = 0;
+        const char* p = std::strrchr(buf, ')');
+        unsigned long utime = 0, stime = 0;
+        if (p) std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime);
+        return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    };
+    double cpu0 = serverCpu(), t0 = now();
+    measuring = true;
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    measuring = false;
+    double cpu = serverCpu() - cpu0, wall = now() - t0;
+    stop = true;
+    for (auto& w : workers) w.join();
+
+    std::vector<double> all;
+    std::uint64_t received = 0;
+    for (auto& s : shards) {
+        all.insert(all.end(), s->latencies().begin(), s->latencies().end());
+        received += s->received();
+    }
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+
+    double share = cpu / wall;
+    std::printf("room_load: %d players, %.0f s: server CPU %.1f %% of one core\n", joined(), wall,
+                100 * share);
+    std::printf("room_load: players one core holds at that rate: %.0f\n", share > 0 ? joined() / share : 0.0);
+    std::printf(
+        "room_load: relay latency (owner send -> copy receipt), %zu poses: p50 %.3f ms, p99 %.3f ms\n",
+        all.size(), 1000 * percentile(all, 0.5), 1000 * percentile(all, 0.99));
+    std::printf("room_load: messages received by the clients: %llu\n",
+                static_cast<unsigned long long>(received));
+    return 0;
+}

@@ -1,0 +1,499 @@
+#include "server/rooms/RoomCore.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "protocol/Channels.h"
+#include "protocol/Codec.h"
+#include "protocol/Ids.h"
+#include "server/rooms/RoomDirectory.h"
+
+namespace server::rooms {
+
+using namespace protocol;
+
+struct RoomCore::Session {
+    std::uint64_t token = 0;
+    std::string nickname;
+    PeerId peer = 0;  // 0 while the connection is gone and the seat held
+    double droppedAt = 0;
+    std::uint64_t room = 0;
+    std::int32_t actor = 0;
+};
+
+struct RoomCore::Room {
+    std::uint64_t key = 0;
+    std::string name;
+    int maxPlayers = 5;
+    bool isVisible = true;
+    bool isOpen = true;
+    Properties properties;
+    struct Member {
+        std::int32_t actor = 0;
+        Session* session = nullptr;
+    };
+    std::vector<Member> members;  // in the order they entered: the first is the longest present
+    std::int32_t master = 0;
+    std::int32_t nextActor = 1;
+    std::map<std::uint32_t, Object> objects;
+    std::map<std::uint32_t, std::uint32_t> streamSeq;
+    std::string scene;
+
+    Member* member(std::int32_t actor) {
+        for (auto& m : members)
+            if (m.actor == actor) return &m;
+        return nullptr;
+    }
+};
+
+RoomCore::RoomCore(RoomSink& sink, RoomCoreConfig config) : sink_(sink), config_(std::move(config)) {
+    if (config_.tokenSeed != 0) tokens_.seed(config_.tokenSeed);
+    if (!config_.clock) {
+        auto start = std::chrono::steady_clock::now();
+        config_.clock = [start] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
+    }
+}
+
+RoomCore::~RoomCore() = default;
+
+double RoomCore::now() const {
+    return config_.clock();
+}
+
+std::uint64_t RoomCore::newToken() {
+    // A token gives its seat back to whoever shows it, so it comes from the system's secure source;
+    // only tests ask for a repeatable sequence.
+    if (config_.tokenSeed != 0) return tokens_();
+    return (static_cast<std::uint64_t>(system_()) << 32) ^ system_();
+}
+
+int RoomCore::playersOnlineTotal() const {
+    return directory_ ? directory_->playersOnline(playersOnline()) : playersOnline();
+}
+
+int RoomCore::heldSeats() const {
+    return static_cast<int>(
+        std::count_if(sessions_.begin(), sessions_.end(), [](const auto& s) { return s.second->peer == 0; }));
+}
+
+RoomCore::Session* RoomCore::sessionOf(PeerId peer) {
+    auto p = peers_.find(peer);
+    if (p == peers_.end() || p->second == 0) return nullptr;
+    auto s = sessions_.find(p->second);
+    return s == sessions_.end() ? nullptr : s->second.get();
+}
+
+void RoomCore::connected(PeerId peer) {
+    peers_[peer] = 0;
+}
+
+void RoomCore::disconnected(PeerId peer) {
+    auto p = peers_.find(peer);
+    if (p == peers_.end()) return;
+    std::uint64_t token = p->second;
+    peers_.erase(p);
+    auto s = sessions_.find(token);
+    if (s == sessions_.end()) return;
+    Session& session = *s->second;
+    if (session.peer != peer) return;
+    auto r = rooms_.find(session.room);
+    if (r == rooms_.end()) {
+        sessions_.erase(s);
+        return;
+    }
+    // The seat waits; a master that drops hands its duties on so the room's world keeps running.
+    session.peer = 0;
+    session.droppedAt = now();
+    if (r->second->master == session.actor) handOver(*r->second, session.actor);
+}
+
+void RoomCore::receive(PeerId peer, const Message& message) {
+    if (const auto* h = std::get_if<Hello>(&message)) {
+        hello(peer, *h);
+        return;
+    }
+    if (const auto* p = std::get_if<Ping>(&message)) {
+        sendTo(peer, Pong{p->clientTime, now()});
+        return;
+    }
+    Session* s = sessionOf(peer);
+    if (!s) {
+        ++stats_.refusedRequests;
+        return;
+    }
+    std::visit(
+        [this, s](const auto& m) {
+            using T = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<T, SetNickname>) {
+                s->nickname = m.nickname;
+            } else if constexpr (std::is_same_v<T, JoinRandom>) {
+                joinRandom(*s, m);
+            } else if constexpr (std::is_same_v<T, CreateRoom>) {
+                createRoom(*s, m);
+            } else if constexpr (std::is_same_v<T, LeaveRoom>) {
+                leave(*s, true);
+            } else if constexpr (std::is_same_v<T, LoadLevel>) {
+                loadLevel(*s, m);
+            } else if constexpr (std::is_same_v<T, Instantiate>) {
+                instantiate(*s, m);
+            } else if constexpr (std::is_same_v<T, Destroy>) {
+                destroy(*s, m);
+            } else if constexpr (std::is_same_v<T, StreamWrite>) {
+                streamWrite(*s, m);
+            } else if constexpr (std::is_same_v<T, PoseWrite>) {
+                poseWrite(*s, m);
+            } else if constexpr (std::is_same_v<T, RaiseEvent>) {
+                raiseEvent(*s, m);
+            } else {
+                ++stats_.refusedRequests;  // a server's message sent by a client
+            }
+        },
+        message);
+}
+
+void RoomCore::hello(PeerId peer, const Hello& m) {
+    auto p = peers_.find(peer);
+    if (p == peers_.end()) return;
+    if (p->second != 0) {
+        ++stats_.refusedRequests;  // one hello per connection
+        return;
+    }
+    if (m.gameVersion != kGameVersion) {
+        failed(peer, FailedOp::Hello, kErrorGameVersion,
+               "game version " + m.gameVersion + " is not served here");
+        sink_.disconnect(peer);
+        return;
+    }
+    if (m.token != 0) {
+        auto s = sessions_.find(m.token);
+        if (s != sessions_.end() && s->second->peer == 0 && s->second->room != 0) {
+            Session& session = *s->second;
+            session.peer = peer;
+            p->second = session.token;
+            sendTo(peer, Welcome{session.token, playersOnlineTotal(), true});
+            sendState(session, *rooms_.at(session.room));
+            return;
+        }
+    }
+    auto session = std::make_unique<Session>();
+    do {
+        session->token = newToken();
+    } while (session->token == 0 || sessions_.count(session->token));
+    session->nickname = m.nickname;
+    session->peer = peer;
+    p->second = session->token;
+    std::uint64_t token = session->token;
+    sessions_.emplace(token, std::move(session));
+    const int count = playersOnlineTotal();
+    sendTo(peer, Welcome{token, count, false});
+    // Everyone else heard an older count: the next tick tells them all this one.
+    if (count != lastCountSent_) lastCountSent_ = -1;
+}
+
+void RoomCore::failed(PeerId peer, FailedOp op, std::int32_t code, const std::string& message) {
+    sendTo(peer, Failed{op, code, message});
+}
+
+void RoomCore::joinRandom(Session& s, const JoinRandom& m) {
+    if (s.room != 0) {
+        failed(s.peer, FailedOp::JoinRandom, kErrorAlreadyInRoom, "already in a room");
+        return;
+    }
+    // Sent here by another node with a seat it claimed: the seat is counted already.
+    if (m.ticket != 0 && directory_) {
+        if (auto name = directory_->takeTicket(m.ticket)) {
+            for (auto& [key, room] : rooms_) {
+                if (room->name == *name && static_cast<int>(room->members.size()) < room->maxPlayers) {
+                    enter(s, *room);
+                    return;
+                }
+            }
+            directory_->seatFreed(*name);
+        }
+    }
+    // The fullest open room that matches, the oldest on a tie: players meet sooner that way.
+    std::vector<Room*> candidates;
+    for (auto& entry : rooms_) {
+        Room* room = entry.second.get();
+        if (!room->isVisible || !room->isOpen || static_cast<int>(room->members.size()) >= room->maxPlayers)
+            continue;
+        if (m.filtered) {
+            if (m.expectedMaxPlayers != 0 && m.expectedMaxPlayers != room->maxPlayers) continue;
+            bool match = std::all_of(m.expected.begin(), m.expected.end(), [&](const auto& kv) {
+                auto it = room->properties.find(kv.first);
+                return it != room->properties.end() && it->second == kv.second;
+            });
+            if (!match) continue;
+        }
+        candidates.push_back(room);
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Room* a, const Room* b) { return a->members.size() > b->members.size(); });
+    for (Room* room : candidates) {
+        // With several nodes a seat here may be promised to a player on its way from another one.
+        if (directory_ && !directory_->claimLocal(room->name)) continue;
+        enter(s, *room);
+        return;
+    }
+    if (directory_) {
+        if (auto seat = directory_->claimRemote(m)) {
+            sendTo(s.peer, Redirect{seat->address, seat->ticket});
+            return;
+        }
+    }
+    failed(s.peer, FailedOp::JoinRandom, kErrorNoMatch, "no match found");
+}
+
+void RoomCore::createRoom(Session& s, const CreateRoom& m) {
+    if (s.room != 0) {
+        failed(s.peer, FailedOp::CreateRoom, kErrorAlreadyInRoom, "already in a room");
+        return;
+    }
+    if (m.maxPlayers < 1 || m.maxPlayers > kMaxPlayers) {
+        failed(s.peer, FailedOp::CreateRoom, kErrorBadOptions, "a room holds 1 to 16 players");
+        return;
+    }
+    if (static_cast<int>(rooms_.size()) >= config_.maxRooms) {
+        failed(s.peer, FailedOp::CreateRoom, kErrorTooManyRooms, "this server is full");
+        return;
+    }
+    auto room = std::make_unique<Room>();
+    room->key = nextRoom_++;
+    // Unique across nodes too: the token's bits make it so without asking anyone.
+    room->name = "room-" + std::to_string(room->key) + "-" + std::to_string(newToken() % 1000000);
+    room->maxPlayers = m.maxPlayers;
+    room->isVisible = m.isVisible;
+    room->isOpen = m.isOpen;
+    room->properties = m.properties;
+    Room& r = *room;
+    rooms_.emplace(r.key, std::move(room));
+    if (directory_) directory_->roomOpened({r.name, r.maxPlayers, r.isVisible && r.isOpen, r.properties});
+    enter(s, r);
+}
+
+void RoomCore::enter(Session& s, Room& room) {
+    std::int32_t actor = room.nextActor++;
+    room.members.push_back({actor, &s});
+    s.room = room.key;
+    s.actor = actor;
+    if (room.master == 0) room.master = actor;
+    sendState(s, room);
+    broadcast(room, PlayerEntered{{actor, s.nickname}}, actor);
+}
+
+void RoomCore::sendState(Session& s, Room& room) {
+    RoomState st;
+    st.name = room.name;
+    st.maxPlayers = static_cast<std::uint8_t>(room.maxPlayers);
+    st.properties = room.properties;
+    for (const auto& m : room.members) st.players.push_back({m.actor, m.session->nickname});
+    st.master = room.master;
+    st.you = s.actor;
+    st.scene = room.scene;
+    for (const auto& [id, o] : room.objects) st.objects.push_back(o);
+    sendTo(s.peer, st);
+}
+
+void RoomCore::leave(Session& s, bool tellLeaver) {
+    auto r = rooms_.find(s.room);
+    if (r == rooms_.end()) {
+        if (tellLeaver) ++stats_.refusedRequests;
+        return;
+    }
+    Room& room = *r->second;
+    std::int32_t actor = s.actor;
+    std::erase_if(room.members, [actor](const Room::Member& m) { return m.actor == actor; });
+    s.room = 0;
+    s.actor = 0;
+    if (tellLeaver && s.peer != 0) sendTo(s.peer, LeftRoom{});
+    // The leaver's objects go everywhere; the room's stay.
+    for (auto it = room.objects.begin(); it != room.objects.end();) {
+        if (it->second.owner == actor) {
+            broadcast(room, Removed{it->first}, 0);
+            room.streamSeq.erase(it->first);
+            it = room.objects.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    broadcast(room, PlayerLeft{actor}, 0);
+    if (room.master == actor) handOver(room, actor);
+    if (room.members.empty()) {
+        if (directory_) directory_->roomRemoved(room.name);
+        rooms_.erase(r);
+    } else if (directory_) {
+        directory_->seatFreed(room.name);
+    }
+}
+
+void RoomCore::handOver(Room& room, std::int32_t leaving) {
+    // The longest-present player still connected; a held one only when nobody else is left.
+    std::int32_t next = 0;
+    for (const auto& m : room.members) {
+        if (m.actor == leaving) continue;
+        if (m.session->peer != 0) {
+            next = m.actor;
+            break;
+        }
+        if (next == 0) next = m.actor;
+    }
+    if (next == 0 || next == room.master) return;
+    room.master = next;
+    broadcast(room, MasterSwitched{next}, 0);
+}
+
+void RoomCore::loadLevel(Session& s, const LoadLevel& m) {
+    auto r = rooms_.find(s.room);
+    if (r == rooms_.end() || r->second->master != s.actor) {
+        ++stats_.refusedRequests;
+        return;
+    }
+    r->second->scene = m.scene;
+    broadcast(*r->second, LoadScene{m.scene}, s.actor);
+}
+
+bool RoomCore::drives(const Session& s, const Room& room, std::uint32_t id) const {
+    auto it = room.objects.find(id);
+    if (it == room.objects.end()) return false;
+    return it->second.owner == 0 ? room.master == s.actor : it->second.owner == s.actor;
+}
+
+void RoomCore::instantiate(Session& s, const Instantiate& m) {
+    auto r = rooms_.find(s.room);
+    if (r == rooms_.end()) {
+        ++stats_.refusedRequests;
+        return;
+    }
+    Room& room = *r->second;
+    const std::uint32_t id = m.object.id;
+    bool ok = actorOfObjectId(id) == s.actor && id % kIdsPerActor != 0 && !m.object.templateKey.empty() &&
+              !room.objects.count(id) && room.objects.size() < config_.maxObjectsPerRoom &&
+              (!m.roomObject || room.master == s.actor);
+    if (!ok) {
+        ++stats_.refusedRequests;
+        return;
+    }
+    Object o = m.object;
+    o.owner = m.roomObject ? 0 : s.actor;
+    o.ownerNickname = m.roomObject ? std::string() : s.nickname;
+    room.objects.emplace(id, o);
+    broadcast(room, Spawned{o}, s.actor);
+}
+
+void RoomCore::destroy(Session& s, const Destroy& m) {
+    auto r = rooms_.find(s.room);
+    if (r == rooms_.end() || !drives(s, *r->second, m.id)) {
+        ++stats_.refusedRequests;
+        return;
+    }
+    r->second->objects.erase(m.id);
+    r->second->streamSeq.erase(m.id);
+    broadcast(*r->second, Removed{m.id}, s.actor);
+}
+
+void RoomCore::streamWrite(Session& s, const StreamWrite& m) {
+    auto r = rooms_.find(s.room);
+    if (r == rooms_.end() || !drives(s, *r->second, m.id)) {
+        ++stats_.refusedStreams;
+        return;
+    }
+    ++stats_.relayed;
+    broadcast(*r->second, Stream{m.id, m.seq, m.values}, s.actor);
+}
+
+void RoomCore::poseWrite(Session& s, const PoseWrite& m) {
+    auto r = rooms_.find(s.room);
+    if (r == rooms_.end() || !drives(s, *r->second, m.id)) {
+        ++stats_.refusedStreams;
+        return;
+    }
+    ++stats_.relayed;
+    broadcast(*r->second, PoseUpdate{m.id, m.seq, m.time, m.pose}, s.actor);
+}
+
+void RoomCore::raiseEvent(Session& s, const RaiseEvent& m) {
+    auto r = rooms_.find(s.room);
+    if (r == rooms_.end()) {
+        ++stats_.refusedRequests;
+        return;
+    }
+    Room& room = *r->second;
+    if (isWorldEvent(m.code) && room.master != s.actor) {
+        ++stats_.refusedEvents;
+        return;
+    }
+    ++stats_.relayed;
+    Event e{m.code, s.actor, m.payload};
+    Channel ch = m.reliable ? Channel::Reliable : Channel::Unreliable;
+    switch (m.receivers) {
+        case Receivers::Others:
+            broadcast(room, e, s.actor, ch);
+            break;
+        case Receivers::All:
+            broadcast(room, e, 0, ch);
+            break;
+        case Receivers::MasterClient: {
+            Room::Member* master = room.member(room.master);
+            if (master && master->session->peer != 0) {
+                PeerId to = master->session->peer;
+                sink_.send(std::span<const PeerId>(&to, 1), ch, encode(e));
+            }
+            break;
+        }
+    }
+}
+
+void RoomCore::tick() {
+    const double t = now();
+    std::vector<Session*> expired;
+    for (auto& [token, s] : sessions_)
+        if (s->peer == 0 && t - s->droppedAt >= config_.seatHoldSeconds) expired.push_back(s.get());
+    for (Session* s : expired) {
+        leave(*s, false);
+        sessions_.erase(s->token);
+    }
+    if (directory_ && t - lastRenewAt_ >= config_.renewSeconds) {
+        lastRenewAt_ = t;
+        directory_->renew(playersOnline());
+    }
+    // The count is news when it changed, at most once a second.
+    int count = playersOnlineTotal();
+    if (count != lastCountSent_ && t - lastCountAt_ >= 1.0) {
+        lastCountSent_ = count;
+        lastCountAt_ = t;
+        scratch_.clear();
+        for (const auto& [peer, token] : peers_)
+            if (token != 0) scratch_.push_back(peer);
+        if (!scratch_.empty()) sink_.send(scratch_, Channel::Reliable, encode(PlayerCount{count}));
+    }
+}
+
+void RoomCore::sendTo(PeerId peer, const Message& m) {
+    if (peer == 0) return;
+    sink_.send(std::span<const PeerId>(&peer, 1), channelOf(m), encode(m));
+}
+
+void RoomCore::broadcast(Room& room, const Message& m, std::int32_t except, std::optional<Channel> channel) {
+    scratch_.clear();
+    for (const auto& mem : room.members)
+        if (mem.actor != except && mem.session->peer != 0) scratch_.push_back(mem.session->peer);
+    if (scratch_.empty()) return;
+    sink_.send(scratch_, channel.value_or(channelOf(m)), encode(m));
+}
+
+std::vector<RoomCore::RoomView> RoomCore::rooms() const {
+    std::vector<RoomView> out;
+    for (const auto& [key, room] : rooms_) {
+        RoomView v;
+        v.name = room->name;
+        for (const auto& m : room->members) v.players.push_back({m.actor, m.session->nickname});
+        v.master = room->master;
+        for (const auto& [id, o] : room->objects) v.objects.push_back(o);
+        out.push_back(std::move(v));
+    }
+    return out;
+}
+
+}  // namespace server::rooms

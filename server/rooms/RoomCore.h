@@ -1,0 +1,138 @@
+// The room service without sockets: sessions, rooms and seats, matchmaking by custom property, the master
+// client and its hand-over, the spawn registry, owner-only streams and poses, master-only world events,
+// the shared clock and scene loading for a room. Peers arrive, send decoded messages and go; whatever the
+// core answers goes to a RoomSink. One thread drives it (the host's), so a seat is claimed atomically.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "protocol/Message.h"
+#include "server/rooms/RoomSink.h"
+
+namespace server::rooms {
+
+class RoomDirectory;
+
+struct RoomCoreConfig {
+    // The room clock, seconds; the machine's steady clock when empty. Tests pass a manual one.
+    std::function<double()> clock;
+    // How long a dropped player's seat and objects wait for the session to come back.
+    double seatHoldSeconds = 20.0;
+    int maxRooms = 4096;
+    std::size_t maxObjectsPerRoom = 64;
+    // How often a directory's lease is renewed.
+    double renewSeconds = 1.0;
+    // Seed of a repeatable sequence of session tokens, for tests; 0 (the default) draws each token from
+    // the system's secure random source.
+    std::uint64_t tokenSeed = 0;
+};
+
+// What the core refused, for the logs and the tests.
+struct RoomCoreStats {
+    std::uint64_t refusedEvents = 0;    // world events from a player who is not the master client
+    std::uint64_t refusedStreams = 0;   // stream or pose writes to an object the sender does not drive
+    std::uint64_t refusedRequests = 0;  // anything else out of place (not in a room, foreign id, ...)
+    std::uint64_t relayed = 0;          // streams, poses and events passed on
+};
+
+// Failure codes of join and create, as the game's lobby receives them.
+inline constexpr std::int32_t kErrorNoMatch = 32760;
+inline constexpr std::int32_t kErrorAlreadyInRoom = 32761;
+inline constexpr std::int32_t kErrorBadOptions = 32762;
+inline constexpr std::int32_t kErrorTooManyRooms = 32763;
+inline constexpr std::int32_t kErrorGameVersion = 32764;
+inline constexpr std::int32_t kErrorNotWelcome = 32765;
+
+// The events of the shared world: only the master client sends them.
+inline bool isWorldEvent(std::uint8_t code) {
+    return code == 12 || code == 15 || code == 18;
+}
+
+class RoomCore {
+public:
+    RoomCore(RoomSink& sink, RoomCoreConfig config = {});
+    ~RoomCore();
+    RoomCore(const RoomCore&) = delete;
+    RoomCore& operator=(const RoomCore&) = delete;
+
+    void connected(PeerId peer);
+    // The peer's connection is gone: a seat in a room is held for the session to come back.
+    void disconnected(PeerId peer);
+    void receive(PeerId peer, const protocol::Message& message);
+    // Seats whose hold ran out are given up; the players-online count goes out when it changed.
+    void tick();
+
+    double now() const;
+    const RoomCoreStats& stats() const { return stats_; }
+    // Sessions connected or holding a seat.
+    int playersOnline() const { return static_cast<int>(sessions_.size()); }
+    // The whole deployment's count when a directory sums the nodes, else this node's.
+    int playersOnlineTotal() const;
+    std::size_t roomCount() const { return rooms_.size(); }
+    // Seats whose player's connection is gone and which wait for the session to come back.
+    int heldSeats() const;
+
+    // Scale-out: a directory that announces this node's rooms and claims seats across nodes. Set it
+    // before the first player arrives.
+    void setDirectory(RoomDirectory* directory) { directory_ = directory; }
+
+    // For tests and the load driver: the room a session sits in, as the members would describe it.
+    struct RoomView {
+        std::string name;
+        std::vector<protocol::Player> players;
+        std::int32_t master = 0;
+        std::vector<protocol::Object> objects;
+    };
+    std::vector<RoomView> rooms() const;
+
+private:
+    struct Session;
+    struct Room;
+
+    Session* sessionOf(PeerId peer);
+    void hello(PeerId peer, const protocol::Hello& m);
+    void joinRandom(Session& s, const protocol::JoinRandom& m);
+    void createRoom(Session& s, const protocol::CreateRoom& m);
+    void enter(Session& s, Room& room);
+    void leave(Session& s, bool tellLeaver);
+    void loadLevel(Session& s, const protocol::LoadLevel& m);
+    void instantiate(Session& s, const protocol::Instantiate& m);
+    void destroy(Session& s, const protocol::Destroy& m);
+    void streamWrite(Session& s, const protocol::StreamWrite& m);
+    void poseWrite(Session& s, const protocol::PoseWrite& m);
+    void raiseEvent(Session& s, const protocol::RaiseEvent& m);
+    void handOver(Room& room, std::int32_t leaving);
+    bool drives(const Session& s, const Room& room, std::uint32_t id) const;
+    void sendState(Session& s, Room& room);
+    void failed(PeerId peer, protocol::FailedOp op, std::int32_t code, const std::string& message);
+
+    void sendTo(PeerId peer, const protocol::Message& m);
+    // To every connected member of `room` but `except` (0: none).
+    void broadcast(Room& room, const protocol::Message& m, std::int32_t except,
+                   std::optional<protocol::Channel> channel = std::nullopt);
+
+    RoomSink& sink_;
+    RoomCoreConfig config_;
+    RoomDirectory* directory_ = nullptr;
+    RoomCoreStats stats_;
+    std::uint64_t newToken();
+    std::mt19937_64 tokens_;
+    std::random_device system_;
+    std::map<std::uint64_t, std::unique_ptr<Session>> sessions_;  // by token
+    std::map<PeerId, std::uint64_t> peers_;                       // connected peer → its session's token
+    std::map<std::uint64_t, std::unique_ptr<Room>> rooms_;        // by creation order
+    std::uint64_t nextRoom_ = 1;
+    int lastCountSent_ = -1;
+    double lastCountAt_ = -1e9;
+    double lastRenewAt_ = -1e9;
+    std::vector<PeerId> scratch_;
+};
+
+}  // namespace server::rooms

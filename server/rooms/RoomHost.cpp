@@ -1,0 +1,219 @@
+#include "server/rooms/RoomHost.h"
+
+#include <enet/enet.h>
+
+#include <chrono>
+#include <stdexcept>
+
+#include "protocol/Codec.h"
+
+namespace server::rooms {
+
+namespace {
+
+constexpr std::size_t kMaxPacket = 8 * 1024;
+constexpr std::size_t kMaxWaitingData = 256 * 1024;
+
+PeerId idOf(ENetPeer* peer) {
+    return static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(peer->data));
+}
+
+}  // namespace
+
+RoomHost::RoomHost(RoomHostConfig config) : config_(std::move(config)) {
+    if (enet_initialize() != 0) throw std::runtime_error("ENet could not start");
+    ENetAddress address{};
+    if (enet_address_set_host_ip(&address, config_.bind.c_str()) != 0)
+        throw std::runtime_error("not an IP address to bind: " + config_.bind);
+    // One ENet host holds at most 4095 peers; a node for more listens on several ports, one thread for all.
+    for (std::size_t i = 0; i < std::max<std::size_t>(1, config_.ports); ++i) {
+        address.port = config_.port == 0 ? 0 : static_cast<enet_uint16>(config_.port + i);
+        ENetHost* h = enet_host_create(&address, std::min<std::size_t>(config_.maxPeers, 4095),
+                                       protocol::kChannelCount, 0, 0);
+        if (!h) {
+            for (ENetHost* made : hosts_) enet_host_destroy(made);
+            throw std::runtime_error("cannot bind " + config_.bind + ":" + std::to_string(address.port) +
+                                     " (in use, or not an address of this machine)");
+        }
+        h->maximumPacketSize = kMaxPacket;
+        h->maximumWaitingData = kMaxWaitingData;
+        ENetAddress bound{};
+        enet_socket_get_address(h->socket, &bound);
+        ports_.push_back(bound.port);
+        hosts_.push_back(h);
+    }
+    port_ = ports_.front();
+    RoomSink& sink = *this;
+    core_ = std::make_unique<RoomCore>(sink, config_.core);
+}
+
+RoomHost::~RoomHost() {
+    stop();
+    for (auto& [id, ps] : peers_) enet_peer_disconnect_now(ps.peer, 0);
+    for (ENetHost* h : hosts_) enet_host_destroy(h);
+}
+
+void RoomHost::start() {
+    if (thread_.joinable()) return;
+    stop_ = false;
+    thread_ = std::thread([this] { run(); });
+}
+
+void RoomHost::stop() {
+    stop_ = true;
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+}
+
+void RoomHost::run() {
+    // Every pass over the host visits every peer, so under load the passes are spaced: what arrives
+    // meanwhile waits in the socket and is served in one pass, for at most batchMs more latency.
+    using Clock = std::chrono::steady_clock;
+    const auto batch = std::chrono::microseconds(static_cast<long>(config_.batchMs * 1000));
+    while (!stop_) {
+        auto start = Clock::now();
+        serviceOnce(5);
+        auto spent = Clock::now() - start;
+        if (spent < batch) std::this_thread::sleep_for(batch - spent);
+    }
+    runTasks();
+}
+
+void RoomHost::withCore(const std::function<void(RoomCore&)>& fn) {
+    if (!thread_.joinable()) {
+        fn(*core_);
+        return;
+    }
+    std::unique_lock lock(tasksMutex_);
+    bool done = false;
+    tasks_.push_back([&] {
+        fn(*core_);
+        std::lock_guard inner(tasksMutex_);
+        done = true;
+        tasksDone_.notify_all();
+    });
+    tasksDone_.wait(lock, [&] { return done || stop_; });
+}
+
+void RoomHost::runTasks() {
+    std::vector<std::function<void()>> tasks;
+    {
+        std::lock_guard lock(tasksMutex_);
+        tasks.swap(tasks_);
+    }
+    for (auto& t : tasks) t();
+}
+
+void RoomHost::serviceOnce(std::uint32_t waitMs) {
+    if (hosts_.size() == 1) {
+        serviceHost(hosts_[0], waitMs);
+    } else {
+        // Wait on every socket at once, then serve each without waiting.
+        ENetSocketSet set;
+        ENET_SOCKETSET_EMPTY(set);
+        ENetSocket top = 0;
+        for (ENetHost* h : hosts_) {
+            ENET_SOCKETSET_ADD(set, h->socket);
+            top = std::max(top, h->socket);
+        }
+        enet_socketset_select(top, &set, nullptr, waitMs);
+        for (ENetHost* h : hosts_) serviceHost(h, 0);
+    }
+    runTasks();
+    double t = core_->now();
+    if (t - lastTick_ >= config_.tickSeconds) {
+        lastTick_ = t;
+        core_->tick();
+    }
+    for (ENetHost* h : hosts_) enet_host_flush(h);
+}
+
+void RoomHost::serviceHost(ENetHost* host, std::uint32_t waitMs) {
+    ENetEvent ev;
+    int got = enet_host_service(host, &ev, waitMs);
+    while (got > 0) {
+        handle(ev);
+        got = enet_host_check_events(host, &ev);
+    }
+}
+
+void RoomHost::handle(ENetEvent& ev) {
+    switch (ev.type) {
+        case ENET_EVENT_TYPE_CONNECT: {
+            PeerId id = nextPeer_++;
+            if (nextPeer_ == 0) nextPeer_ = 1;
+            ev.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+            enet_peer_timeout(ev.peer, 0, config_.timeoutMs, config_.timeoutMs);
+            PeerState ps;
+            ps.peer = ev.peer;
+            ps.tokens = config_.burst;
+            ps.lastRefill = core_->now();
+            peers_[id] = ps;
+            core_->connected(id);
+            break;
+        }
+        case ENET_EVENT_TYPE_RECEIVE: {
+            PeerId id = idOf(ev.peer);
+            auto it = peers_.find(id);
+            if (it != peers_.end() && !it->second.cut)
+                receive(it->second, id, ev.packet->data, ev.packet->dataLength);
+            enet_packet_destroy(ev.packet);
+            break;
+        }
+        case ENET_EVENT_TYPE_DISCONNECT: {
+            PeerId id = idOf(ev.peer);
+            if (peers_.erase(id)) core_->disconnected(id);
+            ev.peer->data = nullptr;
+            break;
+        }
+        case ENET_EVENT_TYPE_NONE:
+            break;
+    }
+}
+
+void RoomHost::receive(PeerState& ps, PeerId id, const std::uint8_t* data, std::size_t size) {
+    double t = core_->now();
+    ps.tokens = std::min(config_.burst, ps.tokens + (t - ps.lastRefill) * config_.messagesPerSecond);
+    ps.lastRefill = t;
+    if (ps.tokens < 1.0 || size > protocol::kMaxMessageBytes) {
+        dropped_.fetch_add(1);
+        if (t - ps.dropWindow >= 1.0) {
+            ps.dropWindow = t;
+            ps.dropsThisSecond = 0;
+        }
+        if (++ps.dropsThisSecond >= config_.floodDrops) {
+            floods_.fetch_add(1);
+            disconnect(id);
+        }
+        return;
+    }
+    ps.tokens -= 1.0;
+    auto message = protocol::decode(std::span<const std::uint8_t>(data, size));
+    if (!message) {
+        undecodable_.fetch_add(1);  // a well-behaved client never sends one: dropped and counted
+        return;
+    }
+    core_->receive(id, *message);
+}
+
+void RoomHost::send(std::span<const PeerId> to, protocol::Channel channel,
+                    const std::vector<std::uint8_t>& bytes) {
+    const bool reliable = channel == protocol::Channel::Reliable;
+    ENetPacket* packet = enet_packet_create(
+        bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
+    if (!packet) return;
+    for (PeerId id : to) {
+        auto it = peers_.find(id);
+        if (it == peers_.end() || it->second.cut) continue;
+        enet_peer_send(it->second.peer, static_cast<enet_uint8>(channel), packet);
+    }
+    if (packet->referenceCount == 0) enet_packet_destroy(packet);
+}
+
+void RoomHost::disconnect(PeerId peer) {
+    auto it = peers_.find(peer);
+    if (it == peers_.end() || it->second.cut) return;
+    it->second.cut = true;
+    enet_peer_disconnect_later(it->second.peer, 0);
+}
+
+}  // namespace server::rooms

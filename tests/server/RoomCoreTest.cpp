@@ -1,0 +1,214 @@
+// The room core without sockets: what each peer is sent, with a clock the test moves. Seats held for a
+// dropped session, refusals of writes and events out of turn, and hand-over when a master drops.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "protocol/Codec.h"
+#include "protocol/Ids.h"
+#include "server/rooms/RoomCore.h"
+
+namespace {
+
+using namespace protocol;
+using server::rooms::PeerId;
+using server::rooms::RoomCore;
+
+struct Outbox : server::rooms::RoomSink {
+    std::map<PeerId, std::vector<Message>> got;
+    std::vector<PeerId> cut;
+    void send(std::span<const PeerId> to, Channel, const std::vector<std::uint8_t>& bytes) override {
+        auto m = decode(bytes);
+        ASSERT_TRUE(m) << "the core sent what does not decode";
+        for (PeerId p : to) got[p].push_back(*m);
+    }
+    void disconnect(PeerId peer) override { cut.push_back(peer); }
+    template <class T>
+    std::vector<T> of(PeerId peer) {
+        std::vector<T> out;
+        for (const auto& m : got[peer])
+            if (const auto* x = std::get_if<T>(&m)) out.push_back(*x);
+        return out;
+    }
+};
+
+class Core : public ::testing::Test {
+protected:
+    Core() : core(out, config()) {}
+    server::rooms::RoomCoreConfig config() {
+        server::rooms::RoomCoreConfig c;
+        c.clock = [this] { return now; };
+        c.tokenSeed = 7;
+        return c;
+    }
+    // A peer with a session; returns its token.
+    std::uint64_t hello(PeerId p, const std::string& nick, std::uint64_t token = 0) {
+        core.connected(p);
+        core.receive(p, Hello{"1", nick, token});
+        auto w = out.of<Welcome>(p);
+        return w.empty() ? 0 : w.back().token;
+    }
+    std::int32_t you(PeerId p) { return out.of<RoomState>(p).back().you; }
+    void satellite(PeerId p, std::uint32_t counter = 1) {
+        Instantiate i;
+        i.object = {makeObjectId(you(p), counter), "Sputnik", 0, {}, 0, {std::int32_t{1}}, ""};
+        core.receive(p, i);
+    }
+
+    double now = 100;
+    Outbox out;
+    RoomCore core;
+};
+
+TEST_F(Core, MatchmakingByPropertyAndSize) {
+    hello(1, "a");
+    core.receive(1, CreateRoom{true, true, 5, {{"slojn", 2}}});
+    ASSERT_EQ(out.of<RoomState>(1).size(), 1U);
+    struct Case {
+        const char* what;
+        JoinRandom request;
+        bool joins;
+    } cases[] = {
+        {"another class", {true, {{"slojn", 1}}, 5, 0}, false},
+        {"another size", {true, {{"slojn", 2}}, 4, 0}, false},
+        {"a property the room lacks", {true, {{"mode", 1}}, 0, 0}, false},
+        {"the same class", {true, {{"slojn", 2}}, 5, 0}, true},
+        {"any room", {false, {}, 0, 0}, true},
+    };
+    PeerId peer = 10;
+    for (const auto& c : cases) {
+        hello(peer, c.what);
+        core.receive(peer, c.request);
+        EXPECT_EQ(out.of<RoomState>(peer).size(), c.joins ? 1U : 0U) << c.what;
+        EXPECT_EQ(out.of<Failed>(peer).size(), c.joins ? 0U : 1U) << c.what;
+        ++peer;
+    }
+    // A closed or invisible room is never offered; sizes outside 1..16 are refused.
+    hello(30, "z");
+    core.receive(30, LeaveRoom{});
+    core.receive(30, CreateRoom{true, false, 5, {{"slojn", 3}}});
+    hello(31, "y");
+    core.receive(31, JoinRandom{true, {{"slojn", 3}}, 0, 0});
+    EXPECT_EQ(out.of<Failed>(31).size(), 1U);
+    hello(32, "x");
+    core.receive(32, CreateRoom{true, true, 0, {}});
+    core.receive(32, CreateRoom{true, true, 17, {}});
+    EXPECT_EQ(out.of<Failed>(32).size(), 2U);
+}
+
+TEST_F(Core, OnlyTheOwnerWritesAnObjectAndOnlyTheMasterARoomObjectOrAWorldEvent) {
+    hello(1, "a");
+    core.receive(1, CreateRoom{true, true, 5, {}});
+    hello(2, "b");
+    core.receive(2, JoinRandom{});
+    satellite(1);
+    satellite(2);
+    Instantiate saucer;
+    saucer.object = {makeObjectId(1, 2), "Tarelka", 0, {}, 0, {}, ""};
+    saucer.roomObject = true;
+    core.receive(1, saucer);
+    const std::uint32_t aSat = makeObjectId(1, 1), bSat = makeObjectId(2, 1), saucerId = makeObjectId(1, 2);
+    ASSERT_EQ(out.of<Spawned>(2).size(), 2U);
+
+    // b writes a's satellite and the saucer, claims an id of a's, spawns a room object, destroys a's.
+    core.receive(2, StreamWrite{aSat, 1, {std::int32_t{1}}});
+    core.receive(2, PoseWrite{saucerId, 2, 0, {}});
+    Instantiate forged;
+    forged.object = {makeObjectId(1, 9), "Sputnik", 0, {}, 0, {}, ""};
+    core.receive(2, forged);
+    Instantiate roomObj = saucer;
+    roomObj.object.id = makeObjectId(2, 5);
+    core.receive(2, roomObj);
+    core.receive(2, Destroy{aSat});
+    for (std::uint8_t code : {12, 15, 18}) core.receive(2, RaiseEvent{code, Receivers::All, true, {}});
+    EXPECT_EQ(core.stats().refusedStreams, 2U);
+    EXPECT_EQ(core.stats().refusedEvents, 3U);
+    EXPECT_EQ(core.stats().refusedRequests, 3U);
+    EXPECT_TRUE(out.of<Stream>(1).empty());
+    EXPECT_TRUE(out.of<PoseUpdate>(1).empty());
+    EXPECT_TRUE(out.of<Event>(1).empty());
+    EXPECT_TRUE(out.of<Removed>(1).empty());
+    EXPECT_EQ(out.of<Spawned>(1).size(), 1U) << "only b's own satellite";
+
+    // Their own writes pass to the others only.
+    core.receive(2, StreamWrite{bSat, 3, {std::int32_t{1}}});
+    core.receive(1, PoseWrite{saucerId, 4, 1.5, {}});
+    EXPECT_EQ(out.of<Stream>(1).size(), 1U);
+    EXPECT_EQ(out.of<PoseUpdate>(2).size(), 1U);
+    EXPECT_TRUE(out.of<Stream>(2).empty());
+}
+
+TEST_F(Core, ADroppedSeatWaitsTwentySecondsForItsSession) {
+    hello(1, "a");
+    core.receive(1, CreateRoom{true, true, 5, {}});
+    std::uint64_t token = hello(2, "b");
+    core.receive(2, JoinRandom{});
+    satellite(2);
+    const std::uint32_t bSat = makeObjectId(2, 1);
+
+    // Dropped for 10 s: the same actor and satellite come back, and nobody saw b leave.
+    core.disconnected(2);
+    now += 10;
+    core.tick();
+    hello(3, "b", token);
+    ASSERT_EQ(out.of<Welcome>(3).size(), 1U);
+    EXPECT_TRUE(out.of<Welcome>(3)[0].resumed);
+    ASSERT_EQ(out.of<RoomState>(3).size(), 1U);
+    EXPECT_EQ(out.of<RoomState>(3)[0].you, 2);
+    ASSERT_EQ(out.of<RoomState>(3)[0].objects.size(), 1U);
+    EXPECT_EQ(out.of<RoomState>(3)[0].objects[0].id, bSat);
+    EXPECT_TRUE(out.of<PlayerLeft>(1).empty());
+    EXPECT_EQ(core.playersOnline(), 2);
+
+    // Dropped for 30 s: gone, objects and all, and the token opens nothing any more.
+    core.disconnected(3);
+    now += 19.9;
+    core.tick();
+    EXPECT_TRUE(out.of<PlayerLeft>(1).empty());
+    now += 0.2;
+    core.tick();
+    ASSERT_EQ(out.of<PlayerLeft>(1).size(), 1U);
+    EXPECT_EQ(out.of<PlayerLeft>(1)[0].actor, 2);
+    ASSERT_EQ(out.of<Removed>(1).size(), 1U);
+    EXPECT_EQ(out.of<Removed>(1)[0].id, bSat);
+    hello(4, "b", token);
+    EXPECT_FALSE(out.of<Welcome>(4)[0].resumed);
+    EXPECT_NE(out.of<Welcome>(4)[0].token, token);
+    EXPECT_TRUE(out.of<RoomState>(4).empty());
+}
+
+TEST_F(Core, AMasterThatDropsHandsOverAtOnceAndKeepsItsSeat) {
+    hello(1, "a");
+    core.receive(1, CreateRoom{true, true, 5, {}});
+    std::uint64_t token = hello(2, "b");
+    core.receive(2, JoinRandom{});
+    hello(3, "c");
+    core.receive(3, JoinRandom{});
+    // b drops first, then the master: c is the one still here.
+    core.disconnected(2);
+    core.disconnected(1);
+    ASSERT_EQ(out.of<MasterSwitched>(3).size(), 1U);
+    EXPECT_EQ(out.of<MasterSwitched>(3)[0].actor, 3);
+    hello(4, "b", token);
+    EXPECT_EQ(out.of<RoomState>(4).back().master, 3);
+    // A world event from the new master passes.
+    core.receive(3, RaiseEvent{12, Receivers::Others, true, {std::int32_t{5}}});
+    EXPECT_EQ(out.of<Event>(4).size(), 1U);
+}
+
+TEST_F(Core, AnotherGameVersionAndASecondHelloAreTurnedAway) {
+    core.connected(1);
+    core.receive(1, Hello{"2", "a", 0});
+    ASSERT_EQ(out.of<Failed>(1).size(), 1U);
+    EXPECT_EQ(out.of<Failed>(1)[0].op, FailedOp::Hello);
+    EXPECT_EQ(out.cut, std::vector<PeerId>{1});
+    hello(2, "b");
+    core.receive(2, Hello{"1", "b", 0});
+    EXPECT_EQ(out.of<Welcome>(2).size(), 1U);
+    // Requests before a hello go nowhere.
+    core.connected(3);
+    core.receive(3, CreateRoom{});
+    EXPECT_EQ(core.roomCount(), 0U);
+}
+
+}  // namespace

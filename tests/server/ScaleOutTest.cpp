@@ -1,0 +1,116 @@
+// Several room nodes on one Redis: players on either node are counted together and matched into the
+// same room, seats across nodes never exceed a room's size, and a node that stops renewing its lease
+// is no longer offered.
+#include <gtest/gtest.h>
+
+#include <list>
+
+#include "RedisServer.h"
+#include "RoomFixture.h"
+#include "server/rooms/RedisDirectory.h"
+
+namespace {
+
+using namespace roomtest;
+using server::rooms::RedisDirectory;
+using server::rooms::RoomHost;
+
+struct Node {
+    Node(const std::string& url) {
+        server::rooms::RoomHostConfig c;
+        c.core.renewSeconds = 0.1;
+        host = std::make_unique<RoomHost>(c);
+        server::rooms::RedisDirectoryConfig d;
+        d.leaseMs = 800;
+        directory = std::make_unique<RedisDirectory>(url, "127.0.0.1:" + std::to_string(host->port()), d);
+        host->coreOnHostThread().setDirectory(directory.get());
+        host->start();
+    }
+    ~Node() {
+        host.reset();
+        directory.reset();
+    }
+    std::unique_ptr<RoomHost> host;
+    std::unique_ptr<RedisDirectory> directory;
+};
+
+class ScaleOut : public RoomFixture {
+protected:
+    void SetUp() override {
+        if (!RedisServer::available()) GTEST_SKIP() << "no redis-server";
+        redis_ = std::make_unique<RedisServer>();
+    }
+    void TearDown() override {
+        clients_.clear();
+        nodes_.clear();
+    }
+    Node& node() { return nodes_.emplace_back(redis_->url()); }
+    Client& on(Node& n, const std::string& nickname) {
+        Client& c = add(nickname, n.host->port());
+        EXPECT_TRUE(pump([&c] { return c.rec.connectedToMaster > 0; })) << nickname;
+        return c;
+    }
+    std::unique_ptr<RedisServer> redis_;
+    std::list<Node> nodes_;
+};
+
+TEST_F(ScaleOut, PlayersOnEitherNodeAreCountedAndMatchedIntoOneRoom) {
+    Node& a = node();
+    Node& b = node();
+    Client& first = on(a, "first");
+    platform::RoomOptions options;
+    options.customProperties = {{"slojn", 1}};
+    first.service.createRoom(options);
+    ASSERT_TRUE(pump([&] { return first.rec.joined == 1; }));
+
+    Client& second = on(b, "second");
+    second.service.joinRandomRoom({{"slojn", 1}}, 5);
+    ASSERT_TRUE(pump([&] { return second.rec.joined == 1 && first.rec.entered.size() == 1; }));
+    EXPECT_EQ(second.service.currentRoom()->name, first.service.currentRoom()->name);
+    EXPECT_EQ(second.rec.joinFailed, 0);
+    EXPECT_EQ(second.rec.connectedToMaster, 1) << "the move to the room's node is the service's own affair";
+
+    Client& third = on(b, "third");
+    ASSERT_TRUE(
+        pump([&] { return first.service.countOfPlayers() == 3 && third.service.countOfPlayers() == 3; }, 10));
+
+    // Seats claimed from both nodes at once: five in the room, never six.
+    std::vector<Client*> racers{&third};
+    for (int i = 0; i < 2; ++i) racers.push_back(&on(a, "a" + std::to_string(i)));
+    for (int i = 0; i < 2; ++i) racers.push_back(&on(b, "b" + std::to_string(i)));
+    for (Client* c : racers) c->service.joinRandomRoom();
+    ASSERT_TRUE(pump(
+        [&] {
+            int done = 0;
+            for (Client* c : racers) done += c->rec.joined + c->rec.joinFailed;
+            return done == 5;
+        },
+        10));
+    int in = 0;
+    for (Client* c : racers) in += c->rec.joined;
+    EXPECT_EQ(in, 3);
+    pumpFor(0.3);
+    EXPECT_EQ(first.service.currentRoom()->players.size(), 5U);
+}
+
+TEST_F(ScaleOut, ANodeThatStopsRenewingIsNoLongerOffered) {
+    Node& a = node();
+    Node& c = node();
+    Client& host = on(c, "host");
+    platform::RoomOptions options;
+    options.customProperties = {{"slojn", 3}};
+    host.service.createRoom(options);
+    ASSERT_TRUE(pump([&] { return host.rec.joined == 1; }));
+    Client& seeker = on(a, "seeker");
+    ASSERT_TRUE(pump([&] { return seeker.service.countOfPlayers() == 2; }, 10));
+
+    Client& late = on(a, "late");
+    ASSERT_TRUE(pump([&] { return late.service.countOfPlayers() == 3; }, 10));
+    c.host->stop();  // the node hangs: no renewals, no goodbye
+    ASSERT_TRUE(pump([&] { return late.service.countOfPlayers() == 2; }, 10));
+    late.service.joinRandomRoom({{"slojn", 3}}, 5);
+    ASSERT_TRUE(pump([&] { return late.rec.joinFailed == 1; }));
+    EXPECT_EQ(late.rec.joined, 0);
+}
+
+}  // namespace
