@@ -19,7 +19,7 @@ namespace {
 // Failure codes the client gives itself (the server's are in the 32760s).
 constexpr int kErrorNotConnected = 32758;
 constexpr std::size_t kMaxQueuedReliable = 512;
-constexpr std::size_t kMaxSamples = 120;
+constexpr std::size_t kMaxSamples = 200;
 
 double steadyNow() {
     using namespace std::chrono;
@@ -242,7 +242,7 @@ private:
                 }
             }
             // Round trips come fast for the first ten seconds, while the estimate forms, then once a second.
-            if (up_ && now - lastPing_ >= (pings_ < 100 ? 0.1 : 1.0)) ping(now);
+            if (up_ && now - lastPing_ >= (pings_ < 200 ? 0.05 : 1.0)) ping(now);
 
             ENetEvent ev;
             int got = enet_host_service(host_, &ev, 1);
