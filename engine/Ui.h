@@ -117,13 +117,15 @@ public:
     // Is the element visible: active in the hierarchy under a canvas.
     static bool visible(const GameObject& g);
 
+    // The element a press on `hit` goes to: it or the nearest parent that takes presses; null if none.
+    GameObject* receiver(GameObject* hit) const;
+
     GameObject* focusedField() const { return focused_; }
     void forget(GameObject* g);
 
 private:
     void press(GameObject* target);
     void release(GameObject* target, bool over);
-    GameObject* receiver(GameObject* hit) const;
     Engine& engine_;
     GameObject* pressedTarget_ = nullptr;
     GameObject* focused_ = nullptr;
