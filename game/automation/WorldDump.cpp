@@ -1,14 +1,18 @@
 #include "game/automation/WorldDump.h"
 
+#include <array>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <vector>
 
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Physics.h"
 #include "engine/StateDump.h"
 #include "engine/Ui.h"
+#include "game/solo/BallController.h"
+#include "game/solo/dopScriptRacket.h"
 #include "platform/SettingsStore.h"
 
 namespace game {
@@ -84,6 +88,29 @@ Json flying(engine::Engine& engine) {
     return out;
 }
 
+// The launcher's slots per colour (1 while that slot's rocket flies) and their life times.
+Json launcher(const dopScriptRacket& l) {
+    const auto slots = [](const std::array<int, dopScriptRacket::kSlots>& a) {
+        return Json(std::vector<int>(a.begin(), a.end()));
+    };
+    return {{"white", slots(l.sostW)},
+            {"yellow", slots(l.sostY)},
+            {"red", slots(l.sostR)},
+            {"liveTime", {number(l.liveTimeW), number(l.liveTimeY), number(l.liveTimeR)}},
+            {"stopped", l.stopRacket}};
+}
+
+// Where the satellite stands in its damage bands: the points, and the steering and thrust states
+// they give with the erratic values in force.
+Json damage(const BallController& b) {
+    return {{"damage", number(b.damage)},
+            {"sostUpr", b.sostUpr},
+            {"sostDvig", b.sostDvig},
+            {"damageRotateSpeed", number(b.damageRotateSpeed)},
+            {"damageSpeed", number(b.damageSpeed)},
+            {"sheet", number(b.sheet)}};
+}
+
 Json audio(engine::Engine& engine) {
     Json a;
     a["listener"] = {{"enabled", engine.audio().listenerEnabled},
@@ -138,6 +165,11 @@ std::string WorldDump::json(engine::Engine& engine, const platform::SettingsStor
     d["state"] = std::move(state);
     d["objects"] = std::move(objects);
     d["flying"] = flying(engine);
+    for (engine::Component* c : engine.liveComponents()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (auto* l = dynamic_cast<const dopScriptRacket*>(c)) d["launcher"] = launcher(*l);
+        if (auto* b = dynamic_cast<const BallController*>(c)) d["damage"] = damage(*b);
+    }
     d["audio"] = audio(engine);
     d["opened"] = opened;
 
