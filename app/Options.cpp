@@ -121,12 +121,8 @@ private:
 void CommandLine::declare(Options& o) {
     flag("-h,--help", o.help, "show this help and exit");
     flag("--version", o.version, "print the version and exit");
-    text("--data-dir", "DIR", o.dataDir,
-         "where progress, analytics and logs live (default: $XDG_DATA_HOME/zorvex, else "
-         "~/.local/share/zorvex)");
-    text("--data", "DIR", o.tablesDir,
-         "the game's fixed tables: stations.txt, texts.tsv (default: share/zorvex beside the executable's "
-         "bin/)");
+    text("--data-dir", "DIR", o.dataDir, "where progress, analytics and logs live (see below)");
+    text("--data", "DIR", o.tablesDir, "the game's fixed tables (default: share/zorvex beside bin/)");
     value("--lang", "en|ru", "language of the texts on a first start (default: the system's)",
           "--lang takes en or ru", [&o](const std::string& v) {
               o.lang = v;
@@ -155,27 +151,20 @@ void CommandLine::declare(Options& o) {
                      toInt(v.substr(x + 1), 120, 16384, o.height);
           });
     flag("--no-vsync", o.vsync, "do not wait for the display's refresh", false);
-    flag("--gles", o.gles, "draw through OpenGL ES 3.0 (also ZORVEX_GLES=1) instead of OpenGL 3.3 core");
-    value(
-        "--msaa", "N",
-        "multisampling samples, 0 to 16 (0 is off; default 4 on a graphics card, off on a software renderer "
-        "such as llvmpipe)",
-        "--msaa takes a number of samples from 0 to 16",
-        [&o](const std::string& v) { return toInt(v, 0, 16, o.msaa); });
+    flag("--gles", o.gles, "draw through OpenGL ES 3.0 (also ZORVEX_GLES=1), not OpenGL 3.3");
+    value("--msaa", "N", "multisampling samples, 0 (off) to 16 (default: 4, none in software)",
+          "--msaa takes a number of samples from 0 to 16",
+          [&o](const std::string& v) { return toInt(v, 0, 16, o.msaa); });
     text("--screenshot", "FILE", o.screenshot,
-         "render --frames frames in a window, save the last one as a PNG and exit");
+         "draw --frames frames in a window, save the last as a PNG, exit");
     value("--frames", "N", "number of frames to run (with --screenshot or --headless)",
           "--frames takes a whole number >= 0",
           [&o](const std::string& v) { return toInt(v, 0, 100000000, o.frames); });
-    flag("--stats", o.stats, "print median and 99th percentile CPU time per frame on exit");
+    flag("--stats", o.stats, "print the median and 99th percentile CPU time per frame on exit");
     flag("--headless", o.headless, "run without a window (scripts, tests, servers)");
     text("--script", "FILE", o.script, "run an automation script, one command a line (see below)");
-    text("--record", "FILE", o.record,
-         "write the run to FILE as it is played: its start, every frame's input and clock, and fingerprints "
-         "of the world");
-    text("--replay", "FILE", o.replay,
-         "play a recorded run back, in the window (or --headless), and check it ends in the recorded world "
-         "(the player's own progress is not touched)");
+    text("--record", "FILE", o.record, "write the run to FILE as it is played (see below)");
+    text("--replay", "FILE", o.replay, "play a recorded run back and check it ends in the recorded world");
     flag("--analytics", o.analytics, "print the stored level-end analytics events and exit");
     flag("--ads-fail-load", o.adsFailLoad, "simulated adverts: every load fails");
     flag("--ads-fail-show", o.adsFailShow, "simulated adverts: every show fails");
@@ -208,15 +197,22 @@ arrow keys) to turn; Escape goes back.
 constexpr const char* kDetails = R"(
 A value that begins with "--" is taken for the next option; give such a file as ./--name.
 
+--data-dir DIR: the settings, analytics and the race's records; by default $XDG_DATA_HOME/zorvex,
+else ~/.local/share/zorvex.
+--data DIR: stations.txt, texts.tsv, the routes and the shipped race runs.
+--record FILE: the run's start, every frame's input and clock, and fingerprints of the world.
+--replay FILE: in the window (or --headless); the player's own progress is not touched.
+
 --seed N: the shared random generator starts from N and, unless --clock says otherwise,
 the clock starts N seconds after 2026-01-01T00:00:00Z in UTC, so the station and pick-up
 places repeat too; headless runs with the same seed, script and options are identical.
 
 --script FILE: one command a line; blank lines and lines starting with # are skipped.
   scene NAME | wait SECONDS | steps N | clock ISO-TIME | bot on|off | dump
-  hold left|right|none | hold X Y | hold X Y second | hold none second | pause on|off
-  tap X Y | key left|right|back down|up | click NAME (spaces allowed) | type TEXT
+  hold left|right|none | hold X Y | hold second X Y|none | tap X Y | pause on|off
+  key left|right|back down|up | click NAME | press NAME | type TEXT
   set OBJECT FIELD VALUE | screenshot FILE (in a window)
+click presses only what a finger at the element's centre would reach; NAME may hold spaces.
 X and Y are fractions of the screen in [0, 1].
 )";
 
