@@ -395,15 +395,31 @@ void FrontEnd::requestScreenshot(const std::string& path, std::function<void(con
 }
 
 bool FrontEnd::displayMissing(std::string& why) {
-    // Asked before SDL starts: with nothing to connect to, SDL's Wayland attempt prints a warning of its
-    // own about XDG_RUNTIME_DIR, and the game would have created its files for nothing.
+    // Asked before anything is made: with nothing to connect to, SDL's Wayland attempt prints a warning
+    // of its own about XDG_RUNTIME_DIR, and the game would have created its files for nothing.
     const auto set = [](const char* name) {
         const char* v = std::getenv(name);
         return v != nullptr && *v != '\0';
     };
-    if (set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER")) return false;
-    why = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
-    return true;
+    if (set("SDL_VIDEODRIVER")) return false;  // the user's choice stands
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+        why = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return true;
+    }
+    // Without a Wayland display, Wayland is not worth trying (nor its warning).
+    if (!set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // A display named but not there (a stale DISPLAY): connect once, and let go again.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = std::string("no display: ") + SDL_GetError();
+        return true;
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+        why = "no display: SDL found only its " + driver + " video driver";
+        return true;
+    }
+    return false;
 }
 
 bool FrontEnd::init(std::string& error) {

@@ -1,15 +1,17 @@
 # Runs the game and checks it fails as a user should see it: the exit code, a message on stderr of the
 # given number of lines, and nothing left behind where asked.
 #   cmake -DEXE=zorvex -DARGS="a;b" -DEXIT=2 -DMESSAGE=regex [-DLINES=1] [-DSTDOUT=/dev/full]
-#         [-DUNSET="DISPLAY;..."] [-DABSENT=dir] -P ExpectFailure.cmake
-# ARGS and UNSET are joined with "|" (a CMake list cannot carry an empty argument: give "--opt=").
+#         [-DUNSET="DISPLAY;..."] [-DSET="NAME=VALUE;..."] [-DABSENT=dir] -P ExpectFailure.cmake
+# ARGS, UNSET and SET are joined with "|" (a CMake list cannot carry an empty argument: give "--opt=").
 string(REPLACE "|" ";" ARGS "${ARGS}")
 string(REPLACE "|" ";" UNSET "${UNSET}")
+string(REPLACE "|" ";" SET "${SET}")
 set(args ${ARGS})
 set(env "")
 foreach(v IN LISTS UNSET)
   list(APPEND env "--unset=${v}")
 endforeach()
+list(APPEND env ${SET})
 if(NOT STDOUT)
   set(STDOUT /dev/null)
 endif()
