@@ -1,6 +1,6 @@
 // Runs automation scripts against a live engine: one command a line (scene, wait, steps, hold, tap,
-// key, click, type, pause, set, clock, bot, dump, screenshot). Headless tests and the window both drive
-// the game this way, pressing only what a player's finger could reach.
+// key, click, press, type, pause, set, clock, bot, dump, screenshot). Headless tests and the window
+// both drive the game this way; `click` presses only what a player's finger could reach.
 #pragma once
 
 #include <functional>
