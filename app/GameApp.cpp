@@ -11,6 +11,7 @@
 #include "game/automation/ReplaySession.h"
 #include "game/automation/ScriptRunner.h"
 #include "game/automation/WorldHash.h"
+#include "game/core/SaveNotice.h"
 #include "game/core/StationTable.h"
 #include "game/scenes/Scenes.h"
 #include "platform/Clock.h"
@@ -18,6 +19,7 @@
 #include "platform/Reachability.h"
 #include "platform/RoomService.h"
 #include "platform/Services.h"
+#include "platform/SqliteSettingsStore.h"
 #include "platform/SystemLanguage.h"
 #include "platform/SystemServices.h"
 #include "server/rooms/RoomHost.h"
@@ -85,10 +87,21 @@ struct GameApp::Impl {
         latchedClock->latch();
         recorder.beforeFrame(engine, dt, latchedClock->now().time_since_epoch().count());
     }
-    void afterFrame() { recorder.afterFrame(engine, &services->store()); }
-    // The exit code, once the recording (if any) is complete.
+    void afterFrame() {
+        recorder.afterFrame(engine, &services->store());
+        game::SaveNotice::watch(engine);
+    }
+    // The exit code, once the recording (if any) is complete and the progress is on disk: a run that
+    // could not save what the player earned did not succeed, whatever else it did.
     int finish(int code) {
         recorder.finish(engine, &services->store());
+        platform::SettingsStore& store = services->store();
+        if (store.unsavedCount() > 0 && !store.retryUnsaved()) {
+            std::cerr << "zorvex: " << store.unsavedCount() << " stored value(s) could not be saved in "
+                      << (dataDir / platform::SqliteSettingsStore::kFileName).string()
+                      << " (see the warnings above); the progress they hold is lost\n";
+            return code != 0 ? code : 1;
+        }
         return code;
     }
 
@@ -192,7 +205,10 @@ int GameApp::run() {
     if (!m.opt.headless) {
         frontEnd = m.openWindow(m.opt.width, m.opt.height, false);
         if (!frontEnd) return 2;
-        hooks.screenshot = [fe = frontEnd.get()](const std::string& path) { fe->requestScreenshot(path); };
+        hooks.screenshot = [fe = frontEnd.get()](const std::string& path,
+                                                 std::function<void(const std::string&)> done) {
+            fe->requestScreenshot(path, std::move(done));
+        };
     }
 #else
     if (!m.opt.headless) {

@@ -9,6 +9,10 @@
 #include "game/core/filter.h"
 #include "game/race/RouteTable.h"
 
+#ifdef ZORVEX_HAS_FRONTEND
+#include "render/FrontEnd.h"
+#endif
+
 namespace {
 
 // Reads every fixed table now, so a missing or damaged file stops the start naming it, rather than a
@@ -27,6 +31,15 @@ bool loadTables(const app::Options& options, std::string& error) {
     }
 }
 
+// The exit code once what went to stdout is out: a run whose output was lost (a closed pipe, a full
+// disk) did not do its job.
+int flushed(int code) {
+    std::cout.flush();
+    if (std::cout) return code;
+    std::cerr << "zorvex: cannot write the standard output (closed, or its disk is full)\n";
+    return code != 0 ? code : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -39,19 +52,27 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::cout << app::usage();
-        return 0;
+        return flushed(0);
     }
     if (options.version) {
         std::cout << "zorvex 0.1.0\n";
-        return 0;
+        return flushed(0);
     }
+#ifdef ZORVEX_HAS_FRONTEND
+    // Before anything is created in the data directory: a game that cannot show itself leaves no trace.
+    if (std::string why; !options.headless && !options.analytics && render::FrontEnd::displayMissing(why)) {
+        std::cerr << "zorvex: cannot open a window (" << why
+                  << "); run with --headless for scripts and tests, or start it under xvfb-run\n";
+        return 2;
+    }
+#endif
     if (!loadTables(options, error)) {
         std::cerr << "zorvex: " << error << "\n";
         return 2;
     }
     try {
         app::GameApp game(options);
-        return game.run();
+        return flushed(game.run());
     } catch (const std::exception& e) {
         std::cerr << "zorvex: " << e.what() << "\n";
         return 1;

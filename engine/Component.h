@@ -35,6 +35,9 @@ public:
     virtual void onApplicationPause(bool /*paused*/) {}
     // Scene managers report their state fields by their game names (dumps and tests).
     virtual void dumpState(StateDump& /*out*/) const {}
+    // A value the scene chooses (a count, a life time, a speed) set from outside, so a script or a test
+    // can stage a situation; false when the component has no field of that name.
+    virtual bool setState(const std::string& /*field*/, double /*value*/) { return false; }
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;

@@ -119,6 +119,14 @@ std::optional<Clock::TimePoint> Clock::parseIso(const std::string& text) {
     return utc;
 }
 
+std::optional<Clock::TimePoint> Clock::parseSettable(const std::string& text) {
+    const auto t = parseIso(text);
+    if (!t) return std::nullopt;
+    const int year = breakDown(*t).year;
+    if (year < 1 || year > 9999 || parseIso(formatIso(*t)) != t) return std::nullopt;
+    return t;
+}
+
 std::string Clock::formatIso(TimePoint t) {
     const DateTime d = breakDown(t);
     char buffer[48];

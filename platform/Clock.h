@@ -35,6 +35,9 @@ public:
     // Parses "2026-12-23T10:00:00Z" (optional fraction, 'Z' or +hh:mm offset); nullopt when malformed
     // or when the time in UTC falls outside the years 0000..9999.
     static std::optional<TimePoint> parseIso(const std::string& text);
+    // A time the game's clock may be set to (--clock, a script's `clock`): parseIso's, in the years
+    // 0001..9999 and written back by formatIso to the same time, so every stored time reads back.
+    static std::optional<TimePoint> parseSettable(const std::string& text);
     static std::string formatIso(TimePoint t);
 };
 

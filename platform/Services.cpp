@@ -43,7 +43,16 @@ Services::Services(OnDisk setup) {
         clock_ = std::make_unique<SystemClock>();
     }
 
-    analytics_ = std::make_unique<SqliteAnalytics>(setup.dataDir, *clock_, setup.log);
+    // Analytics are no reason to refuse to play: without their file the events of this run are kept in
+    // memory only, and the log says why.
+    try {
+        analytics_ = std::make_unique<SqliteAnalytics>(setup.dataDir, *clock_, setup.log);
+    } catch (const std::exception& e) {
+        if (setup.log) setup.log(std::string("analytics: ") + e.what() + "; this run's events are not kept");
+        auto memory = std::make_unique<MemoryAnalytics>(*clock_);
+        memoryAnalytics_ = memory.get();
+        analytics_ = std::move(memory);
+    }
     records_ = std::make_unique<SqliteRecordsStore>(setup.dataDir, setup.log, setup.shippedRuns);
 
     if (setup.system) {

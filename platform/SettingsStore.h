@@ -1,6 +1,7 @@
 // The key-value settings store that holds all progress: 32-bit ints and strings by key.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -28,6 +29,12 @@ public:
 
     // Every entry, sorted by key (for dumps and tests).
     virtual std::vector<Entry> entries() const = 0;
+
+    // Values set whose write did not reach the disk (it was full, or failed); they stay readable.
+    // Always 0 for a store that keeps nothing on disk.
+    virtual std::size_t unsavedCount() const { return 0; }
+    // Writes the unsaved values again; true when nothing is left unsaved.
+    virtual bool retryUnsaved() { return true; }
 };
 
 }  // namespace platform

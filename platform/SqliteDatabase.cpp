@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <system_error>
 #include <utility>
@@ -211,9 +212,23 @@ void SqliteDatabase::Transaction::commit() {
 // ---- SqliteDatabase ----
 
 SqliteDatabase::SqliteDatabase(const std::filesystem::path& path, Locking locking) : path_(path) {
+    // SQLite refuses a full path (with its journal's suffix) past its limit with a bare "unable to open".
+    const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    std::error_code ec;
+    const std::size_t full = std::filesystem::absolute(path, ec).string().size() + std::strlen("-journal");
+    if (vfs != nullptr && full >= static_cast<std::size_t>(vfs->mxPathname)) {
+        throw SqliteError(SQLITE_CANTOPEN, "cannot open: the path is " + std::to_string(full) +
+                                               " bytes with its journal's name, longer than the " +
+                                               std::to_string(vfs->mxPathname - 1) + " SQLite accepts");
+    }
+    if (std::filesystem::is_directory(path, ec))
+        throw SqliteError(SQLITE_CANTOPEN, "cannot open: it is a directory");
     const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        const std::string text = errorText(db_, rc);
+        std::string text = errorText(db_, rc);
+        // The system's own reason (no permission, no space) says more than SQLite's.
+        if (const int sys = db_ != nullptr ? sqlite3_system_errno(db_) : 0; sys != 0)
+            text += ": " + std::error_code(sys, std::generic_category()).message();
         sqlite3_close_v2(db_);
         db_ = nullptr;
         throw SqliteError(rc, "cannot open: " + text);

@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "platform/DataDirectory.h"
 
@@ -26,6 +28,36 @@ constexpr const char* kSchema =
 constexpr const char* kUpsert =
     "INSERT OR REPLACE INTO settings (key, kind, int_value, text_value) VALUES (?1, ?2, ?3, ?4)";
 
+// Our table's columns as PRAGMA table_info gives them: name, declared type, primary key position.
+struct Column {
+    const char* name;
+    const char* type;
+    int pk;
+};
+constexpr Column kColumns[] = {
+    {"key", "TEXT", 1}, {"kind", "TEXT", 0}, {"int_value", "INTEGER", 0}, {"text_value", "TEXT", 0}};
+
+// A settings table with other columns is not ours: its rows would read as nothing and the next write
+// would bury them, so the file counts as damaged and is set aside whole.
+void checkColumns(SqliteDatabase& db) {
+    auto info = db.prepare("PRAGMA table_info(settings)");
+    std::string found;
+    bool same = true;
+    std::size_t n = 0;
+    while (info.step()) {
+        const std::string name = info.columnText(1), type = info.columnText(2);
+        const int pk = static_cast<int>(info.columnInt64(5));
+        found += (found.empty() ? "" : ", ") + name + " " + type + (pk != 0 ? " PRIMARY KEY" : "");
+        if (n >= std::size(kColumns) || name != kColumns[n].name || type != kColumns[n].type ||
+            pk != kColumns[n].pk)
+            same = false;
+        ++n;
+    }
+    if (!same || n != std::size(kColumns))
+        throw SqliteError(SQLITE_MISMATCH,
+                          "the settings table has other columns than the game's (" + found + ")");
+}
+
 }  // namespace
 
 SqliteSettingsStore::SqliteSettingsStore(const std::filesystem::path& dataDirectory, LogSink log)
@@ -39,6 +71,7 @@ SqliteSettingsStore::SqliteSettingsStore(const std::filesystem::path& dataDirect
 void SqliteSettingsStore::load(SqliteDatabase& db) {
     cache_.clear();
     db.exec(kSchema);
+    checkColumns(db);
     auto rows = db.prepare("SELECT key, kind, int_value, text_value FROM settings");
     while (rows.step()) {
         const std::string key = rows.columnText(0);
@@ -94,6 +127,11 @@ void SqliteSettingsStore::write(const std::string& key, Value value) {
         return;
     }
 
+    save(key, value);
+    cache_.set(key, std::move(value));
+}
+
+bool SqliteSettingsStore::save(const std::string& key, const Value& value) {
     try {
         upsert_->bind(1, std::string_view{key});
         if (const auto* number = std::get_if<std::int32_t>(&value)) {
@@ -103,12 +141,28 @@ void SqliteSettingsStore::write(const std::string& key, Value value) {
         }
         upsert_->run();  // autocommit: one durable transaction
         unsaved_.erase(key);
+        return true;
     } catch (const SqliteError& error) {
         upsert_->reset();
-        unsaved_.insert(key);
-        log_("settings: could not save key \"" + key + "\" to " + path_.string() + ": " + error.what());
+        // Told once per key until it is saved, not on every retry.
+        if (unsaved_.insert(key).second)
+            log_("settings: could not save key \"" + key + "\" to " + path_.string() + ": " + error.what() +
+                 "; keeping the value and trying again");
+        return false;
     }
-    cache_.set(key, std::move(value));
+}
+
+bool SqliteSettingsStore::retryUnsaved() {
+    const std::vector<std::string> keys(unsaved_.begin(), unsaved_.end());
+    for (const std::string& key : keys) {
+        const Value* value = cache_.find(key);
+        if (value == nullptr) {
+            unsaved_.erase(key);
+        } else if (!save(key, *value)) {
+            break;  // the disk is still full: the rest would fail the same way
+        }
+    }
+    return unsaved_.empty();
 }
 
 }  // namespace platform

@@ -21,8 +21,9 @@ public:
 
     // Opens or creates <dataDirectory>/settings.db (creating the directory too) and loads every key.
     // The file is this process's alone while the store is open. A damaged file is moved aside and a new
-    // one started (logged). Anything else that stops the store from opening (no permission, no space,
-    // another copy of the game using it) throws std::runtime_error naming the path.
+    // one started (logged); so is one whose settings table has other columns than ours, rather than
+    // reading it as holding nothing. Anything else that stops the store from opening (no permission, no
+    // space, another copy of the game using it) throws std::runtime_error naming the path.
     explicit SqliteSettingsStore(const std::filesystem::path& dataDirectory, LogSink log = {});
 
     bool hasKey(const std::string& key) const override;
@@ -33,12 +34,16 @@ public:
     void setInt(const std::string& key, std::int32_t value) override;
     void setString(const std::string& key, const std::string& value) override;
     std::vector<Entry> entries() const override;
+    std::size_t unsavedCount() const override { return unsaved_.size(); }
+    bool retryUnsaved() override;
 
     const std::filesystem::path& path() const { return path_; }
 
 private:
     void load(SqliteDatabase& db);
     void write(const std::string& key, Value value);
+    // One committed upsert; false (logged) when it failed and the key is left unsaved.
+    bool save(const std::string& key, const Value& value);
 
     std::filesystem::path path_;
     LogSink log_;

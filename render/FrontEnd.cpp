@@ -15,6 +15,7 @@
 #endif
 #include <map>
 #include <thread>
+#include <utility>
 
 #include "engine/Engine.h"
 #include "render/AudioPlayer.h"
@@ -101,6 +102,8 @@ struct FrontEnd::Impl {
     int exitCode = 0;
     bool stop = false;
     std::string pendingShot;
+    std::function<void(const std::string&)> pendingDone;  // told "" or why the picture was not saved
+    std::string shotError;
     double lastWall = 0;
     // Touches in the order they went down; the first drives the pointer like a phone.
     std::vector<std::pair<SDL_FingerID, engine::Vec2>> fingers;
@@ -288,6 +291,12 @@ struct FrontEnd::Impl {
         }
     }
 
+    // Logs why a screenshot failed and keeps it for whoever asked for the picture.
+    void shotFailed(const std::string& why) {
+        engine.log().error(why);
+        shotError = why;
+    }
+
     bool saveScreenshot(const std::string& path) {
         int w = 0, h = 0;
         drawableSize(w, h);
@@ -320,8 +329,7 @@ struct FrontEnd::Impl {
             glDeleteRenderbuffers(1, &rb);
         }
         if (err != GL_NO_ERROR) {
-            engine.log().error("screenshot: the picture cannot be read back (GL error " +
-                               std::to_string(err) + ")");
+            shotFailed("screenshot: the picture cannot be read back (GL error " + std::to_string(err) + ")");
             return false;
         }
         // GL's rows start at the bottom; a PNG's at the top. The picture is opaque.
@@ -334,13 +342,13 @@ struct FrontEnd::Impl {
         SDL_Surface* s =
             SDL_CreateRGBSurfaceWithFormatFrom(flipped.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
         if (!s) {
-            engine.log().error(std::string("screenshot: ") + SDL_GetError());
+            shotFailed(std::string("screenshot: ") + SDL_GetError());
             return false;
         }
         int rc = IMG_SavePNG(s, path.c_str());
         SDL_FreeSurface(s);
         if (rc != 0) {
-            engine.log().error("screenshot: cannot write " + path + ": " + IMG_GetError());
+            shotFailed("screenshot: cannot write " + path + ": " + IMG_GetError());
             return false;
         }
         engine.log().info("screenshot: " + path);
@@ -385,8 +393,37 @@ int FrontEnd::samplesFor(int asked, bool software) {
     if (asked != FrontEndOptions::kMsaaAuto) return std::max(asked, 0);
     return software ? 0 : kCardSamples;
 }
-void FrontEnd::requestScreenshot(const std::string& path) {
+void FrontEnd::requestScreenshot(const std::string& path, std::function<void(const std::string&)> done) {
     impl_->pendingShot = path;
+    impl_->pendingDone = std::move(done);
+}
+
+bool FrontEnd::displayMissing(std::string& why) {
+    // Asked before anything is made: with nothing to connect to, SDL's Wayland attempt prints a warning
+    // of its own about XDG_RUNTIME_DIR, and the game would have created its files for nothing.
+    const auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v != nullptr && *v != '\0';
+    };
+    if (set("SDL_VIDEODRIVER")) return false;  // the user's choice stands
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+        why = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return true;
+    }
+    // Without a Wayland display, Wayland is not worth trying (nor its warning).
+    if (!set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // A display named but not there (a stale DISPLAY): connect once, and let go again.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = std::string("no display: ") + SDL_GetError();
+        return true;
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+        why = "no display: SDL found only its " + driver + " video driver";
+        return true;
+    }
+    return false;
 }
 
 bool FrontEnd::init(std::string& error) {
@@ -529,8 +566,10 @@ bool FrontEnd::step(const BeforeFrame& beforeFrame, const AfterFrame& afterFrame
     m.renderer->draw(m.engine, in.screenWidth, in.screenHeight);
     ++m.framesDone;
     if (!m.pendingShot.empty()) {
+        m.shotError.clear();
         if (!m.saveScreenshot(m.pendingShot)) m.exitCode = 1;
         m.pendingShot.clear();
+        if (auto done = std::exchange(m.pendingDone, nullptr)) done(m.shotError);
     }
     const bool last = m.opt.frames > 0 && m.framesDone >= m.opt.frames;
     if (last && !m.opt.screenshotPath.empty() && !m.saveScreenshot(m.opt.screenshotPath)) m.exitCode = 1;

@@ -78,8 +78,12 @@ public:
     static int samplesFor(int asked, bool software);
 
     // Saves what the window shows after the current frame as a PNG (the script's `screenshot FILE`).
-    // Call between frames; the image is written once the next frame has been drawn.
-    void requestScreenshot(const std::string& path);
+    // Call between frames; the image is written once the next frame has been drawn, then `done` (if
+    // any) is told "" or why it could not be.
+    void requestScreenshot(const std::string& path, std::function<void(const std::string&)> done = {});
+
+    // True, with the reason, when there is plainly no display to open a window on.
+    static bool displayMissing(std::string& why);
 
     // The user's preferred locales as SDL reports them ("ru_RU", "en"), best first.
     static std::vector<std::string> preferredLocales();

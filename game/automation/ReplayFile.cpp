@@ -242,8 +242,10 @@ bool ReplayFile::parse(std::istream& in, std::string& error) {
             pending.push_back(
                 {verb == "bot" ? Frame::Event::Kind::Bot : Frame::Event::Kind::Pause, on == 1, {}});
         } else if (verb == "click" || verb == "scene") {
+            // The rest of the line: an element's name may hold spaces.
             std::string name;
-            if (!(words >> name)) return bad(verb + " needs a name");
+            std::getline(words >> std::ws, name);
+            if (name.empty()) return bad(verb + " needs a name");
             pending.push_back(
                 {verb == "click" ? Frame::Event::Kind::Click : Frame::Event::Kind::Scene, false, name});
         } else if (verb == "h" || verb == "end") {

@@ -57,7 +57,7 @@ bool ReplaySession::beforeFrame(float& dt, std::string& error) {
                 Autopilot::setBot(e, ev.on, false);
                 break;
             case ReplayFile::Frame::Event::Kind::Click:
-                if (!ScriptRunner::clickByName(e, ev.name, error)) {
+                if (!ScriptRunner::clickByName(e, ev.name, error, false)) {
                     error = "frame " + std::to_string(next_ + 1) + ": " + error;
                     return false;
                 }

@@ -82,4 +82,10 @@ void MusorController::dumpState(engine::StateDump& out) const {
     out.add("naprP", naprP);
 }
 
+bool MusorController::setState(const std::string& field, double value) {
+    if (field != "speed") return false;
+    speed = static_cast<float>(value);
+    return true;
+}
+
 }  // namespace game

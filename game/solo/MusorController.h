@@ -3,6 +3,8 @@
 // loop of the noose.
 #pragma once
 
+#include <string>
+
 #include "engine/Component.h"
 
 namespace engine {
@@ -44,6 +46,8 @@ public:
     void fixedUpdate() override;
     void onTriggerEnter(engine::Collider& other) override;
     void dumpState(engine::StateDump& out) const override;
+    // Scripts and tests stage situations through these (see ScriptRunner's `set`).
+    bool setState(const std::string& field, double value) override;
 
     // Turns the piece about its own z axis by `angleDeg` degrees.
     void rotate(float angleDeg);

@@ -1,6 +1,8 @@
 // A rocket's guidance step, its push rule, its explosion and vanishing, and its contact rules.
 #include "game/solo/RocketController.h"
 
+#include <algorithm>
+
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Physics.h"
@@ -173,6 +175,12 @@ void RocketController::dumpState(engine::StateDump& out) const {
     out.add("timer", timer);
     out.add("stop", stop);
     out.add("naprP", naprP);
+}
+
+bool RocketController::setState(const std::string& field, double value) {
+    if (field != "speed") return false;
+    speed = static_cast<float>(value);
+    return true;
 }
 
 }  // namespace game

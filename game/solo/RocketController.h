@@ -3,6 +3,8 @@
 // thrown back by the satellite's push, and explodes or vanishes by the contact rules below.
 #pragma once
 
+#include <string>
+
 #include "engine/Component.h"
 
 namespace engine {
@@ -59,6 +61,8 @@ public:
     void fixedUpdate() override;
     void onTriggerEnter(engine::Collider& other) override;
     void dumpState(engine::StateDump& out) const override;
+    // Scripts and tests stage situations through these (see ScriptRunner's `set`).
+    bool setState(const std::string& field, double value) override;
 
     // Starts a flight from where the launcher has placed the rocket.
     void zapusk();

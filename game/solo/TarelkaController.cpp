@@ -1,6 +1,8 @@
 // The saucer's hunt step: the great-circle pursuit, the speed factor by depth and the hum.
 #include "game/solo/TarelkaController.h"
 
+#include <algorithm>
+
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Physics.h"
@@ -62,6 +64,16 @@ void TarelkaController::dumpState(engine::StateDump& out) const {
     out.add("rotateSpeed", rotateSpeed);
     out.add("naprP", naprP);
     out.add("popr", popr);
+}
+
+bool TarelkaController::setState(const std::string& field, double value) {
+    if (field == "speed")
+        speed = static_cast<float>(value);
+    else if (field == "rotateSpeed")
+        rotateSpeed = static_cast<float>(value);
+    else
+        return false;
+    return true;
 }
 
 }  // namespace game

@@ -3,6 +3,8 @@
 // nearer it is, and carries the rocket launcher.
 #pragma once
 
+#include <string>
+
 #include "engine/Component.h"
 
 namespace engine {
@@ -36,6 +38,8 @@ public:
     void start() override;
     void fixedUpdate() override;
     void dumpState(engine::StateDump& out) const override;
+    // Scripts and tests stage situations through these (see ScriptRunner's `set`).
+    bool setState(const std::string& field, double value) override;
 
     // One hunt step (the run manager's gate is in fixedUpdate).
     void hunt(float dt);

@@ -146,4 +146,14 @@ void dopScript::dumpState(engine::StateDump& out) const {
     out.add("lit", lit);
 }
 
+bool dopScript::setState(const std::string& field, double value) {
+    if (field == "totalCount")
+        totalCount = std::clamp(static_cast<int>(value), 0, kSlots);
+    else if (field == "onDeltaTime")
+        onDeltaTime = std::max(0.0f, static_cast<float>(value));
+    else
+        return false;
+    return true;
+}
+
 }  // namespace game

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "engine/Component.h"
 #include "engine/Random.h"
@@ -48,6 +49,8 @@ public:
     void start() override;
     void fixedUpdate() override;
     void dumpState(engine::StateDump& out) const override;
+    // Scripts and tests stage situations through these (see ScriptRunner's `set`).
+    bool setState(const std::string& field, double value) override;
 
     // Lights a station at table row indPos in the first free slot that has rested; nothing when
     // there is none. A row outside the table is clamped into it.

@@ -1,6 +1,7 @@
 // The launcher's timetable, launches from the saucer, the life check, and stopping and resuming.
 #include "game/solo/dopScriptRacket.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/Engine.h"
@@ -174,6 +175,21 @@ void dopScriptRacket::dumpState(engine::StateDump& out) const {
     out.add("lastTimeR", lastTimeR);
     out.add("stopRacket", stopRacket);
     out.add("inFlight", inFlight());
+}
+
+bool dopScriptRacket::setState(const std::string& field, double value) {
+    const float v = static_cast<float>(value);
+    if (field == "liveTimeW")
+        liveTimeW = std::max(0.0f, v);
+    else if (field == "liveTimeY")
+        liveTimeY = std::max(0.0f, v);
+    else if (field == "liveTimeR")
+        liveTimeR = std::max(0.0f, v);
+    else if (field == "timer")
+        timer = std::max(0.0f, v);  // launcher time: later times launch more often
+    else
+        return false;
+    return true;
 }
 
 }  // namespace game

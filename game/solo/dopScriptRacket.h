@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "engine/Component.h"
 
@@ -55,6 +56,8 @@ public:
     void start() override;
     void fixedUpdate() override;
     void dumpState(engine::StateDump& out) const override;
+    // Scripts and tests stage situations through these (see ScriptRunner's `set`).
+    bool setState(const std::string& field, double value) override;
 
     // One step of the timetable and the life check (the run manager's gate is in fixedUpdate).
     void schedule(float dt);

@@ -61,6 +61,17 @@ TEST(Options, ParsesEveryOption) {
     EXPECT_DOUBLE_EQ(*o.adsDelay, 2.0);
 }
 
+TEST(Options, LastValueWinsAndTheEdgesOfTheClockAreKept) {
+    app::Options o;
+    std::string err;
+    ASSERT_TRUE(app::parseOptions(
+        {"--seed", "1", "--seed=-2", "--clock", "0001-01-01T00:00:00Z", "--script=./--odd"}, o, err))
+        << err;
+    EXPECT_EQ(o.seed, -2);
+    EXPECT_EQ(o.script, "./--odd");
+    ASSERT_TRUE(app::parseOptions({"--clock", "9999-12-31T23:59:59Z"}, o, err)) << err;
+}
+
 TEST(Options, BadArgumentsAreNamed) {
     struct Case {
         std::vector<std::string> args;
@@ -77,6 +88,18 @@ TEST(Options, BadArgumentsAreNamed) {
         {{"--fly"}, "unknown option '--fly'"},
         {{"--server", "rooms.example.org"}, "--server takes HOST:PORT"},
         {{"--server", "rooms.example.org:0"}, "--server takes HOST:PORT"},
+        {{"stray"}, "unexpected argument 'stray'"},
+        // An empty value, or the next option taken for one, is never used silently.
+        {{"--script", ""}, "--script needs a value, not an empty one"},
+        {{"--data-dir", ""}, "--data-dir needs a value"},
+        {{"--scene", ""}, "--scene needs a value"},
+        {{"--script", "--headless"}, "--script needs a value, not the option '--headless'"},
+        {{"--log", "--verbose", "--headless"}, "not the option '--verbose'"},
+        // Times the clock could not write back.
+        {{"--clock", "0000-06-01T00:00:00Z"}, "years 0001 to 9999"},
+        {{"--clock", "10000-01-01T00:00:00Z"}, "years 0001 to 9999"},
+        {{"--clock", "9999-12-31T23:30:00-01:00"}, "years 0001 to 9999"},
+        {{"--headless", "--screenshot", "a.png"}, "--screenshot draws in a window"},
         {{"--replay", "a.zrp", "--bot"}, "--replay plays a recording as it was"},
         {{"--replay", "a.zrp", "--record", "b.zrp"}, "takes no --record"},
     };

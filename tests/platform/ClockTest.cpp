@@ -106,6 +106,27 @@ TEST(ClockTest, FormatIsoRoundTrips) {
     }
 }
 
+TEST(ClockTest, ASettableTimeIsOneTheClockWritesBack) {
+    struct Case {
+        const char* text;
+        bool settable;
+    } cases[] = {
+        {"2026-12-23T10:00:00Z", true},       {"0001-01-01T00:00:00Z", true},
+        {"9999-12-31T23:59:59.999Z", true},   {"2026-12-23T12:00:00+02:00", true},
+        {"0000-06-01T12:00:00Z", false},       // year 0: parsed, but no calendar year to store
+        {"0001-01-01T00:30:00+01:00", false},  // in UTC still year 0
+        {"9999-12-31T23:30:00-01:00", false},  // in UTC already year 10000
+        {"10000-01-01T00:00:00Z", false},
+    };
+    for (const Case& c : cases) {
+        const auto t = Clock::parseSettable(c.text);
+        EXPECT_EQ(t.has_value(), c.settable) << c.text;
+        if (t) {
+            EXPECT_EQ(Clock::parseIso(Clock::formatIso(*t)), t) << c.text;
+        }
+    }
+}
+
 TEST(ClockTest, BreakDownCountsTheDayOfTheYear) {
     struct Case {
         const char* text;

@@ -297,6 +297,15 @@ TEST(SqliteSettingsStoreTest, DamagedFileIsMovedAsideAndAFreshOneStarted) {
                     "PRAGMA journal_mode=WAL; CREATE TABLE settings (name TEXT, data BLOB);"
                     "INSERT INTO settings VALUES ('a', x'00');");
          }},
+        // Our column names with other types: every row would read as nothing.
+        {"our columns of other types",
+         [](const std::filesystem::path& file) {
+             std::filesystem::remove(file);
+             tamper(file,
+                    "PRAGMA journal_mode=WAL; CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL,"
+                    " kind TEXT NOT NULL, int_value TEXT, text_value BLOB) WITHOUT ROWID;"
+                    "INSERT INTO settings VALUES ('coins', 'int', '900', NULL);");
+         }},
     };
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -315,6 +324,7 @@ TEST(SqliteSettingsStoreTest, DamagedFileIsMovedAsideAndAFreshOneStarted) {
             EXPECT_TRUE(store.entries().empty());
             ASSERT_EQ(log.lines().size(), 1u);
             EXPECT_TRUE(log.contains("damaged"));
+            EXPECT_TRUE(log.contains("moved it to " + (dir.path() / "settings.db.corrupt-").string()));
             store.setInt("coins", 5);
         }
         // Kept untouched for whoever wants to look at it.

@@ -310,6 +310,23 @@ TEST(ReplayFile, DevicesRoundTripToTheBit) {
     EXPECT_TRUE(std::signbit(f.frames[1].input.touches[1].x));
 }
 
+TEST(ReplayFile, AClickedNameKeepsItsSpaces) {
+    ReplayFile h;
+    h.scene = "startScene";
+    std::ostringstream out;
+    ReplayFile::writeHeader(out, h);
+    out << "click Play now\n";
+    engine::Input in;
+    ReplayFile::writeFrame(out, 0.0166f, 17, 0, in, in);
+    std::istringstream text(out.str());
+    ReplayFile f;
+    std::string error;
+    ASSERT_TRUE(f.parse(text, error)) << error;
+    ASSERT_EQ(f.frames.size(), 1u);
+    ASSERT_EQ(f.frames[0].events.size(), 1u);
+    EXPECT_EQ(f.frames[0].events[0].name, "Play now");
+}
+
 TEST(ReplayFile, ABadFileNamesItsLine) {
     struct Case {
         const char* text;
