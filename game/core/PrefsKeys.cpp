@@ -2,6 +2,7 @@
 #include "game/core/PrefsKeys.h"
 
 #include "engine/Random.h"
+#include "game/core/LocalTime.h"
 
 namespace game {
 
@@ -99,6 +100,11 @@ std::string PrefsKeys::readNickname(platform::SettingsStore* store, engine::Rand
     std::string name = freshNickname(random);
     if (store) store->setString(kNickname, name);
     return name;
+}
+
+std::string PrefsKeys::readNickname(platform::SettingsStore* store, const engine::Engine& e) {
+    engine::Random fresh(static_cast<std::uint32_t>(LocalTime::clockSeed(e)));
+    return readNickname(store, fresh);
 }
 
 }  // namespace game

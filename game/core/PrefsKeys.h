@@ -11,6 +11,7 @@
 #include "platform/SettingsStore.h"
 
 namespace engine {
+class Engine;
 class Random;
 }
 
@@ -120,6 +121,10 @@ public:
     // The stored "nickname"; on the first visit a fresh one, stored at once (the lobby and the race
     // both make it up when it is missing).
     static std::string readNickname(platform::SettingsStore* store, engine::Random& random);
+    // The same for a lobby's first visit, drawn from a generator seeded by the local clock: the shared
+    // one starts from the same seed on every fresh install, so every new player would fly under the
+    // same name. A run on a set clock still repeats.
+    static std::string readNickname(platform::SettingsStore* store, const engine::Engine& e);
 };
 
 }  // namespace game

@@ -7,10 +7,8 @@
 #include <limits>
 
 #include "engine/Audio.h"
-#include "engine/Random.h"
 #include "engine/StateDump.h"
 #include "engine/Ui.h"
-#include "game/core/LocalTime.h"
 #include "game/core/PrefsKeys.h"
 #include "game/core/SceneNames.h"
 #include "game/core/SputnikModels.h"
@@ -40,11 +38,8 @@ void LobyManager::start() {
     if (!isInstance_) return;
     platform::SettingsStore* s = store();
 
-    // 1-2. The nickname, made up on the first visit. Not from the shared generator: it starts from the
-    // same seed on every fresh install, and every new player would fly under the same name. The local
-    // clock's seed tells installs apart and still repeats in a run on a set clock.
-    engine::Random fresh(static_cast<std::uint32_t>(LocalTime::clockSeed(engine())));
-    nickname = PrefsKeys::readNickname(s, fresh);
+    // 1-2. The nickname, made up on the first visit.
+    nickname = PrefsKeys::readNickname(s, engine());
     if (vvod) vvod->text = nickname;
 
     // 3-4. The connection as it stands: back from a run it is still up.

@@ -57,7 +57,7 @@ void LobyGonkiManager::start() {
     platform::SettingsStore* s = store();
 
     // 1. The nickname, made up on the first visit.
-    nickname = PrefsKeys::readNickname(s, e.random());
+    nickname = PrefsKeys::readNickname(s, e);
     if (vvod) vvod->text = nickname;
 
     // 2. The loading object, and the connection as it stands.
