@@ -25,7 +25,9 @@ void RocketOnlineController::fixedUpdate() {
 }
 
 bool RocketOnlineController::targetAlive() const {
-    return trSputnik && roomEvents::liveObject(engine(), sputnikId) == &trSputnik->gameObject();
+    // By id first: the pointers are only read once the object is known to be there.
+    const engine::GameObject* g = roomEvents::liveObject(engine(), sputnikId);
+    return g && trSputnik == &g->transform();
 }
 
 void RocketOnlineController::guidance(float dt) {
