@@ -144,6 +144,30 @@ TEST_F(RoomWorldTest, TheMastersStationsAndPickUpsAreTheSameOnEveryClientAndALat
         EXPECT_EQ(b.pickUps().g[s]->transform().position(), a.pickUps().g[s]->transform().position());
     }
 
+    // A station taken on one client goes out there only; a taken pick-up is put out again at the next
+    // tick, with a kind of its slot's range.
+    const int takenSlot = [&] {
+        for (int i = 0; i < b.stations().totalCount; ++i)
+            if (b.stations().sost[static_cast<std::size_t>(i)] == 1) return i;
+        return -1;
+    }();
+    ASSERT_GE(takenSlot, 0);
+    const int takenRow = b.stations().position[static_cast<std::size_t>(takenSlot)];
+    b.stations().g[static_cast<std::size_t>(takenSlot)]->setActive(false);
+    const std::size_t placed = eventsOf(18).size();
+    a.pickUps().g[0]->setActive(false);
+    frames(1);
+    EXPECT_EQ(b.stations().sost[static_cast<std::size_t>(takenSlot)], 0);
+    EXPECT_EQ(a.litStations().count(takenRow), b.litStations().count(takenRow) + 1);
+    EXPECT_EQ(a.pickUps().sost[0], 0);
+    frames(55);
+    const auto refills = eventsOf(18);
+    ASSERT_EQ(refills.size(), placed + 1);
+    const auto& refill = std::get<std::vector<std::int32_t>>(refills.back()->payload.at(0));
+    EXPECT_LE(refill.at(1), 4);
+    EXPECT_EQ(b.pickUps().position[0], refill.at(0));
+    EXPECT_EQ(a.pickUps().sost[0], 1);
+
     // A late joiner has none of what was placed before it came.
     Player& c = join("Cy");
     EXPECT_TRUE(c.litStations().empty());
