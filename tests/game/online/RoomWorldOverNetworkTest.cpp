@@ -18,6 +18,7 @@
 #include "game/online/GameOnlineManager.h"
 #include "game/online/TarelkaOnlineController.h"
 #include "game/online/dopOnlineScript.h"
+#include "game/online/dopOnlineScriptRacket.h"
 #include "game/online/tunOnlineScript.h"
 #include "game/scenes/lobyScene.h"
 #include "game/scenes/onlineScene.h"
@@ -62,6 +63,7 @@ struct NetPlayer {
     const dopOnlineScript& stations() const {
         return *e.findIncludingInactive("vishkaManager")->getComponent<dopOnlineScript>();
     }
+    const dopOnlineScriptRacket& launcher() const { return *saucer()->getComponent<dopOnlineScriptRacket>(); }
     tunOnlineScript& pickUps() const {
         return *e.findIncludingInactive("tuningManager")->getComponent<tunOnlineScript>();
     }
@@ -150,6 +152,8 @@ TEST_F(RoomWorldOverNetworkTest, TheMasterLeavesOnALossySlowLineAndTheWorldGoesO
     b.pickUps().g[0]->setActive(false);  // taken on the new master
     ASSERT_TRUE(runUntil([&] { return c.pickUps().lastTickTime > pickUpsAt; }, 10));
     EXPECT_TRUE(runUntil([&] { return c.pickUps().position[0] == b.pickUps().position[0]; }, 5));
+    // The new master's launches come back to it and reach the other: both fly their copies.
+    EXPECT_TRUE(runUntil([&] { return b.launcher().inFlight() > 0 && c.launcher().inFlight() > 0; }, 5));
     EXPECT_GT(relay.dropped(), 0U);
 }
 
