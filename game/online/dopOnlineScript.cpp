@@ -48,8 +48,7 @@ void dopOnlineScript::step(float dt) {
             const int row = rnd.rangeInt(0, StationTable::kCount - 1);
             if (service_)
                 service_->raiseEvent(roomEvents::kVishka, {row}, platform::EventReceivers::Others, true);
-            setPosVishka(row);
-            ++count;
+            if (light(row) >= 0) ++count;
             lastTime = timer;
             lastTickTime = now;
         }
@@ -68,11 +67,15 @@ void dopOnlineScript::step(float dt) {
 }
 
 void dopOnlineScript::setPosVishka(int indPos) {
+    light(indPos);
+}
+
+int dopOnlineScript::light(int indPos) {
     int slot = -1;
     for (int i = 0; i < totalCount && slot < 0; ++i)
         if (sost[static_cast<std::size_t>(i)] == 0) slot = i;
     if (slot < 0) slot = count;
-    if (slot < 0 || slot >= totalCount) return;
+    if (slot < 0 || slot >= totalCount) return -1;
     const auto s = static_cast<std::size_t>(slot);
     const StationTable& table = StationTable::instance();
     timeStart[s] = timer;
@@ -81,6 +84,7 @@ void dopOnlineScript::setPosVishka(int indPos) {
     t[s]->setPosition(table.position(indPos));
     t[s]->setEulerAngles(table.rotation(indPos));
     g[s]->setActive(true);
+    return slot;
 }
 
 void dopOnlineScript::onEvent(std::uint8_t code, const platform::NetValues& payload, std::int32_t sender) {
@@ -92,9 +96,9 @@ void dopOnlineScript::onEvent(std::uint8_t code, const platform::NetValues& payl
         e.log().warning(engine::cat("room: station event from ", sender, " is not a table row, ignored"));
         return;
     }
-    setPosVishka(*row);
-    // Counted even when no slot was free, as the master counted it.
-    ++count;
+    // Counted only when a slot took it: a station this client could not show would otherwise stay in
+    // the count for good, and after a hand-over this client, as master, would light ever fewer.
+    if (light(*row) >= 0) ++count;
     lastTime = timer;
     lastTickTime = roomEvents::serverTime(e);
 }

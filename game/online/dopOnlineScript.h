@@ -50,6 +50,9 @@ public:
     void onEvent(std::uint8_t code, const platform::NetValues& payload, std::int32_t sender) override;
 
 private:
+    // The slot lit, or -1 when none was free.
+    int light(int indPos);
+
     platform::RoomService* service_ = nullptr;
 };
 

@@ -221,6 +221,19 @@ TEST_F(RoomWorldTest, ReceivedWorldEventsArePlacedAndBadOnesChangeNothing) {
     EXPECT_EQ(pu.position[1], 700);
     EXPECT_EQ(pu.gTuningScript[1]->tipe, 6);
     EXPECT_EQ(b.launcher().inFlight(), inFlight);
+
+    // More stations than slots (a late expiry here, a jittery line): the ones that find no slot are not
+    // counted, so the count still matches what is lit, then and once they have all gone out.
+    auto litSlots = [&b] {
+        int n = 0;
+        for (int i = 0; i < b.stations().totalCount; ++i) n += b.stations().sost[static_cast<std::size_t>(i)];
+        return n;
+    };
+    for (int i = 0; i < dopOnlineScript::kSlots; ++i) b.stations().onEvent(12, {i}, 1);
+    EXPECT_EQ(litSlots(), b.stations().totalCount);
+    EXPECT_EQ(b.stations().count, b.stations().totalCount);
+    frames(300);
+    EXPECT_EQ(b.stations().count, litSlots());
 }
 
 TEST_F(RoomWorldTest, LaunchPacingAloneAndInCompany) {
