@@ -95,6 +95,10 @@ void GameOnlineManager::tarelkaGone(const engine::GameObject& saucer) {
         if (g) forget(g->getComponent<BallControllerOnline>());
 }
 
+void GameOnlineManager::zapuskRocket(int /*tipe*/) {}
+
+void GameOnlineManager::racketKillPetlya(std::uint64_t /*sputnId*/) {}
+
 void GameOnlineManager::fixedUpdate() {
     if (!isInstance_ || !isStartGame || isEndGame) return;
     timer += engine().time().deltaTime;

@@ -5,6 +5,7 @@
 // the menu.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ public:
     BallControllerOnline* ballController = nullptr;
     std::vector<engine::GameObject*> listSp;
     engine::GameObject* tarelka = nullptr;
+    // The scene's rockets, the launcher's twelve first, in its pool order.
+    std::vector<engine::GameObject*> rackets;
     bool isStartGame = false;
     bool isEndGame = false;
     bool cursorFocus = false;
@@ -68,6 +71,12 @@ public:
     // The saucer went (the service removed it): nobody keeps its launcher; a copy arriving later is
     // taken up again.
     void tarelkaGone(const engine::GameObject& saucer);
+
+    // --- the world's calls
+    // The launcher has fired a rocket of this colour (1..3).
+    void zapuskRocket(int tipe);
+    // A rocket flew into a noose loop marked by the satellite with this engine instance id.
+    void racketKillPetlya(std::uint64_t sputnId);
 
     // --- the way out
     void showPanelEnergy();

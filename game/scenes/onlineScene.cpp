@@ -1,4 +1,5 @@
-// The room's objects. The camera and the light are placed at the rig of the satellite's spawn pose and
+// The room's objects. The stations, the pick-ups and the rockets are the solo run's objects with the
+// room's controllers. The camera and the light are placed at the rig of the satellite's spawn pose and
 // joined to it when it is spawned. The satellite and the saucer are templates, built on every client
 // by their spawn key: the satellite with its three models, trail, smoke and fire and a name label that
 // turns with the camera; the saucer with its spinning model and its launcher.
@@ -13,18 +14,25 @@
 #include "engine/Ui.h"
 #include "engine/Visual.h"
 #include "game/core/UiBuilder.h"
+#include "game/flight/tarelkaScript.h"
+#include "game/flight/tuningOnlineScript.h"
 #include "game/online/BallControllerOnline.h"
 #include "game/online/GameOnlineManager.h"
 #include "game/online/OnlineManager.h"
+#include "game/online/RocketOnlineController.h"
 #include "game/online/RoomPump.h"
 #include "game/online/TarelkaOnlineController.h"
+#include "game/online/dopOnlineScript.h"
 #include "game/online/dopOnlineScriptRacket.h"
+#include "game/online/tunOnlineScript.h"
 #include "game/scenes/MenuLook.h"
 #include "game/scenes/RunHud.h"
+#include "game/scenes/soloRocketsSetup.h"
+#include "game/scenes/soloTuningSetup.h"
+#include "game/scenes/soloWorldSetup.h"
 #include "game/solo/LanguageScript2.h"
 #include "game/solo/SoloPhysics.h"
 #include "game/solo/forGameTextScript.h"
-#include "game/solo/tarelkaScript.h"
 
 namespace game {
 namespace {
@@ -139,12 +147,64 @@ GameObject& buildTarelka(engine::Engine& e, const platform::NetObject&) {
     auto& mesh = disc.addComponent<engine::MeshRenderer>();
     mesh.mesh = as::kMeshSaucer;
     mesh.color = Vec4(0.7f, 0.74f, 0.8f, 1);
-    saucer.addComponent<TarelkaOnlineController>();
-    saucer.addComponent<dopOnlineScriptRacket>();
+    auto& hum = saucer.addComponent<engine::AudioSource>();
+    hum.clip = as::kClipSaucerHum;
+    hum.loop = true;
+    hum.volume = 0;
+    auto& hunter = saucer.addComponent<TarelkaOnlineController>();
+    hunter.air = &air;
+    hunter.trAir = &air.transform();
+    hunter.script = air.getComponent<tarelkaScript>();
+    hunter.audio = &hum;
+    hunter.rb = saucer.getComponent<engine::Rigidbody>();
+    saucer.addComponent<dopOnlineScriptRacket>().tarelka = &saucer;
     return saucer;
 }
 
 // --- the world
+
+// The shared world every client holds: the stations, the two pick-ups and the twelve rockets, all
+// hidden until the room's events bring them out.
+void buildWorld(engine::Engine& e, GameOnlineManager& gm) {
+    GameObject& vishki = e.createObject("vishkaManager");
+    auto& stations = vishki.addComponent<dopOnlineScript>();
+    for (int i = 0; i < dopOnlineScript::kSlots; ++i) {
+        GameObject& g = buildStation(e, i);
+        stations.g[static_cast<std::size_t>(i)] = &g;
+        stations.t[static_cast<std::size_t>(i)] = &g.transform();
+    }
+
+    GameObject& tuning = e.createObject("tuningManager");
+    auto& pickUps = tuning.addComponent<tunOnlineScript>();
+    for (int k = 0; k < tunOnlineScript::kCount; ++k) {
+        GameObject& pu = buildPickUp(e, k);
+        const auto s = static_cast<std::size_t>(k);
+        pickUps.g[s] = &pu;
+        pickUps.t[s] = &pu.transform();
+        pickUps.gTuningScript[s] = pu.getComponent<tuningOnlineScript>();
+    }
+
+    // The rockets wait at the globe's surface under the saucer's spawn; each launch puts its rocket at
+    // the saucer.
+    GameObject& rest = e.createObject("racketRest");
+    const auto& p = OnlineManager::kTarelkaSpawn.position;
+    rest.transform().setPosition(Vec3(p[0], p[1], p[2]));
+    for (int tipe = 1; tipe <= dopOnlineScriptRacket::kColours; ++tipe) {
+        for (int i = 0; i < dopOnlineScriptRacket::slotsOf(tipe); ++i) {
+            const RocketParts r = buildRocketBody(e, rest.transform(), tipe, i);
+            auto& rc = r.go->addComponent<RocketOnlineController>();
+            rc.tipe = tipe;
+            rc.index = i;
+            rc.rb = r.body;
+            rc.collider = r.collider;
+            rc.snaryad = r.snaryad;
+            rc.trail = r.trail;
+            rc.vzriv = r.vzriv;
+            r.go->setActive(false);
+            gm.rackets.push_back(r.go);
+        }
+    }
+}
 
 void buildRig(engine::Engine& e, GameOnlineManager& gm) {
     // The satellite's spawn frame: camera and light join it there.
@@ -217,6 +277,7 @@ void buildOnlineScene(engine::Engine& e) {
     gm.zemlya = &body;
 
     buildRig(e, gm);
+    buildWorld(e, gm);
     gm.audioSpace = &runhud::sound(e, "audioSpace", nullptr, as::kClipSpaceAmbience, true, 0.45f);
 
     UiBuilder b(e);

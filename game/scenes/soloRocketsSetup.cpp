@@ -30,8 +30,9 @@ constexpr float kBlastVolume = 0.6f;
 // The hit marker's burst sits just outside the satellite's hull, toward the rocket's bearing.
 constexpr float kHitMarkerOffset = physics::kSputnikHullRadius + 0.3f;
 
-RocketController& buildRocket(engine::Engine& e, dopScriptRacket& launcher, const engine::Transform& saucer,
-                              int tipe, int slot) {
+}  // namespace
+
+RocketParts buildRocketBody(engine::Engine& e, const engine::Transform& saucer, int tipe, int slot) {
     const std::string name =
         std::string("racket") + kColourLetter[static_cast<std::size_t>(tipe - 1)] + std::to_string(slot);
     engine::GameObject& go = e.createObject(name, "racket");
@@ -70,15 +71,23 @@ RocketController& buildRocket(engine::Engine& e, dopScriptRacket& launcher, cons
     bang.clip = assets::kClipExplosion;
     bang.volume = kBlastVolume;
     vzriv.setActive(false);
+    return {&go, &body, &col, &snaryad, &trail, &vzriv};
+}
 
+namespace {
+
+RocketController& buildRocket(engine::Engine& e, dopScriptRacket& launcher, const engine::Transform& saucer,
+                              int tipe, int slot) {
+    const RocketParts p = buildRocketBody(e, saucer, tipe, slot);
+    engine::GameObject& go = *p.go;
     auto& rc = go.addComponent<RocketController>();
     rc.tipe = tipe;
     rc.index = slot;
-    rc.body = &body;
-    rc.collider = &col;
-    rc.snaryad = &snaryad;
-    rc.trail = &trail;
-    rc.vzriv = &vzriv;
+    rc.body = p.body;
+    rc.collider = p.collider;
+    rc.snaryad = p.snaryad;
+    rc.trail = p.trail;
+    rc.vzriv = p.vzriv;
     rc.scriptRackets = &launcher;
     go.setActive(false);
 

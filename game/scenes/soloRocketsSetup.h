@@ -3,14 +3,30 @@
 #pragma once
 
 namespace engine {
+class Collider;
 class Engine;
 class GameObject;
+class Rigidbody;
+class TrailRenderer;
+class Transform;
 }  // namespace engine
 
 namespace game {
 
 class BallController;
 class dopScriptRacket;
+
+// One rocket's object "racketW0".. (tag "racket", at the saucer's pose) with its body, collider,
+// projectile, trail and explosion; the caller adds its controller (solo or online) and hides it.
+struct RocketParts {
+    engine::GameObject* go;
+    engine::Rigidbody* body;
+    engine::Collider* collider;
+    engine::GameObject* snaryad;
+    engine::TrailRenderer* trail;
+    engine::GameObject* vzriv;
+};
+RocketParts buildRocketBody(engine::Engine& e, const engine::Transform& saucer, int tipe, int slot);
 
 // The launcher goes on the saucer (`tarelka`, or the object named "tarelka"; a scene without one is a
 // setup error). The rockets "racketW0".."racketW5", "racketY0".., "racketR0".. (tag "racket") start

@@ -7,13 +7,13 @@
 #include "engine/Engine.h"
 #include "engine/Physics.h"
 #include "engine/Visual.h"
+#include "game/flight/scaleScript.h"
+#include "game/flight/tuningOnlineScript.h"
 #include "game/solo/BallController.h"
 #include "game/solo/SoloPhysics.h"
 #include "game/solo/Sputnik2ScriptPaneli.h"
 #include "game/solo/animForCoins.h"
-#include "game/solo/scaleScript.h"
 #include "game/solo/tunScript.h"
-#include "game/solo/tuningOnlineScript.h"
 #include "game/solo/udavkaScript.h"
 
 namespace game {
@@ -38,6 +38,8 @@ constexpr Vec2 kMarkSize{1.3f, 1.3f};
 constexpr float kPetlyaScaleSpeed = 1.2f;
 constexpr Vec4 kPetlyaColour{1.0f, 0.78f, 0.35f, 1.0f};
 constexpr Vec3 kPetlyaGlow{0.6f, 0.4f, 0.1f};
+
+}  // namespace
 
 GameObject& buildPickUp(engine::Engine& e, int k) {
     GameObject& pu = e.createObject("tuning" + std::to_string(k), "tuning");
@@ -77,6 +79,8 @@ GameObject& buildPickUp(engine::Engine& e, int k) {
     pu.setActive(false);
     return pu;
 }
+
+namespace {
 
 udavkaScript& buildUdavka(engine::Engine& e, BallController& ball) {
     GameObject& root = e.createObject("udavka");

@@ -5,7 +5,8 @@
 
 namespace engine {
 class Engine;
-}
+class GameObject;
+}  // namespace engine
 
 namespace game {
 
@@ -17,5 +18,9 @@ class tunScript;
 // break-off rule on each wing of Sputnik 2, and the flight of the collect effects. Build the
 // satellite first: it takes the pool and the noose, and hears of a contact before the other side.
 tunScript& setupTuning(engine::Engine& e, BallController& ball);
+
+// One pick-up object "tuning<k>" (tag "tuning", hidden) with its trigger, cage and kind display
+// (tuningOnlineScript showing the first kind of its slot); the online room builds its pick-ups so too.
+engine::GameObject& buildPickUp(engine::Engine& e, int k);
 
 }  // namespace game

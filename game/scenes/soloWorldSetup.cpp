@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/Physics.h"
 #include "engine/Visual.h"
+#include "game/flight/tarelkaScript.h"
 #include "game/solo/BallController.h"
 #include "game/solo/GameManager.h"
 #include "game/solo/MusorController.h"
@@ -17,7 +18,6 @@
 #include "game/solo/TarelkaController.h"
 #include "game/solo/dopScript.h"
 #include "game/solo/dopScriptMusor.h"
-#include "game/solo/tarelkaScript.h"
 
 namespace game {
 
@@ -48,6 +48,32 @@ void addFlightBody(engine::GameObject& g) {
 
 }  // namespace
 
+engine::GameObject& buildStation(engine::Engine& e, int i) {
+    engine::GameObject& g = e.createObject("vishka" + std::to_string(i), "vishka");
+    auto& mesh = g.addComponent<engine::MeshRenderer>();
+    mesh.mesh = assets::kMeshStation;
+    mesh.color = Vec4(0.75f, 0.78f, 0.82f, 1);
+
+    auto& trigger = g.addComponent<engine::Collider>();
+    trigger.shape = engine::Collider::Shape::Capsule;
+    trigger.direction = 1;
+    trigger.radius = physics::kStationTriggerRadius;
+    trigger.height = physics::kStationTriggerHeight;
+    trigger.center = Vec3(0, physics::kStationTriggerHeight / 2, 0);
+    trigger.isTrigger = true;
+
+    engine::GameObject& beacon = e.createObject("beacon", "", &g);
+    beacon.transform().setLocalPosition(Vec3(0, assets::kStationBeaconHeight, 0));
+    auto& lamp = beacon.addComponent<engine::MeshRenderer>();
+    lamp.mesh = assets::kMeshBeacon;
+    lamp.color = Vec4(kBeaconGlow, 1);
+    lamp.emission = kBeaconGlow;
+    lamp.unlit = true;
+
+    g.setActive(false);
+    return g;
+}
+
 dopScript& setupStations(engine::Engine& e, BallController* ball) {
     engine::GameObject& manager = e.createObject("vishkaManager");
     auto& pool = manager.addComponent<dopScript>();
@@ -55,28 +81,7 @@ dopScript& setupStations(engine::Engine& e, BallController* ball) {
     pool.tipeManager = dopScript::kManagerSolo;
 
     for (int i = 0; i < dopScript::kSlots; ++i) {
-        engine::GameObject& g = e.createObject("vishka" + std::to_string(i), "vishka");
-        auto& mesh = g.addComponent<engine::MeshRenderer>();
-        mesh.mesh = assets::kMeshStation;
-        mesh.color = Vec4(0.75f, 0.78f, 0.82f, 1);
-
-        auto& trigger = g.addComponent<engine::Collider>();
-        trigger.shape = engine::Collider::Shape::Capsule;
-        trigger.direction = 1;
-        trigger.radius = physics::kStationTriggerRadius;
-        trigger.height = physics::kStationTriggerHeight;
-        trigger.center = Vec3(0, physics::kStationTriggerHeight / 2, 0);
-        trigger.isTrigger = true;
-
-        engine::GameObject& beacon = e.createObject("beacon", "", &g);
-        beacon.transform().setLocalPosition(Vec3(0, assets::kStationBeaconHeight, 0));
-        auto& lamp = beacon.addComponent<engine::MeshRenderer>();
-        lamp.mesh = assets::kMeshBeacon;
-        lamp.color = Vec4(kBeaconGlow, 1);
-        lamp.emission = kBeaconGlow;
-        lamp.unlit = true;
-
-        g.setActive(false);
+        engine::GameObject& g = buildStation(e, i);
         const auto s = static_cast<std::size_t>(i);
         pool.g[s] = &g;
         pool.t[s] = &g.transform();

@@ -24,6 +24,10 @@ inline constexpr int kMusorGroupCount = 6;
 // hidden until lit). The satellite, when given, gets the pool for its pointers and magnet.
 dopScript& setupStations(engine::Engine& e, BallController* ball);
 
+// One station object "vishka<i>" (tag "vishka", hidden) with its trigger and beacon; the online room
+// builds its stations so too.
+engine::GameObject& buildStation(engine::Engine& e, int i);
+
 // The saucer "tarelka" on the flight sphere, some way behind the satellite and heading for it, with
 // its spinning model and its hum. The run manager, when given, gets the hum to start and stop.
 TarelkaController& setupSaucer(engine::Engine& e, engine::GameObject* sputnik, GameManager* gm);

@@ -8,6 +8,7 @@
 #include "engine/Physics.h"
 #include "engine/StateDump.h"
 #include "engine/Visual.h"
+#include "game/flight/Pursuit.h"
 #include "game/solo/BallController.h"
 #include "game/solo/GameManager.h"
 #include "game/solo/dopScriptRacket.h"
@@ -32,11 +33,11 @@ void RocketController::fixedUpdate() {
 }
 
 int RocketController::turnCommand(float y) {
-    return y > 90 ? -1 : (y < 90 ? 1 : 0);
+    return flight::pursuitTurn(y);
 }
 
 float RocketController::pushFactor(float z) {
-    return z > kPushHaltDepth ? (z - kPushHaltDepth) / (kPushDepth - kPushHaltDepth) : z / -kPushHaltDepth;
+    return flight::pushFactor(z);
 }
 
 void RocketController::guidance(float dt) {

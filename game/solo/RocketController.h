@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "game/flight/Pursuit.h"
 
 namespace engine {
 class Collider;
@@ -28,8 +29,8 @@ public:
     static constexpr float kMinContactAge = 0.5f;
     // The push works inside this depth of the satellite: it brakes down to a halt at kPushHaltDepth
     // and drives the rocket backwards below it.
-    static constexpr float kPushDepth = 0.2f;
-    static constexpr float kPushHaltDepth = 0.1f;
+    static constexpr float kPushDepth = flight::kPushDepth;
+    static constexpr float kPushHaltDepth = flight::kPushHaltDepth;
     // A stopped rocket coasts to a halt: its velocity is scaled by this every step.
     static constexpr float kCoast = 0.9f;
     // Explosion: the body goes after kSnaryadDelay, the explosion kDisableDelay after that (2 s in all).

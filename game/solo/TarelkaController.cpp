@@ -7,8 +7,9 @@
 #include "engine/Engine.h"
 #include "engine/Physics.h"
 #include "engine/StateDump.h"
+#include "game/flight/Pursuit.h"
+#include "game/flight/tarelkaScript.h"
 #include "game/solo/GameManager.h"
-#include "game/solo/tarelkaScript.h"
 
 namespace game {
 
@@ -33,14 +34,11 @@ void TarelkaController::fixedUpdate() {
 }
 
 float TarelkaController::speedFactor(float g) {
-    if (g >= 10) return 1.0f;
-    if (g > 5) return (g - 5) / 5;
-    if (g < 5) return (5 - g) * -0.5f;
-    return 1.0f;  // exactly 5
+    return flight::saucerSpeedFactor(g);
 }
 
 float TarelkaController::humVolume(float g) {
-    return g > 7 ? 0.0f : (7 - g) / 20;
+    return flight::saucerHum(g);
 }
 
 void TarelkaController::hunt(float dt) {
@@ -48,7 +46,7 @@ void TarelkaController::hunt(float dt) {
     const engine::Vec3 target = trSputnik->position();
 
     const float y = engine::pursuitAngle(tr.position(), tr.up(), target);
-    naprP = y > 90 ? -1 : (y < 90 ? 1 : 0);
+    naprP = flight::pursuitTurn(y);
     if (script && ((naprP == -1 && script->rotSpeed > 0) || (naprP == 1 && script->rotSpeed < 0)))
         script->rotSpeed = -script->rotSpeed;
     if (naprP != 0) tr.rotateLocal(engine::Vec3(0, 0, 1), rotateSpeed * static_cast<float>(naprP) * dt);

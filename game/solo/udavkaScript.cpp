@@ -3,7 +3,7 @@
 
 #include "engine/Engine.h"
 #include "engine/StateDump.h"
-#include "game/solo/scaleScript.h"
+#include "game/flight/scaleScript.h"
 
 namespace game {
 

@@ -1,7 +1,8 @@
 // Several game clients' room service in one process, with no network: rooms with custom properties and
 // seats, the master client (the longest-present player after a master leaves), objects spawned by a
-// player or by the room with their poses, a leaver's objects removed for the others, and scene loads for
-// the whole room. Every client's callbacks run on its own deliver(), as the real service's do.
+// player or by the room with their poses and streams, a leaver's objects removed for the others, room
+// events by receiver group, a shared clock the test moves, and scene loads for the whole room. Every client's
+// callbacks run on its own deliver(), as the real service's do.
 #pragma once
 
 #include <algorithm>
@@ -135,7 +136,13 @@ public:
             for (const auto& [id, o] : room_->objects) out.push_back(view(o));
             return out;
         }
-        void writeStream(std::uint32_t, const platform::NetValues&) override {}
+        void writeStream(std::uint32_t id, const platform::NetValues& values) override {
+            if (!room_) return;
+            auto it = room_->objects.find(id);
+            if (it == room_->objects.end() || !view(it->second).isMine) return;
+            for (Client* c : room_->players)
+                if (c != this) c->post([id, values](platform::RoomListener& l) { l.onStream(id, values); });
+        }
         void setPose(std::uint32_t id, const platform::NetPose& pose) override {
             if (!room_) return;
             auto it = room_->objects.find(id);
@@ -149,8 +156,22 @@ public:
         }
 
         // --- events and clock
-        void raiseEvent(std::uint8_t, const platform::NetValues&, platform::EventReceivers, bool) override {}
-        double serverTime() const override { return 0; }
+        void raiseEvent(std::uint8_t code, const platform::NetValues& payload,
+                        platform::EventReceivers receivers, bool) override {
+            if (!room_) return;
+            const std::int32_t sender = actor_;
+            for (Client* c : room_->players) {
+                const bool to = receivers == platform::EventReceivers::All ||
+                                (receivers == platform::EventReceivers::Others && c != this) ||
+                                (receivers == platform::EventReceivers::MasterClient && c->isMasterClient());
+                if (to)
+                    c->post([code, payload, sender](platform::RoomListener& l) {
+                        l.onEvent(code, payload, sender);
+                    });
+            }
+            hub_.events.push_back({code, payload, receivers, sender});
+        }
+        double serverTime() const override { return hub_.clock; }
 
         // --- callbacks
         void addListener(platform::RoomListener* l) override { listeners_.push_back(l); }
@@ -219,6 +240,17 @@ public:
         std::vector<platform::RoomListener*> listeners_;
         std::deque<std::function<void(platform::RoomListener&)>> pending_;
     };
+
+    // Every room event raised, in order.
+    struct Event {
+        std::uint8_t code;
+        platform::NetValues payload;
+        platform::EventReceivers receivers;
+        std::int32_t sender;
+    };
+    std::vector<Event> events;
+    // The room's shared clock, as the test moves it.
+    double clock = 0;
 
     Client& client() {
         clients_.push_back(std::make_unique<Client>(*this));

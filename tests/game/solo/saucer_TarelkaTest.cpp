@@ -8,10 +8,10 @@
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Physics.h"
+#include "game/flight/tarelkaScript.h"
 #include "game/scenes/soloWorldSetup.h"
 #include "game/solo/GameManager.h"
 #include "game/solo/TarelkaController.h"
-#include "game/solo/tarelkaScript.h"
 #include "platform/MemorySettingsStore.h"
 #include "platform/Services.h"
 

@@ -5,7 +5,7 @@
 
 #include "assets/Assets.h"
 #include "engine/Ui.h"
-#include "game/solo/scaleScript.h"
+#include "game/flight/scaleScript.h"
 #include "game/solo/udavkaScript.h"
 #include "tests/game/solo/TuningHelpers.h"
 

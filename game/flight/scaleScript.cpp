@@ -1,5 +1,5 @@
 // A loop's fade and its marking.
-#include "game/solo/scaleScript.h"
+#include "game/flight/scaleScript.h"
 
 #include "engine/Engine.h"
 #include "engine/StateDump.h"

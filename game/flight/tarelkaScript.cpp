@@ -1,5 +1,5 @@
 // The saucer model's spin.
-#include "game/solo/tarelkaScript.h"
+#include "game/flight/tarelkaScript.h"
 
 #include "engine/Transform.h"
 
