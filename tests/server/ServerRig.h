@@ -3,14 +3,19 @@
 // HTTP calls.
 #pragma once
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -83,9 +88,15 @@ public:
         if (root_) run("chown -R postgres " + dir_.path().string());
         run(as() + std::string(kBin) + "/initdb -A trust -U zorvex -D " + data.string() + " >" +
             (dir_.path() / "initdb.log").string() + " 2>&1");
-        run(as() + std::string(kBin) + "/pg_ctl -D " + data.string() + " -l " +
-            (dir_.path() / "pg.log").string() + " -w -o \"-p " + std::to_string(port_) + " -k " +
-            dir_.path().string() + " -c listen_addresses=127.0.0.1 -c fsync=on\" start >/dev/null");
+        const std::string start = as() + std::string(kBin) + "/pg_ctl -D " + data.string() + " -l " +
+                                  (dir_.path() / "pg.log").string() + " -w -o \"-p " + std::to_string(port_) +
+                                  " -k " + dir_.path().string() +
+                                  " -c listen_addresses=127.0.0.1\" start >/dev/null";
+        if (std::system(start.c_str()) != 0) {
+            std::ifstream log(dir_.path() / "pg.log");
+            throw std::runtime_error("PostgreSQL did not start: " +
+                                     std::string(std::istreambuf_iterator<char>(log), {}));
+        }
         started_ = true;
     }
     ~TestPostgres() {
@@ -109,10 +120,18 @@ public:
     }
 
     static int freePort() {
-        httplib::Server probe;
-        const int port = probe.bind_to_any_port("127.0.0.1");
-        probe.stop();
-        return port;
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+            close(fd);
+            throw std::runtime_error("no free port");
+        }
+        close(fd);
+        return ntohs(a.sin_port);
     }
 
 private:
