@@ -125,6 +125,7 @@ int GameApp::run() {
     disk.log = [&engine](const std::string& line) { engine.log().warning(line); };
     // A fresh install races against the recorded runs that come with the tables.
     disk.shippedRuns = game::StationTable::dataDir() / "records" / "shipped.txt";
+    disk.recordsUrl = m.opt.records;
     if (!m.opt.clock.empty()) disk.clockAt = platform::Clock::parseIso(m.opt.clock);
     // A seeded run starts its clock at a moment of its seed's, in UTC, so it repeats on any machine.
     if (!disk.clockAt && m.opt.seed)

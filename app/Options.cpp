@@ -76,6 +76,8 @@ Options:
   --record FILE          write the run to FILE as it is played: its start, every frame's
                          input and clock, and fingerprints of the world
   --replay FILE          play a recorded run back, in the window (or --headless), and check it
+  --records URL          race against the runs of a records service (http://HOST:PORT); the
+                         stored setting "recordsUrl" does the same; without either, runs stay here
                          ends in the recorded world (the player's own progress is not touched)
   --analytics            print the stored level-end analytics events and exit
   --ads-fail-load        simulated adverts: every load fails
@@ -139,6 +141,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(o.record)) return false;
         } else if (a == "--replay") {
             if (!value(o.replay)) return false;
+        } else if (a == "--records") {
+            if (!value(o.records)) return false;
         } else if (a == "--scene") {
             if (!value(o.scene)) return false;
         } else if (a == "--screenshot") {

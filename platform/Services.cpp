@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "platform/Analytics.h"
+#include "platform/HttpRecordsStore.h"
 #include "platform/MemoryAnalytics.h"
 #include "platform/MemorySettingsStore.h"
 #include "platform/RecordsStore.h"
@@ -43,7 +44,15 @@ Services::Services(OnDisk setup) {
     }
 
     analytics_ = std::make_unique<SqliteAnalytics>(setup.dataDir, *clock_, setup.log);
-    records_ = std::make_unique<SqliteRecordsStore>(setup.dataDir, setup.log, setup.shippedRuns);
+    // The records service when one is named (the command line's, else the stored one); the store on the
+    // device otherwise.
+    const std::string recordsUrl =
+        !setup.recordsUrl.empty() ? setup.recordsUrl : store_->getString(kRecordsUrlKey);
+    if (!recordsUrl.empty())
+        records_ =
+            std::make_unique<HttpRecordsStore>(HttpRecordsStore::Setup{recordsUrl, setup.dataDir, setup.log});
+    else
+        records_ = std::make_unique<SqliteRecordsStore>(setup.dataDir, setup.log, setup.shippedRuns);
 
     if (setup.system) {
         system_ = std::move(setup.system);

@@ -36,6 +36,9 @@ class Services {
 public:
     // The store key of the advert network's settings ("delay=0.5 fill=0.8", items separated by spaces).
     static constexpr const char* kAdsSettingsKey = "adsSettings";
+    // The store key of the records service's address ("http://host:port"); empty or missing: the race's
+    // records stay on the device.
+    static constexpr const char* kRecordsUrlKey = "recordsUrl";
 
     struct OnDisk {
         std::filesystem::path dataDir{};
@@ -53,6 +56,9 @@ public:
         LogSink log{};
         // The runs a new records store starts with (a ShippedRuns file); none when empty.
         std::filesystem::path shippedRuns{};
+        // The records service to use instead of the store on the device (the command line's); without
+        // one, the stored kRecordsUrlKey, if any.
+        std::string recordsUrl{};
     };
 
     struct InMemory {

@@ -377,6 +377,10 @@ void LobyGonkiManager::vosprZvuk(int c) {
 bool LobyGonkiManager::deviceOnline() const {
     const engine::Engine& e = engine();
     const platform::SystemServices* sys = e.service<platform::SystemServices>();
+    // Behind a records service, the connection is the service answering its health check.
+    if (const platform::RecordsStore* service = e.service<platform::RecordsStore>();
+        service && !service->onDevice())
+        return service->serviceUp();
     if (sys && sys->isReachable()) return true;
     const platform::RecordsStore* records = e.service<platform::RecordsStore>();
     return records && records->onDevice();

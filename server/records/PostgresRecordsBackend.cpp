@@ -145,6 +145,9 @@ PostgresRecordsBackend::PostgresRecordsBackend(const std::string& conninfo, std:
     for (std::size_t i = 0; i < std::max<std::size_t>(connections, 1); ++i) {
         auto c = std::make_unique<Connection>();
         c->conn = PQconnectdb(conninfo.c_str());
+        // "already exists, skipping" and the like are not worth a line each.
+        PQsetNoticeProcessor(
+            c->conn, [](void*, const char*) {}, nullptr);
         if (PQstatus(c->conn) != CONNECTION_OK)
             throw BackendError("cannot connect to PostgreSQL: " + c->error());
         if (i == 0) {

@@ -147,6 +147,63 @@ private:
     int databases_ = 0;
 };
 
+// A real `zorvex-server records` process on a free loopback port, without rate limits; killed at the end.
+class ServerProcess {
+public:
+    explicit ServerProcess(const std::string& db, std::vector<std::string> extra = {}) {
+        port_ = TestPostgres::freePort();
+        int out[2];
+        if (pipe(out) != 0) throw std::runtime_error("pipe");
+        std::vector<std::string> args = {
+            ZORVEX_SERVER_EXE, "records", "--db",          db, "--port", std::to_string(port_),
+            "--query-rate",    "0",       "--upload-rate", "0"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            close(out[1]);
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        // Serving once it says so.
+        FILE* in = fdopen(out[0], "r");
+        char line[512];
+        if (!in || !std::fgets(line, sizeof line, in) ||
+            std::string(line).find("serving") == std::string::npos) {
+            if (in) std::fclose(in);
+            kill();
+            throw std::runtime_error("zorvex-server records did not start on " + db);
+        }
+        out_ = in;
+    }
+    ~ServerProcess() {
+        kill();
+        if (out_) std::fclose(out_);
+    }
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    void kill(int signal = SIGKILL) {
+        if (pid_ <= 0) return;
+        ::kill(pid_, signal);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+    int port() const { return port_; }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+    FILE* out_ = nullptr;
+};
+
 #define ZORVEX_NEED_POSTGRES()                      \
     if (!::server::test::TestPostgres::available()) \
     GTEST_SKIP() << "PostgreSQL 15 is not installed (" << ::server::test::TestPostgres::kBin << ")"
