@@ -110,7 +110,8 @@ void HttpRecordsStore::run() {
         {
             std::unique_lock lock(mutex_);
             wake_.wait_until(lock, nextTry, [&] { return stopping_ || retry_ || !jobs_.empty(); });
-            if (stopping_) break;
+            // Calls made before closing still go out (an upload among them is kept if it cannot).
+            if (stopping_ && jobs_.empty()) break;
             if (!jobs_.empty()) {
                 job = std::move(jobs_.front());
                 jobs_.pop_front();

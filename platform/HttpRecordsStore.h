@@ -43,6 +43,7 @@ public:
     // knows at start-up whether the service is there. Throws std::runtime_error on a URL it cannot use
     // or a records.db it cannot open.
     explicit HttpRecordsStore(Setup setup);
+    // Finishes the calls already made (each bounded by the timeout), then stops the worker.
     ~HttpRecordsStore() override;
     HttpRecordsStore(const HttpRecordsStore&) = delete;
     HttpRecordsStore& operator=(const HttpRecordsStore&) = delete;

@@ -222,6 +222,17 @@ std::optional<RunCheck::Verdict> checkPath(const Run& run, std::size_t elements,
 
 }  // namespace
 
+bool RunCheck::defaultName(const std::string& name) {
+    constexpr std::string_view prefix = "Sputnik";
+    if (name.size() <= prefix.size() || name.size() > prefix.size() + 5 ||
+        name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    if (name[prefix.size()] == '0') return false;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i)
+        if (name[i] < '0' || name[i] > '9') return false;
+    return true;
+}
+
 double RunCheck::maxStep() {
     float fastest = 0;
     for (int m = 0; m < SputnikModels::kModelCount; ++m)
@@ -244,7 +255,7 @@ RunCheck::Verdict RunCheck::check(const std::string& collection,
     std::size_t elements = 0;
     if (auto v = checkBlobs(run, elements)) return *v;
     if (auto v = checkPath(run, elements, g)) return *v;
-    const bool named = nameOk ? nameOk(run.name) : filter::getRecenz(run.name);
+    const bool named = defaultName(run.name) || (nameOk ? nameOk(run.name) : filter::getRecenz(run.name));
     if (!named) return refuse(Reason::NameRefused, "name", "refused by the filter");
     return {};
 }

@@ -61,6 +61,10 @@ public:
 
     using NameCheck = std::function<bool(const std::string&)>;
 
+    // The name the game gives a player who has not chosen one, "Sputnik" and a number 1..99999. The
+    // filter refuses it (it reads a listed word in it), so it is let through before the filter is asked.
+    static bool defaultName(const std::string& name);
+
     // The longest step between two samples (units).
     static double maxStep();
 

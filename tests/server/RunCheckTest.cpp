@@ -170,6 +170,19 @@ TEST(RunCheck, ForgedRunsAreRefusedWithTheirReason) {
         EXPECT_EQ(v.field, f.field) << f.what;
     }
     EXPECT_EQ(RunCheck::check("nowhere", completed().fields, anyName).reason, RunCheck::Reason::UnknownRoute);
+    // The game's own name for a player without one passes whatever the filter says; near misses do not.
+    const auto refuseAll = [](const std::string&) { return false; };
+    for (const char* name : {"Sputnik1", "Sputnik99999"})
+        EXPECT_TRUE(RunCheck::check("vladivostokmoskva", with(completed().fields, "name", std::string(name)),
+                                    refuseAll)
+                        .ok())
+            << name;
+    for (const char* name : {"Sputnik", "Sputnik0", "Sputnik100000", "Sputnik12a", "sputnik5", "xSputnik5"})
+        EXPECT_EQ(RunCheck::check("vladivostokmoskva", with(completed().fields, "name", std::string(name)),
+                                  refuseAll)
+                      .reason,
+                  RunCheck::Reason::NameRefused)
+            << name;
     Fields missing = completed().fields;
     missing.pop_back();
     EXPECT_EQ(RunCheck::check("vladivostokmoskva", missing, anyName).field, "angle");
