@@ -26,6 +26,7 @@ std::unique_ptr<httplib::Client> client(const std::string& url, std::chrono::mil
     c->set_read_timeout(sec.count(), usec.count());
     c->set_write_timeout(sec.count(), usec.count());
     c->set_keep_alive(true);
+    c->set_tcp_nodelay(true);
     return c;
 }
 

@@ -235,15 +235,39 @@ platform::RecordAddResult PostgresRecordsBackend::add(const std::string& collect
 }
 
 void PostgresRecordsBackend::addMany(const std::vector<platform::ShippedRun>& runs, bool shipped) {
+    // Multi-row inserts of up to kRows runs that have the same fields, all in one transaction.
+    constexpr std::size_t kRows = 400;
     Lease c(*this);
     c->exec("BEGIN");
     try {
-        for (const platform::ShippedRun& run : runs) {
-            const RecordsSchema::Sql sql =
-                RecordsSchema::insert(run.collection, run.fields, shipped, RecordsSchema::Dialect::Postgres);
+        for (std::size_t i = 0; i < runs.size();) {
+            const auto& first = runs[i].fields;
+            const auto sameFields = [&](const platform::ShippedRun& r) {
+                if (r.fields.size() != first.size()) return false;
+                for (std::size_t k = 0; k < first.size(); ++k)
+                    if (r.fields[k].name != first[k].name) return false;
+                return true;
+            };
+            std::size_t end = i + 1;
+            while (end < runs.size() && end - i < kRows && sameFields(runs[end])) ++end;
+            // The first run's statement checks its field names; the others share its columns.
+            RecordsSchema::Sql sql =
+                RecordsSchema::insert(runs[i].collection, first, shipped, RecordsSchema::Dialect::Postgres);
             if (!sql.ok()) throw BackendError(sql.error);
-            Result r(c->run(sql));
-            if (!r.ok()) throw BackendError(std::string("PostgreSQL: ") + PQresultErrorMessage(r.r));
+            sql.text.erase(sql.text.rfind(" RETURNING id"));
+            for (std::size_t r = i + 1; r < end; ++r) {
+                std::string row = "(";
+                sql.params.emplace_back(runs[r].collection);
+                row += "$" + std::to_string(sql.params.size());
+                for (const auto& f : runs[r].fields) {
+                    sql.params.push_back(f.value);
+                    row += ", $" + std::to_string(sql.params.size());
+                }
+                sql.text += ", " + row + (shipped ? ", 1)" : ")");
+            }
+            Result res(c->run(sql));
+            if (!res.ok()) throw BackendError(std::string("PostgreSQL: ") + PQresultErrorMessage(res.r));
+            i = end;
         }
         c->exec("COMMIT");
     } catch (...) {

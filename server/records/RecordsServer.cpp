@@ -31,6 +31,8 @@ RecordsServer::RecordsServer(std::unique_ptr<RecordsBackend> backend, Options op
       uploadLimit_(options_.uploadRate, options_.uploadBurst) {
     http_->set_payload_max_length(kMaxBody);
     http_->set_keep_alive_max_count(1000);
+    // Headers and body go out in separate writes: without this each answer waits for a delayed ACK.
+    http_->set_tcp_nodelay(true);
     const int threads = options_.threads < 1 ? 1 : options_.threads;
     http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     routes();

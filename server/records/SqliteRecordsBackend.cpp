@@ -86,6 +86,7 @@ platform::RecordAddResult SqliteRecordsBackend::add(const std::string& collectio
         result.error = sql.error;
         return result;
     }
+    std::lock_guard write(writeMutex_);
     Lease c(*this);
     try {
         auto& insert = c->statement(sql.text);
@@ -99,6 +100,7 @@ platform::RecordAddResult SqliteRecordsBackend::add(const std::string& collectio
 }
 
 void SqliteRecordsBackend::addMany(const std::vector<platform::ShippedRun>& runs, bool shipped) {
+    std::lock_guard write(writeMutex_);
     Lease c(*this);
     try {
         SqliteDatabase::Transaction tx(*c->db);

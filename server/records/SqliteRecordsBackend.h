@@ -38,6 +38,8 @@ private:
     class Lease;
 
     std::filesystem::path file_;
+    // SQLite takes one writer at a time: writers queue here rather than spin on the file's lock.
+    std::mutex writeMutex_;
     std::mutex mutex_;
     std::condition_variable free_;
     std::vector<std::unique_ptr<Connection>> idle_;

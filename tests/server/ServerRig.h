@@ -147,6 +147,7 @@ private:
     int databases_ = 0;
 };
 
+#ifdef ZORVEX_SERVER_EXE
 // A real `zorvex-server records` process on a free loopback port, without rate limits; killed at the end.
 class ServerProcess {
 public:
@@ -203,6 +204,8 @@ private:
     int port_ = 0;
     FILE* out_ = nullptr;
 };
+
+#endif
 
 #define ZORVEX_NEED_POSTGRES()                      \
     if (!::server::test::TestPostgres::available()) \
