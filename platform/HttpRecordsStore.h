@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,7 +50,7 @@ public:
     HttpRecordsStore& operator=(const HttpRecordsStore&) = delete;
 
     bool onDevice() const override { return false; }
-    bool serviceUp() const override { return up_.load(); }
+    std::optional<bool> serviceUp() const override { return up_.load(); }
     void get(const RecordQuery& query, QueryDone done) override;
     void add(const std::string& collection, std::vector<RecordField> fields, AddDone done) override;
     std::size_t deliver() override;

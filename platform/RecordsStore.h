@@ -105,9 +105,9 @@ public:
 
     // True when the store is on this device and needs no network (the embedded one).
     virtual bool onDevice() const = 0;
-    // True while the store can answer: always for one on the device; for a service, while its last
-    // health check succeeded. The race's connection rule reads it.
-    virtual bool serviceUp() const { return onDevice(); }
+    // Whether the records service answers, by its last health check; nullopt for a store that has no
+    // service to check (the one on the device, doubles). The race's connection rule reads it.
+    virtual std::optional<bool> serviceUp() const { return std::nullopt; }
 
     // Reads from the store itself, never from a cache. `done` runs from a later deliver().
     virtual void get(const RecordQuery& query, QueryDone done) = 0;

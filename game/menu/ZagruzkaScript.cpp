@@ -27,7 +27,7 @@ bool ZagruzkaScript::cloudServicesAvailable(const engine::Engine& e) {
     // The app hands the analytics store to the engine only once it has opened; a records service must
     // answer its health check too.
     const platform::RecordsStore* records = e.service<platform::RecordsStore>();
-    return e.service<platform::Analytics>() != nullptr && (!records || records->serviceUp());
+    return e.service<platform::Analytics>() != nullptr && (!records || records->serviceUp().value_or(true));
 }
 
 platform::AdService* ZagruzkaScript::ads() const {

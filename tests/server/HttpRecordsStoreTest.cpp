@@ -35,7 +35,7 @@ TEST(HttpRecordsStore, AnswersComeThroughDeliverInCallOrderOnTheCallersThread) {
     TempDir dir;
     LocalServer s(std::make_unique<SqliteRecordsBackend>(dir.path() / "r.db", 2));
     HttpRecordsStore store(setup(s.url()));
-    EXPECT_TRUE(store.serviceUp());
+    EXPECT_EQ(store.serviceUp(), true);
     EXPECT_FALSE(store.onDevice());
 
     std::vector<std::string> order;
@@ -67,7 +67,7 @@ TEST(HttpRecordsStore, AnUploadThatCannotBeSentIsKeptAndSentWhenTheServiceAnswer
     const auto& run = shippedRuns().front();
     {
         HttpRecordsStore store(setup(url, game.path()));
-        EXPECT_FALSE(store.serviceUp()) << "nothing listens there";
+        EXPECT_EQ(store.serviceUp(), false) << "nothing listens there";
         std::optional<platform::RecordAddResult> got;
         store.add(run.collection, run.fields, [&](platform::RecordAddResult r) { got = r; });
         ASSERT_TRUE(waitFor(store, [&] { return got.has_value(); }));
@@ -79,7 +79,7 @@ TEST(HttpRecordsStore, AnUploadThatCannotBeSentIsKeptAndSentWhenTheServiceAnswer
     o.port = port;
     LocalServer s(std::make_unique<SqliteRecordsBackend>(service.path() / "r.db", 2), o);
     HttpRecordsStore store(setup(url, game.path()));
-    EXPECT_TRUE(store.serviceUp());
+    EXPECT_EQ(store.serviceUp(), true);
     ASSERT_TRUE(waitFor(store, [&] { return store.pendingCount() == 0; }));
     EXPECT_EQ(s.server.backend().count(), 1u);
 
@@ -104,7 +104,7 @@ TEST(HttpRecordsStore, TheGameUsesTheServiceNamedOnTheCommandLineOrStored) {
         platform::Services services(std::move(disk));
         ASSERT_NE(services.records(), nullptr);
         EXPECT_FALSE(services.records()->onDevice());
-        EXPECT_TRUE(services.records()->serviceUp());
+        EXPECT_EQ(services.records()->serviceUp(), true);
         services.store().setString(platform::Services::kRecordsUrlKey, "http://127.0.0.1:1");
     }
     platform::Services::OnDisk disk;
@@ -112,7 +112,7 @@ TEST(HttpRecordsStore, TheGameUsesTheServiceNamedOnTheCommandLineOrStored) {
     disk.log = [](const std::string&) {};
     platform::Services stored(std::move(disk));
     EXPECT_FALSE(stored.records()->onDevice());
-    EXPECT_FALSE(stored.records()->serviceUp()) << "the stored address, where nothing answers";
+    EXPECT_EQ(stored.records()->serviceUp(), false) << "the stored address, where nothing answers";
 
     EXPECT_THROW(HttpRecordsStore(setup("ftp://somewhere")), std::runtime_error);
 }

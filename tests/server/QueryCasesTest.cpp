@@ -126,7 +126,7 @@ TEST(QueryCases, TheServiceOnSqlite) {
     LocalServer s(std::make_unique<SqliteRecordsBackend>(dir.path() / "records.db", 4));
     fill(s.server.backend());
     platform::HttpRecordsStore store({s.url(), {}, [](const std::string&) {}});
-    EXPECT_TRUE(store.serviceUp());
+    EXPECT_EQ(store.serviceUp(), true);
     expectCases(store, "sqlite");
 }
 
@@ -136,7 +136,7 @@ TEST(QueryCases, TheServiceOnPostgresql) {
     LocalServer s(std::make_unique<PostgresRecordsBackend>(pg.url(), 4));
     fill(s.server.backend());
     platform::HttpRecordsStore store({s.url(), {}, [](const std::string&) {}});
-    EXPECT_TRUE(store.serviceUp());
+    EXPECT_EQ(store.serviceUp(), true);
     expectCases(store, "postgresql");
 }
 
