@@ -1,7 +1,7 @@
 // Bodies a records service client can send, and answers the game reads back: the first byte picks the
 // decoder (a query, a document's fields, a list of documents); the rest is the body. Nothing may crash;
 // what decodes encodes back to the same thing; a decoded upload goes through the run check, which
-// either passes it or names a reason and a field.
+// either passes it or says why not.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzzCheck(nan || again == fields, "the same fields back");
             const auto v =
                 game::RunCheck::check("vladivostokmoskva", fields, [](const std::string&) { return true; });
-            fuzzCheck(v.ok() || !v.field.empty(), "a refused run names its field");
+            fuzzCheck(v.ok() || !v.detail.empty(), "a refused run says why");
         } else {
             fuzzCheck(!error.error.empty(), "a refusal says why");
         }
