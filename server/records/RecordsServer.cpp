@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <utility>
@@ -137,7 +138,15 @@ int RecordsServer::start() {
         throw std::runtime_error("cannot listen on " + options_.host + ":" + std::to_string(options_.port));
     thread_ = std::thread([this] { http_->listen_after_bind(); });
     // Serving once the listener runs: a caller may connect the moment this returns.
-    while (!http_->is_running()) std::this_thread::yield();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!http_->is_running()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            stop();
+            throw std::runtime_error("the records service did not start listening on port " +
+                                     std::to_string(port_));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return port_;
 }
 
