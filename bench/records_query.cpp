@@ -119,8 +119,9 @@ void BM_QueryPostgresql(benchmark::State& state) {
 }
 BENCHMARK(BM_QueryPostgresql)->Iterations(20000)->UseRealTime();
 
-// Over HTTP: the body the game sends, the answer parsed as the game parses it. Arg 1: the 300 runs with
-// full-size paths (three of them in every answer).
+// Over HTTP: the body the game sends, the answer parsed as the game parses it. First argument 1: the 300
+// runs with full-size paths (three of them in every answer); second argument 1: the answer in CBOR, as
+// the game asks for it, 0 in JSON with base64 blobs.
 void BM_QueryHttp(benchmark::State& state) {
     httplib::Client client("127.0.0.1", Stores::get().httpPort());
     client.set_keep_alive(true);
@@ -129,15 +130,19 @@ void BM_QueryHttp(benchmark::State& state) {
     std::uniform_int_distribution<int> big(160000, 160290);
     std::vector<double> us;
     std::size_t bytes = 0;
+    const bool cbor = state.range(1) != 0;
+    const auto format = cbor ? platform::RecordsJson::Format::Cbor : platform::RecordsJson::Format::Json;
+    httplib::Headers accept;
+    if (cbor) accept.emplace("Accept", platform::RecordsJson::kCborType);
     for (auto _ : state) {
         auto q = bench::raceQuery(rng);
         if (state.range(0)) q = platform::RecordQuery("ostrova").orderBy("score").startAt(big(rng)).limit(3);
         us.push_back(bench::timedUs([&] {
-            auto r = client.Post("/v1/collections/" + q.collection() + "/query",
+            auto r = client.Post("/v1/collections/" + q.collection() + "/query", accept,
                                  platform::RecordsJson::encodeQuery(q), "application/json");
             std::vector<platform::RecordDocument> docs;
             platform::WireError e;
-            if (!r || r->status != 200 || !platform::RecordsJson::decodeDocuments(r->body, docs, e))
+            if (!r || r->status != 200 || !platform::RecordsJson::decodeDocuments(r->body, docs, e, format))
                 state.SkipWithError("a query failed");
             else
                 bytes += r->body.size();
@@ -146,7 +151,7 @@ void BM_QueryHttp(benchmark::State& state) {
     report(state, us);
     state.counters["answer_bytes"] = static_cast<double>(bytes) / static_cast<double>(us.size());
 }
-BENCHMARK(BM_QueryHttp)->Arg(0)->Arg(1)->Iterations(10000)->UseRealTime();
+BENCHMARK(BM_QueryHttp)->Args({0, 1})->Args({1, 1})->Args({1, 0})->Iterations(10000)->UseRealTime();
 
 // The run check of a 150 s upload, the name through the game's filter.
 void BM_RunCheck150s(benchmark::State& state) {

@@ -1,7 +1,7 @@
 // Bodies a records service client can send, and answers the game reads back: the first byte picks the
-// decoder (a query, a document's fields, a list of documents); the rest is the body. Nothing may crash;
-// what decodes encodes back to the same thing; a decoded upload goes through the run check, which
-// either passes it or says why not.
+// decoder (a query, a document's fields, a list of documents in JSON or in CBOR); the rest is the body.
+// Nothing may crash; what decodes encodes back to the same thing; a decoded upload goes through the run
+// check, which either passes it or says why not.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,7 +14,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    const int which = data[0] % 3;
+    const int which = data[0] % 4;
     const std::string_view body(reinterpret_cast<const char*>(data + 1), size - 1);
     platform::WireError error;
     if (which == 0) {
@@ -51,9 +51,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzzCheck(!error.error.empty(), "a refusal says why");
         }
     } else {
+        const auto format =
+            which == 2 ? platform::RecordsJson::Format::Json : platform::RecordsJson::Format::Cbor;
         std::vector<platform::RecordDocument> docs;
-        if (!platform::RecordsJson::decodeDocuments(body, docs, error))
+        if (platform::RecordsJson::decodeDocuments(body, docs, error, format)) {
+            // An answer encodes back in its own form to the same documents, and in the other without fault.
+            std::vector<platform::RecordDocument> again;
+            fuzzCheck(platform::RecordsJson::decodeDocuments(
+                          platform::RecordsJson::encodeDocuments(docs, format), again, error, format),
+                      "an encoded answer decodes");
+            const auto other =
+                which == 2 ? platform::RecordsJson::Format::Cbor : platform::RecordsJson::Format::Json;
+            std::vector<platform::RecordDocument> unused;
+            fuzzCheck(platform::RecordsJson::decodeDocuments(
+                          platform::RecordsJson::encodeDocuments(docs, other), unused, error, other),
+                      "the other form decodes");
+            bool nan = false;
+            for (const auto& d : docs)
+                for (const auto& f : d.fields)
+                    if (const auto* r = std::get_if<double>(&f.value)) nan = nan || *r != *r;
+            fuzzCheck(nan || again == docs, "the same documents back");
+        } else {
             fuzzCheck(!error.error.empty(), "a refusal says why");
+        }
     }
     return 0;
 }

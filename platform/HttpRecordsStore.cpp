@@ -196,13 +196,17 @@ std::size_t HttpRecordsStore::pendingCount() const {
 void HttpRecordsStore::get(const RecordQuery& query, QueryDone done) {
     post([this, query, done = std::move(done)]() mutable {
         RecordQueryResult result;
-        auto r = client_->Post("/v1/collections/" + query.collection() + "/query",
+        const httplib::Headers accept{{"Accept", RecordsJson::kCborType}};
+        auto r = client_->Post("/v1/collections/" + query.collection() + "/query", accept,
                                RecordsJson::encodeQuery(query), "application/json");
         up_ = static_cast<bool>(r) && r->status < 500;
         WireError e;
+        const auto format = r && r->get_header_value("Content-Type") == RecordsJson::kCborType
+                                ? RecordsJson::Format::Cbor
+                                : RecordsJson::Format::Json;
         if (!r || r->status != 200)
             result.error = callError(r);
-        else if (!RecordsJson::decodeDocuments(r->body, result.documents, e))
+        else if (!RecordsJson::decodeDocuments(r->body, result.documents, e, format))
             result.error = "a records answer that cannot be read: " + e.error;
         answer([result = std::move(result), done = std::move(done)]() mutable {
             if (done) done(std::move(result));

@@ -12,6 +12,57 @@ namespace {
 
 using nlohmann::json;
 
+// Whether a CBOR body is one well-formed item the library can read without running the stack out: its
+// reader recurses per nesting level and per chunk of an indefinite length, so nesting is bounded, and
+// indefinite lengths and tags (which our answers never use) are refused. Walked with a stack of its own.
+bool plainCbor(std::string_view body) {
+    constexpr std::size_t kMaxDepth = 16;
+    const std::size_t n = body.size();
+    std::vector<std::uint64_t> open{1};  // items still to read in each open container; the top item
+    std::size_t i = 0;
+    while (!open.empty()) {
+        if (open.back() == 0) {
+            open.pop_back();
+            continue;
+        }
+        --open.back();
+        if (i >= n) return false;
+        const auto head = static_cast<std::uint8_t>(body[i++]);
+        const int major = head >> 5, info = head & 31;
+        std::uint64_t v = static_cast<std::uint64_t>(info);
+        if (info >= 24) {
+            if (info > 27) return false;
+            const std::size_t len = std::size_t{1} << (info - 24);
+            if (n - i < len) return false;
+            v = 0;
+            for (std::size_t k = 0; k < len; ++k) v = v << 8 | static_cast<std::uint8_t>(body[i++]);
+        }
+        switch (major) {
+            case 2:
+            case 3:
+                if (v > n - i) return false;
+                i += static_cast<std::size_t>(v);
+                break;
+            case 4:
+            case 5:
+                // Every item takes a byte at least, so a count beyond what is left is a lie.
+                if (v > n - i || open.size() > kMaxDepth) return false;
+                open.push_back(major == 4 ? v : 2 * v);
+                break;
+            case 6:
+                return false;
+            default:
+                break;
+        }
+    }
+    return i == n;
+}
+
+// Text that is not UTF-8 (a CBOR answer can carry it) becomes U+FFFD rather than an exception.
+std::string dump(const json& j) {
+    return j.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 bool fail(WireError& error, std::string text, std::string field) {
     error = {std::move(text), std::move(field)};
     return false;
@@ -20,7 +71,11 @@ bool fail(WireError& error, std::string text, std::string field) {
 // A body as JSON; nothing is thrown for bad text (and the depth of what is accepted is what a body of
 // bounded size can hold).
 bool parse(std::string_view body, json& out, WireError& error) {
-    out = json::parse(body.begin(), body.end(), nullptr, false);
+    try {
+        out = json::parse(body.begin(), body.end(), nullptr, false);
+    } catch (const json::exception&) {
+        out = json(json::value_t::discarded);
+    }
     if (out.is_discarded()) return fail(error, "the body is not JSON", "");
     if (!out.is_object()) return fail(error, "the body is not a JSON object", "");
     return true;
@@ -40,7 +95,7 @@ bool integer(const json& v, std::int64_t& out) {
     return false;
 }
 
-json fieldJson(const RecordField& f) {
+json fieldJson(const RecordField& f, bool binary = false) {
     json j = json::object();
     j["name"] = f.name;
     std::visit(
@@ -51,7 +106,7 @@ json fieldJson(const RecordField& f) {
             else if constexpr (std::is_same_v<T, std::string>)
                 j["text"] = v;
             else if constexpr (std::is_same_v<T, RecordBytes>)
-                j["bytes"] = ShippedRuns::base64(v);
+                j["bytes"] = binary ? json::binary(v) : json(ShippedRuns::base64(v));
             else
                 j["real"] = v;
         },
@@ -78,6 +133,9 @@ bool readFields(const json& list, std::vector<RecordField>& out, WireError& erro
             } else if (key == "text") {
                 if (!v.is_string()) return fail(error, "not a text", field.name);
                 field.value = v.get<std::string>();
+            } else if (key == "bytes" && v.is_binary()) {
+                if (v.get_binary().size() > maxBlob) return fail(error, "too large", field.name);
+                field.value = RecordBytes(v.get_binary().begin(), v.get_binary().end());
             } else if (key == "bytes") {
                 if (!v.is_string()) return fail(error, "not base64 text", field.name);
                 const auto& text = v.get_ref<const std::string&>();
@@ -118,7 +176,7 @@ std::string RecordsJson::encodeQuery(const RecordQuery& query) {
     if (!query.orderField().empty()) j["orderBy"] = query.orderField();
     if (query.startValue()) j["startAt"] = *query.startValue();
     if (query.limitCount()) j["limit"] = *query.limitCount();
-    return j.dump();
+    return dump(j);
 }
 
 bool RecordsJson::decodeQuery(const std::string& collection, std::string_view body, RecordQuery& out,
@@ -180,7 +238,7 @@ bool RecordsJson::decodeQuery(const std::string& collection, std::string_view bo
 std::string RecordsJson::encodeFields(const std::vector<RecordField>& fields) {
     json list = json::array();
     for (const RecordField& f : fields) list.push_back(fieldJson(f));
-    return json{{"fields", list}}.dump();
+    return dump(json{{"fields", list}});
 }
 
 bool RecordsJson::decodeFields(std::string_view body, std::vector<RecordField>& out, WireError& error,
@@ -192,19 +250,37 @@ bool RecordsJson::decodeFields(std::string_view body, std::vector<RecordField>& 
     return readFields(j["fields"], out, error, maxBlob);
 }
 
-std::string RecordsJson::encodeDocuments(const std::vector<RecordDocument>& documents) {
+std::string RecordsJson::encodeDocuments(const std::vector<RecordDocument>& documents, Format format) {
+    const bool cbor = format == Format::Cbor;
     json list = json::array();
     for (const RecordDocument& d : documents) {
         json fields = json::array();
-        for (const RecordField& f : d.fields) fields.push_back(fieldJson(f));
+        for (const RecordField& f : d.fields) fields.push_back(fieldJson(f, cbor));
         list.push_back({{"id", d.id}, {"fields", fields}});
     }
-    return json{{"documents", list}}.dump();
+    const json j{{"documents", list}};
+    if (!cbor) return dump(j);
+    std::string out;
+    json::to_cbor(j, out);
+    return out;
 }
 
-bool RecordsJson::decodeDocuments(std::string_view body, std::vector<RecordDocument>& out, WireError& error) {
+bool RecordsJson::decodeDocuments(std::string_view body, std::vector<RecordDocument>& out, WireError& error,
+                                  Format format) {
     json j;
-    if (!parse(body, j, error)) return false;
+    if (format == Format::Cbor) {
+        // The library throws on some malformed input (a length it cannot hold) even when asked not to.
+        // The library throws on some malformed input (a length it cannot hold) even when asked not to.
+        try {
+            j = plainCbor(body) ? json::from_cbor(body.begin(), body.end(), true, false)
+                                : json(json::value_t::discarded);
+        } catch (const json::exception&) {
+            j = json(json::value_t::discarded);
+        }
+        if (j.is_discarded() || !j.is_object()) return fail(error, "the answer is not a CBOR object", "");
+    } else if (!parse(body, j, error)) {
+        return false;
+    }
     if (!j.contains("documents") || !j["documents"].is_array())
         return fail(error, "the answer has no \"documents\" list", "documents");
     out.clear();
@@ -220,7 +296,7 @@ bool RecordsJson::decodeDocuments(std::string_view body, std::vector<RecordDocum
 }
 
 std::string RecordsJson::encodeId(const std::string& id) {
-    return json{{"id", id}}.dump();
+    return dump(json{{"id", id}});
 }
 
 std::string RecordsJson::decodeId(std::string_view body) {
@@ -232,7 +308,7 @@ std::string RecordsJson::decodeId(std::string_view body) {
 std::string RecordsJson::encodeError(const WireError& error) {
     json j{{"error", error.error}};
     if (!error.field.empty()) j["field"] = error.field;
-    return j.dump();
+    return dump(j);
 }
 
 WireError RecordsJson::decodeError(std::string_view body) {

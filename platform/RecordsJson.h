@@ -41,9 +41,17 @@ public:
     static bool decodeFields(std::string_view body, std::vector<RecordField>& out, WireError& error,
                              std::size_t maxBlob);
 
+    // An answer's documents in JSON, or in CBOR for a client that asks for it (Accept: application/cbor):
+    // the same tree, blobs as CBOR byte strings instead of base64, so a full path costs a copy to read
+    // rather than a text scan.
+    enum class Format { Json, Cbor };
+    static constexpr const char* kCborType = "application/cbor";
+
     // {"documents": [{"id": "7", "fields": [...]}]}
-    static std::string encodeDocuments(const std::vector<RecordDocument>& documents);
-    static bool decodeDocuments(std::string_view body, std::vector<RecordDocument>& out, WireError& error);
+    static std::string encodeDocuments(const std::vector<RecordDocument>& documents,
+                                       Format format = Format::Json);
+    static bool decodeDocuments(std::string_view body, std::vector<RecordDocument>& out, WireError& error,
+                                Format format = Format::Json);
 
     // {"id": "7"}: an add's answer; an empty id from a body that is not one.
     static std::string encodeId(const std::string& id);

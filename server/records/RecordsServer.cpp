@@ -65,28 +65,33 @@ void RecordsServer::routes() {
         res.set_content(statsJson(), "application/json");
     });
 
-    http_->Post(R"(/v1/collections/([a-z]{1,40})/query)",
-                [this](const httplib::Request& req, httplib::Response& res) {
-                    int retry = 0;
-                    if (!queryLimit_.allow(req.remote_addr, retry)) {
-                        ++rateLimited_;
-                        res.set_header("Retry-After", std::to_string(retry));
-                        return reply(res, 429, {"too many queries; try again later", ""});
-                    }
-                    platform::RecordQuery query("");
-                    WireError e;
-                    if (!RecordsJson::decodeQuery(req.matches[1], req.body, query, e)) {
-                        ++badRequests_;
-                        return reply(res, 400, e);
-                    }
-                    auto result = backend_->query(query);
-                    if (!result.ok()) {
-                        log_("query failed: " + result.error);
-                        return reply(res, 503, {"the records database did not answer", ""});
-                    }
-                    ++queries_;
-                    res.set_content(RecordsJson::encodeDocuments(result.documents), "application/json");
-                });
+    http_->Post(R"(/v1/collections/([a-z]{1,40})/query)", [this](const httplib::Request& req,
+                                                                 httplib::Response& res) {
+        int retry = 0;
+        if (!queryLimit_.allow(req.remote_addr, retry)) {
+            ++rateLimited_;
+            res.set_header("Retry-After", std::to_string(retry));
+            return reply(res, 429, {"too many queries; try again later", ""});
+        }
+        platform::RecordQuery query("");
+        WireError e;
+        if (!RecordsJson::decodeQuery(req.matches[1], req.body, query, e)) {
+            ++badRequests_;
+            return reply(res, 400, e);
+        }
+        auto result = backend_->query(query);
+        if (!result.ok()) {
+            log_("query failed: " + result.error);
+            return reply(res, 503, {"the records database did not answer", ""});
+        }
+        ++queries_;
+        // The game asks for CBOR: its paths then need no base64 and no text scan.
+        if (req.get_header_value("Accept").find(RecordsJson::kCborType) != std::string::npos)
+            res.set_content(RecordsJson::encodeDocuments(result.documents, RecordsJson::Format::Cbor),
+                            RecordsJson::kCborType);
+        else
+            res.set_content(RecordsJson::encodeDocuments(result.documents), "application/json");
+    });
 
     http_->Post(R"(/v1/collections/([a-z]{1,40})/documents)", [this](const httplib::Request& req,
                                                                      httplib::Response& res) {
