@@ -1,5 +1,7 @@
 // zorvex-server records: the records service over HTTP/JSON, stored in SQLite or PostgreSQL.
-#include <csignal>
+#include <pthread.h>
+#include <signal.h>
+
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -25,12 +27,6 @@ constexpr const char* kUsage =
     "  --query-rate R         queries a second per client address, bursts of 2R (default 20; 0 no limit)\n"
     "  --upload-rate R        uploads a second per client address, bursts of 10 (default 1; 0 no limit)\n"
     "  --threads N            request threads (default 8)\n";
-
-::server::RecordsServer* gServer = nullptr;
-
-void onSignal(int) {
-    if (gServer) gServer->stop();
-}
 
 bool number(const std::string& text, double& out) {
     try {
@@ -97,15 +93,21 @@ int runRecords(const std::vector<std::string>& args) {
                 std::cerr << "records: the store has its shipped runs already\n";
             }
         }
+        // SIGINT and SIGTERM are taken by this thread alone, with sigwait: every thread started from here
+        // on inherits them blocked, and the service is stopped outside any signal handler.
+        sigset_t stopSignals;
+        sigemptyset(&stopSignals);
+        sigaddset(&stopSignals, SIGINT);
+        sigaddset(&stopSignals, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
         ::server::RecordsServer server(std::move(backend), options);
         const int port = server.start();
-        gServer = &server;
-        std::signal(SIGINT, onSignal);
-        std::signal(SIGTERM, onSignal);
         std::cout << "records: serving " << server.backend().kind() << " on " << options.host << ":" << port
                   << std::endl;
-        server.listenBlocking();
-        gServer = nullptr;
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        std::cerr << "records: stopping\n";
+        server.stop();
     } catch (const std::exception& e) {
         std::cerr << "zorvex-server records: " << e.what() << "\n";
         return 1;

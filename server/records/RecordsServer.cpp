@@ -155,10 +155,6 @@ int RecordsServer::start() {
     return port_;
 }
 
-void RecordsServer::listenBlocking() {
-    if (thread_.joinable()) thread_.join();
-}
-
 void RecordsServer::stop() {
     if (http_) http_->stop();
     if (thread_.joinable()) thread_.join();

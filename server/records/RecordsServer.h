@@ -56,8 +56,6 @@ public:
     // Binds and serves on a thread of its own; returns the port. Throws std::runtime_error when it
     // cannot bind.
     int start();
-    // Serves on the calling thread until stop() (the command's main loop).
-    void listenBlocking();
     void stop();
     int port() const { return port_; }
 

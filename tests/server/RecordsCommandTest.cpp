@@ -1,5 +1,6 @@
-// zorvex-server records as a user starts it: the shipped runs loaded into a new store once, a store
-// that cannot be opened or a bad argument stopping it with a message.
+// zorvex-server records as a user starts and stops it: the shipped runs loaded into a new store once,
+// SIGTERM and SIGINT ending it cleanly, a store that cannot be opened or a bad argument stopping it with
+// a message.
 #include <gtest/gtest.h>
 
 #include "platform/SqliteDatabase.h"
@@ -30,6 +31,14 @@ TEST(RecordsCommand, SeedsTheShippedRunsIntoANewStoreOnly) {
         EXPECT_EQ(docs.size(), 3u);
     }
     EXPECT_EQ(shippedCount(db), static_cast<std::int64_t>(shippedRuns().size()));
+}
+
+TEST(RecordsCommand, StopsCleanlyOnSigtermAndSigint) {
+    TempDir dir;
+    for (int signal : {SIGTERM, SIGINT}) {
+        ServerProcess server("sqlite:" + (dir.path() / "records.db").string());
+        EXPECT_EQ(server.stop(signal, std::chrono::seconds(20)), 0) << "signal " << signal;
+    }
 }
 
 TEST(RecordsCommand, StopsWithAMessageOnWhatItCannotUse) {

@@ -196,6 +196,21 @@ public:
         waitpid(pid_, &status, 0);
         pid_ = -1;
     }
+    // Sends `signal` and waits up to `within` for the exit: the exit code, or -1 when it had to be killed.
+    int stop(int signal, std::chrono::seconds within) {
+        ::kill(pid_, signal);
+        const auto deadline = std::chrono::steady_clock::now() + within;
+        int status = 0;
+        while (waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill();
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
     int port() const { return port_; }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
