@@ -158,6 +158,7 @@ int GameApp::run() {
             return {};
         }
     };
+    disk.recordsUrl = m.opt.records;
     if (!m.opt.clock.empty()) disk.clockAt = platform::Clock::parseIso(m.opt.clock);
     // A seeded run starts its clock at a moment of its seed's, in UTC, so it repeats on any machine.
     if (!disk.clockAt && m.opt.seed)

@@ -189,6 +189,7 @@ void CommandLine::declare(Options& o) {
               o.server = v;
               return true;
           });
+    text("--records", "URL", o.records, "race against the runs of a records service (see below)");
     text("--log", "FILE", o.logFile, "also write the log to FILE");
     flag("--verbose", o.verbose, "print every log line to stderr");
 }
@@ -209,6 +210,8 @@ else ~/.local/share/zorvex.
 --data DIR: stations.txt, texts.tsv, the routes and the shipped race runs.
 --record FILE: the run's start, every frame's input and clock, and fingerprints of the world.
 --replay FILE: in the window (or --headless); the player's own progress is not touched.
+--records URL: http://HOST:PORT; the stored setting "recordsUrl" does the same; without either, the
+race's runs stay on this device.
 --server HOST:PORT: also the stored setting "roomServer"; without either, the game runs a room
 server itself on loopback.
 

@@ -32,9 +32,10 @@ struct Options {
     int width = 1280;
     int height = 720;
     std::optional<int> seed;
-    std::string record;  // write the run to this file as it is played
-    std::string replay;  // play a recorded run back
-    std::string server;  // the room server, HOST:PORT
+    std::string record;   // write the run to this file as it is played
+    std::string replay;   // play a recorded run back
+    std::string server;   // the room server, HOST:PORT
+    std::string records;  // the records service's address; the store on the device without one
     // Simulated advert network.
     bool adsFailLoad = false;
     bool adsFailShow = false;

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <type_traits>
 #include <variant>
 
@@ -32,12 +33,6 @@ std::string quoted(std::string_view field) {
     return "\"" + std::string(field) + "\"";
 }
 
-std::string columnList() {
-    std::string out = "id";
-    for (const char* f : RecordsSchema::kFields) out += ", " + quoted(f);
-    return out;
-}
-
 // The column's name for SQL text, taken from the fixed list, never from the caller's string.
 std::optional<std::string> column(std::string_view field) {
     const auto i = RecordsSchema::fieldIndex(field);
@@ -45,8 +40,8 @@ std::optional<std::string> column(std::string_view field) {
     return quoted(RecordsSchema::kFields[*i]);
 }
 
-std::string param(const RecordsSchema::Sql& sql) {
-    return "?" + std::to_string(sql.params.size());
+std::string param(const RecordsSchema::Sql& sql, RecordsSchema::Dialect dialect) {
+    return (dialect == RecordsSchema::Dialect::Sqlite ? "?" : "$") + std::to_string(sql.params.size());
 }
 
 RecordsSchema::Sql refused(std::string why) {
@@ -65,67 +60,109 @@ void RecordsSchema::create(SqliteDatabase& db) {
     db.prepare("SELECT " + columnList() + ", collection FROM records LIMIT 0");
 }
 
+std::string RecordsSchema::columnList() {
+    std::string out = "id";
+    for (const char* f : kFields) out += ", " + quoted(f);
+    return out;
+}
+
 std::optional<std::size_t> RecordsSchema::fieldIndex(std::string_view field) {
     for (std::size_t i = 0; i < kFields.size(); ++i)
         if (field == kFields[i]) return i;
     return std::nullopt;
 }
 
-RecordsSchema::Sql RecordsSchema::select(const RecordQuery& query) {
+RecordsSchema::Sql RecordsSchema::select(const RecordQuery& query, Dialect dialect) {
     Sql sql;
-    sql.params.emplace_back(query.collection());
-    sql.text = "SELECT " + columnList() + " FROM records WHERE collection = " + param(sql);
-
-    for (const auto& [field, value] : query.equal()) {
-        const auto col = column(field);
-        if (!col) return refused("unknown field \"" + field + "\" in a where-equal");
-        sql.params.emplace_back(value);
-        sql.text += " AND " + *col + " = " + param(sql);
-    }
-    for (const auto& [field, values] : query.in()) {
-        const auto col = column(field);
-        if (!col) return refused("unknown field \"" + field + "\" in a where-in");
-        if (values.empty()) return refused("a where-in on \"" + field + "\" with no values");
-        sql.text += " AND " + *col + " IN (";
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            sql.params.emplace_back(values[i]);
-            sql.text += (i ? ", " : "") + param(sql);
+    const auto p = [&] { return param(sql, dialect); };
+    // The filters of one branch; `split` is the where-in taken one value per branch, or -1.
+    const auto where = [&](int split, std::int64_t splitValue) -> std::string {
+        sql.params.emplace_back(query.collection());
+        std::string text = " FROM records WHERE collection = " + p();
+        for (const auto& [field, value] : query.equal()) {
+            sql.params.emplace_back(value);
+            text += " AND " + *column(field) + " = " + p();
         }
-        sql.text += ")";
+        for (std::size_t i = 0; i < query.in().size(); ++i) {
+            const auto& [field, values] = query.in()[i];
+            if (static_cast<int>(i) == split) {
+                sql.params.emplace_back(splitValue);
+                text += " AND " + *column(field) + " = " + p();
+                continue;
+            }
+            text += " AND " + *column(field) + " IN (";
+            for (std::size_t k = 0; k < values.size(); ++k) {
+                sql.params.emplace_back(values[k]);
+                text += (k ? ", " : "") + p();
+            }
+            text += ")";
+        }
+        if (!query.orderField().empty()) {
+            const std::string col = *column(query.orderField());
+            // Only documents with an integer in the order field take part in an ordered query (the
+            // server's columns are typed, so there it is any value at all).
+            text += dialect == Dialect::Sqlite ? " AND typeof(" + col + ") = 'integer'"
+                                               : " AND " + col + " IS NOT NULL";
+            if (query.startValue()) {
+                sql.params.emplace_back(*query.startValue());
+                text += " AND " + col + " >= " + p();
+            }
+        }
+        return text;
+    };
+    const auto limit = [&]() -> std::string {
+        if (!query.limitCount()) return "";
+        sql.params.emplace_back(std::int64_t{*query.limitCount()});
+        return " LIMIT " + p();
+    };
+
+    for (const auto& [field, value] : query.equal())
+        if (!column(field)) return refused("unknown field \"" + field + "\" in a where-equal");
+    for (const auto& [field, values] : query.in()) {
+        if (!column(field)) return refused("unknown field \"" + field + "\" in a where-in");
+        if (values.empty()) return refused("a where-in on \"" + field + "\" with no values");
     }
+    if (query.limitCount() && *query.limitCount() < 0) return refused("a negative limit");
 
     if (query.orderField().empty()) {
         if (query.startValue()) return refused("a start-at needs an order");
-        sql.text += " ORDER BY id";
-    } else {
-        const auto col = column(query.orderField());
-        if (!col) return refused("unknown field \"" + query.orderField() + "\" in an order");
-        // Only documents with an integer in the order field take part in an ordered query.
-        sql.text += " AND typeof(" + *col + ") = 'integer'";
-        if (query.startValue()) {
-            sql.params.emplace_back(*query.startValue());
-            sql.text += " AND " + *col + " >= " + param(sql);
-        }
-        // With filters, sorting the few runs they let through beats walking the whole score order, which
-        // SQLite would otherwise pick to save the sort: "+" keeps it from ordering by the score index.
-        const bool filtered = !query.equal().empty() || !query.in().empty();
-        sql.text += " ORDER BY " + std::string(filtered ? "+" : "") + *col + ", id";
+        sql.text = "SELECT " + columnList() + where(-1, 0) + " ORDER BY id" + limit();
+        return sql;
+    }
+    const auto col = column(query.orderField());
+    if (!col) return refused("unknown field \"" + query.orderField() + "\" in an order");
+    const std::string order = " ORDER BY " + *col + ", id";
+
+    if (query.in().empty()) {
+        // With a where-equal, sorting the few runs it lets through beats walking the whole score order,
+        // which SQLite would otherwise pick to save the sort: "+" keeps it from ordering by the score index.
+        const bool filtered = !query.equal().empty() && dialect == Dialect::Sqlite;
+        sql.text = "SELECT " + columnList() + where(-1, 0) + " ORDER BY " + std::string(filtered ? "+" : "") +
+                   *col + ", id" + limit();
+        return sql;
     }
 
-    if (query.limitCount()) {
-        if (*query.limitCount() < 0) return refused("a negative limit");
-        sql.params.emplace_back(std::int64_t{*query.limitCount()});
-        sql.text += " LIMIT " + param(sql);
+    // A where-in with an order: one index range per value, each already in order and cut at the limit,
+    // merged. Repeated values would repeat their documents, so each is asked once.
+    std::vector<std::int64_t> values;
+    for (std::int64_t v : query.in().front().second)
+        if (std::find(values.begin(), values.end(), v) == values.end()) values.push_back(v);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        std::string branch = "SELECT " + columnList() + where(0, values[i]) + order + limit();
+        sql.text +=
+            (i ? " UNION ALL " : "") + std::string("SELECT * FROM (") + branch + ") AS b" + std::to_string(i);
     }
+    sql.text = "SELECT * FROM (" + sql.text + ") AS merged" + order + limit();
     return sql;
 }
 
 RecordsSchema::Sql RecordsSchema::insert(const std::string& collection,
-                                         const std::vector<RecordField>& fields, bool shipped) {
+                                         const std::vector<RecordField>& fields, bool shipped,
+                                         Dialect dialect) {
     Sql sql;
     sql.params.emplace_back(collection);
     std::string columns = "collection";
-    std::string values = param(sql);
+    std::string values = param(sql, dialect);
     std::array<bool, kFields.size()> seen{};
     for (const RecordField& field : fields) {
         const auto i = fieldIndex(field.name);
@@ -134,13 +171,14 @@ RecordsSchema::Sql RecordsSchema::insert(const std::string& collection,
         seen[*i] = true;
         sql.params.push_back(field.value);
         columns += ", " + quoted(kFields[*i]);
-        values += ", " + param(sql);
+        values += ", " + param(sql, dialect);
     }
     if (shipped) {
         columns += ", shipped";
         values += ", 1";
     }
     sql.text = "INSERT INTO records (" + columns + ") VALUES (" + values + ")";
+    if (dialect == Dialect::Postgres) sql.text += " RETURNING id";
     return sql;
 }
 

@@ -30,6 +30,13 @@ public:
         "vladivostokmoskva", "ostrova", "vostokevropa", "aziyalatino", "sanhosenatal", "kosmodromi", "gdeeto",
         "prizraki",          "amerika", "aziya",        "porti"};
 
+    // The SQL the statements are written in: the embedded store's and the service's SQLite (parameters
+    // ?1, ?2, ...; untyped columns) or the service's PostgreSQL (parameters $1, $2, ...; typed columns).
+    enum class Dialect { Sqlite, Postgres };
+
+    // The columns after id, for a backend that reads rows by position.
+    static std::string columnList();
+
     // A statement's text and the values to bind to ?1, ?2, ... in order; or why there is none.
     struct Sql {
         std::string text;
@@ -45,12 +52,14 @@ public:
     // The field's column number among kFields, or nullopt when it is not one of ours.
     static std::optional<std::size_t> fieldIndex(std::string_view field);
 
-    // A select whose rows readRow() turns into documents, in the query's order (ties by age).
-    static Sql select(const RecordQuery& query);
+    // A select of id and the field columns in kFields' order, in the query's order (ties by age); a
+    // where-in with an order becomes one index range per value, merged.
+    static Sql select(const RecordQuery& query, Dialect dialect = Dialect::Sqlite);
     // An insert of one document; each field at most once. A shipped one is marked so in its own column,
     // which no query reads back as a field.
+    // In PostgreSQL it returns the new id.
     static Sql insert(const std::string& collection, const std::vector<RecordField>& fields,
-                      bool shipped = false);
+                      bool shipped = false, Dialect dialect = Dialect::Sqlite);
 
     static void bind(SqliteDatabase::Statement& statement, const std::vector<RecordValue>& params);
     // The current row of a select: the row id as the document's id, then the fields that are not NULL,

@@ -105,6 +105,9 @@ public:
 
     // True when the store is on this device and needs no network (the embedded one).
     virtual bool onDevice() const = 0;
+    // Whether the records service answers, by its last health check; nullopt for a store that has no
+    // service to check (the one on the device, doubles). The race's connection rule reads it.
+    virtual std::optional<bool> serviceUp() const { return std::nullopt; }
 
     // Reads from the store itself, never from a cache. `done` runs from a later deliver().
     virtual void get(const RecordQuery& query, QueryDone done) = 0;

@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "platform/Analytics.h"
 #include "platform/EnetRoomService.h"
+#include "platform/HttpRecordsStore.h"
 #include "platform/MemoryAnalytics.h"
 #include "platform/MemorySettingsStore.h"
 #include "platform/RecordsStore.h"
@@ -53,7 +54,15 @@ Services::Services(OnDisk setup) {
         memoryAnalytics_ = memory.get();
         analytics_ = std::move(memory);
     }
-    records_ = std::make_unique<SqliteRecordsStore>(setup.dataDir, setup.log, setup.shippedRuns);
+    // The records service when one is named (the command line's, else the stored one); the store on the
+    // device otherwise.
+    const std::string recordsUrl =
+        !setup.recordsUrl.empty() ? setup.recordsUrl : store_->getString(kRecordsUrlKey);
+    if (!recordsUrl.empty())
+        records_ =
+            std::make_unique<HttpRecordsStore>(HttpRecordsStore::Setup{recordsUrl, setup.dataDir, setup.log});
+    else
+        records_ = std::make_unique<SqliteRecordsStore>(setup.dataDir, setup.log, setup.shippedRuns);
 
     if (setup.system) {
         system_ = std::move(setup.system);

@@ -40,6 +40,9 @@ public:
     static constexpr const char* kAdsSettingsKey = "adsSettings";
     // The store key of the room server's address, HOST:PORT (the command line's --server wins).
     static constexpr const char* kRoomServerKey = "roomServer";
+    // The store key of the records service's address ("http://host:port"); empty or missing: the race's
+    // records stay on the device.
+    static constexpr const char* kRecordsUrlKey = "recordsUrl";
 
     struct OnDisk {
         std::filesystem::path dataDir{};
@@ -62,6 +65,9 @@ public:
         // else no room service.
         std::string roomServer{};
         std::function<std::string()> localRoomServer{};
+        // The records service to use instead of the store on the device (the command line's); without
+        // one, the stored kRecordsUrlKey, if any.
+        std::string recordsUrl{};
     };
 
     struct InMemory {

@@ -6,6 +6,7 @@
 #include "game/core/PrefsKeys.h"
 #include "game/menu/AdvertView.h"
 #include "platform/Analytics.h"
+#include "platform/RecordsStore.h"
 #include "platform/SettingsStore.h"
 
 namespace game {
@@ -23,8 +24,10 @@ ZagruzkaScript* ZagruzkaScript::find(const engine::Engine& e) {
 }
 
 bool ZagruzkaScript::cloudServicesAvailable(const engine::Engine& e) {
-    // The app hands the analytics store to the engine only once it has opened.
-    return e.service<platform::Analytics>() != nullptr;
+    // The app hands the analytics store to the engine only once it has opened; a records service must
+    // answer its health check too.
+    const platform::RecordsStore* records = e.service<platform::RecordsStore>();
+    return e.service<platform::Analytics>() != nullptr && (!records || records->serviceUp().value_or(true));
 }
 
 platform::AdService* ZagruzkaScript::ads() const {

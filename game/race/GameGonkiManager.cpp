@@ -449,6 +449,9 @@ void GameGonkiManager::addOwnBest() {
 bool GameGonkiManager::deviceOnline() const {
     const engine::Engine& e = engine();
     const platform::SystemServices* sys = e.service<platform::SystemServices>();
+    // Behind a records service, the connection is the service answering its health check.
+    if (const platform::RecordsStore* service = e.service<platform::RecordsStore>())
+        if (const auto up = service->serviceUp()) return *up;
     if (sys && sys->isReachable()) return true;
     // A records store on the device answers without a network, as the lobby counts it.
     const platform::RecordsStore* records = e.service<platform::RecordsStore>();

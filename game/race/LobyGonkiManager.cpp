@@ -378,6 +378,9 @@ void LobyGonkiManager::vosprZvuk(int c) {
 bool LobyGonkiManager::deviceOnline() const {
     const engine::Engine& e = engine();
     const platform::SystemServices* sys = e.service<platform::SystemServices>();
+    // Behind a records service, the connection is the service answering its health check.
+    if (const platform::RecordsStore* service = e.service<platform::RecordsStore>())
+        if (const auto up = service->serviceUp()) return *up;
     if (sys && sys->isReachable()) return true;
     const platform::RecordsStore* records = e.service<platform::RecordsStore>();
     return records && records->onDevice();

@@ -96,6 +96,17 @@ startFinishDetector& gate(engine::Engine& e, GameObject& parent, const std::stri
     return d;
 }
 
+// Where the finish gate stands past the last city, and the course's heading there, in the globe's frame.
+void finishFrame(int route, Vec3& finishDir, Vec3& heading) {
+    const int n = static_cast<int>(RouteTable::instance().cities(route).size());
+    const Vec3 last = cityDirection(route, n - 1), before = cityDirection(route, n - 2);
+    const Vec3 normal = glm::normalize(glm::cross(before, last));
+    const Vec3 along = glm::cross(normal, last);
+    const float a = glm::radians(kFinishArcDeg);
+    finishDir = glm::normalize(last * std::cos(a) + along * std::sin(a));
+    heading = glm::normalize(along * std::cos(a) - last * std::sin(a));
+}
+
 }  // namespace
 
 GameObject& buildRaceGlobe(engine::Engine& e) {
@@ -107,6 +118,12 @@ GameObject& buildRaceGlobe(engine::Engine& e) {
 
 Vec3 cityPosition(int tipeTrassa, int city, float radius) {
     return globeRotation() * (cityDirection(RouteTable::clampRoute(tipeTrassa), city) * radius);
+}
+
+Vec3 finishPosition(int tipeTrassa, float radius) {
+    Vec3 finishDir, heading;
+    finishFrame(RouteTable::clampRoute(tipeTrassa), finishDir, heading);
+    return globeRotation() * (finishDir * radius);
 }
 
 dopRaceScript& buildRoute(engine::Engine& e, int tipeTrassa) {
@@ -173,12 +190,8 @@ dopRaceScript& buildRoute(engine::Engine& e, int tipeTrassa) {
     drs.startFlag = &flag(e, start.gameObject(), "startFlag", kStartFlagColor);
 
     // The finish gate past the last city, on the course from the city before it.
-    const Vec3 last = cityDirection(route, n - 1), before = cityDirection(route, n - 2);
-    const Vec3 normal = glm::normalize(glm::cross(before, last));
-    const Vec3 along = glm::cross(normal, last);
-    const float a = glm::radians(kFinishArcDeg);
-    const Vec3 finishDir = glm::normalize(last * std::cos(a) + along * std::sin(a));
-    const Vec3 heading = glm::normalize(along * std::cos(a) - last * std::sin(a));
+    Vec3 finishDir, heading;
+    finishFrame(route, finishDir, heading);
     startFinishDetector& stop = gate(e, root, "stopDetector", assets::kMeshGateFinish, drs);
     stop.transform().setLocalPosition(finishDir * assets::kFlightRadius);
     stop.transform().setLocalRotation(engine::sphereFrame(finishDir, heading));

@@ -46,5 +46,7 @@ void buildRouteMap(UiBuilder& b, engine::GameObject& parent, RaceManagerHooks* h
 
 // Where a city of the route stands in the world (on the turned globe), at `radius` from the centre.
 engine::Vec3 cityPosition(int tipeTrassa, int city, float radius);
+// Where the route's finish gate stands in the world, at `radius` from the centre.
+engine::Vec3 finishPosition(int tipeTrassa, float radius);
 
 }  // namespace game

@@ -2,6 +2,7 @@
 // and the cloud-services check.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "game/menu/ZagruzkaScript.h"
 #include "platform/Analytics.h"
 #include "platform/MemorySettingsStore.h"
+#include "platform/RecordsStore.h"
 #include "platform/Services.h"
 #include "platform/SimulatedAdService.h"
 
@@ -264,6 +266,22 @@ TEST_F(ZagruzkaTest, UseAppFollowsTheAnalyticsStore) {
     e.setService<platform::Analytics>(nullptr);
     ZagruzkaScript& without = startMenu();
     EXPECT_FALSE(without.UseApp);
+}
+
+// A records service that does not answer its health check: the cloud services are not used.
+class DownService final : public platform::RecordsStore {
+public:
+    bool onDevice() const override { return false; }
+    std::optional<bool> serviceUp() const override { return false; }
+    void get(const platform::RecordQuery&, QueryDone) override {}
+    void add(const std::string&, std::vector<platform::RecordField>, AddDone) override {}
+    std::size_t deliver() override { return 0; }
+};
+
+TEST_F(ZagruzkaTest, UseAppNeedsARecordsServiceThatAnswers) {
+    DownService down;
+    e.setService<platform::RecordsStore>(&down);
+    EXPECT_FALSE(startMenu().UseApp);
 }
 
 TEST_F(ZagruzkaTest, WithoutAnAdvertisingServiceNothingIsOfferedOrShown) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "engine/Engine.h"
@@ -32,7 +33,9 @@ using std::chrono::seconds;
 class FakeRecords final : public platform::RecordsStore {
 public:
     bool local = true;
+    std::optional<bool> up;  // a records service's health, when it is one
     bool onDevice() const override { return local; }
+    std::optional<bool> serviceUp() const override { return up; }
     void get(const platform::RecordQuery&, QueryDone) override {}
     void add(const std::string&, std::vector<platform::RecordField>, AddDone) override {}
     std::size_t deliver() override { return 0; }
@@ -430,6 +433,19 @@ TEST_F(LobbyTest, GoingOfflineSwitchesStartOffUntilTheTicketRuleRuns) {
     runFor(60.0f);
     EXPECT_FALSE(m.connected);
     EXPECT_TRUE(usable());
+}
+
+TEST_F(LobbyTest, BehindARecordsServiceItsHealthIsTheConnection) {
+    records.local = false;
+    records.up = true;
+    system.reachable = false;  // only loopback: the service answers all the same
+    LobyGonkiManager& m = open();
+    EXPECT_TRUE(m.connected);
+    records.up = false;
+    system.reachable = true;
+    runFor(1.5f);
+    EXPECT_FALSE(m.connected);
+    EXPECT_TRUE(logged("DisConnected"));
 }
 
 TEST_F(LobbyTest, NoRecordsStoreMeansNoCloudServices) {

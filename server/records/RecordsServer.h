@@ -1,0 +1,82 @@
+// The records service over HTTP/JSON: the race's opponent query and the upload of a run, each run checked
+// before it is stored, per-address rate limits, bounded bodies and blobs, a health answer and counters.
+//   GET  /v1/health                          {"status": "ok", "backend": "sqlite"}
+//   POST /v1/collections/{c}/query           {"where": ..., "in": ..., "orderBy": "score", ...} -> documents
+//   POST /v1/collections/{c}/documents       {"fields": [...]} -> 201 {"id": "..."}
+//   GET  /v1/stats                           accepted, refused by reason, rate-limited
+// Errors are {"error": "...", "field": "..."} with 400 (bad request), 404, 413 (too large), 422 (a run
+// that could not have been flown), 429 (rate, with Retry-After) or 503 (the database).
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "game/race/RunCheck.h"
+#include "platform/LogSink.h"
+#include "server/records/RateLimiter.h"
+#include "server/records/RecordsBackend.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace server {
+
+class RecordsServer {
+public:
+    // A body of at most 64 KB: a run of 1500 samples is about 48 KB of base64.
+    static constexpr std::size_t kMaxBody = 64 * 1024;
+    // The recorder's buffer: 2400 elements of 12 bytes.
+    static constexpr std::size_t kMaxBlob = 2400 * 12;
+
+    struct Options {
+        std::string host = "127.0.0.1";
+        int port = 0;                            // 0: any free port
+        double queryRate = 20, queryBurst = 40;  // per address, a second; rate 0: no limit
+        double uploadRate = 1, uploadBurst = 10;
+        int threads = 8;
+        platform::LogSink log{};
+        game::RunCheck::NameCheck nameOk{};  // the game's filter when empty
+    };
+
+    struct Stats {
+        std::size_t accepted = 0, queries = 0, rateLimited = 0, badRequests = 0;
+        std::array<std::size_t, game::RunCheck::kReasonCount> refused{};
+    };
+
+    RecordsServer(std::unique_ptr<RecordsBackend> backend, Options options);
+    ~RecordsServer();
+    RecordsServer(const RecordsServer&) = delete;
+    RecordsServer& operator=(const RecordsServer&) = delete;
+
+    // Binds and serves on a thread of its own; returns the port. Throws std::runtime_error when it
+    // cannot bind.
+    int start();
+    void stop();
+    int port() const { return port_; }
+
+    Stats stats() const;
+    RecordsBackend& backend() { return *backend_; }
+
+private:
+    void routes();
+    std::string statsJson() const;
+
+    std::unique_ptr<RecordsBackend> backend_;
+    Options options_;
+    platform::LogSink log_;
+    std::unique_ptr<httplib::Server> http_;
+    RateLimiter queryLimit_;
+    RateLimiter uploadLimit_;
+    int port_ = 0;
+    std::thread thread_;
+
+    std::atomic<std::size_t> accepted_{0}, queries_{0}, rateLimited_{0}, badRequests_{0};
+    std::array<std::atomic<std::size_t>, game::RunCheck::kReasonCount> refused_{};
+};
+
+}  // namespace server
