@@ -8,6 +8,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Ui.h"
+#include "game/automation/Autopilot.h"
 #include "game/core/SceneNames.h"
 #include "game/menu/ZagruzkaScript.h"
 #include "game/online/BallControllerOnline.h"
@@ -24,6 +25,8 @@
 
 namespace game {
 namespace {
+
+using engine::Vec3;
 
 constexpr platform::NetPose kAway{{0.0F, 21.0F, 0.0F}, {0.0F, 0.0F, 0.0F, 1.0F}};
 
@@ -187,6 +190,25 @@ TEST_F(OnlineRun, APushingSatelliteInPlayRaisesThePushFlag) {
     cy->tolchok = 0;
     frames(1);
     EXPECT_FALSE(gm.isTolcokIndik);
+}
+
+TEST_F(OnlineRun, TheAutopilotFliesTheRoomsRunTowardAStationAndLetsGoAtTheEnd) {
+    GameOnlineManager& gm = open();
+    Autopilot::setBot(e, true);
+    for (const float side : {1.0f, -1.0f}) {
+        engine::GameObject& station = e.createObject("station", "vishka");
+        station.transform().setPosition(gm.ball->transform().transformPoint(Vec3(side * 3, 1, 0)));
+        frames(1);
+        EXPECT_TRUE(e.input().getMouseButton(0)) << side;
+        // A station on the right is steered to by holding the right half of the screen.
+        const bool rightHalf = e.input().mousePosition.x > 0.5f * static_cast<float>(e.input().screenWidth);
+        EXPECT_EQ(rightHalf, side > 0) << side;
+        e.destroy(station);
+        frames(1);
+    }
+    gm.exiteGame();
+    frames(1);
+    EXPECT_FALSE(e.input().getMouseButton(0));
 }
 
 // --- the way out
