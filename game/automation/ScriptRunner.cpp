@@ -8,6 +8,7 @@
 
 #include "engine/Engine.h"
 #include "engine/StateDump.h"
+#include "engine/Ui.h"
 #include "platform/SettingsStore.h"
 
 namespace game {
@@ -50,7 +51,8 @@ struct VerbRule {
 };
 constexpr VerbRule kVerbs[] = {{"scene", 1, 1}, {"wait", 1, 1}, {"steps", 1, 1}, {"hold", 1, 1},
                                {"tap", 2, 2},   {"key", 2, 2},  {"click", 1, 1}, {"type", 1, 1000},
-                               {"clock", 1, 1}, {"dump", 0, 0}, {"bot", 1, 1},   {"screenshot", 1, 1}};
+                               {"clock", 1, 1}, {"dump", 0, 0}, {"bot", 1, 1},   {"screenshot", 1, 1},
+                               {"until", 2, 2}};
 
 }  // namespace
 
@@ -76,6 +78,7 @@ bool ScriptRunner::load(const std::string& text, std::string& error) {
     framesLeft_ = 0;
     tapPhase_ = 0;
     stepTarget_.reset();
+    untilName_.clear();
     std::istringstream in(text);
     std::string raw;
     int lineNo = 0;
@@ -119,6 +122,8 @@ bool ScriptRunner::load(const std::string& text, std::string& error) {
             if (c.args[1] != "down" && c.args[1] != "up") return bad("key takes down or up");
         }
         if (c.verb == "clock" && !platform::Clock::parseIso(c.args[0])) return bad("clock takes an ISO time");
+        if (c.verb == "until" && (!parseNumber(c.args[1], v) || v <= 0 || v > 600))
+            return bad("until takes a name and real seconds from 0 to 600");
         if (c.verb == "bot" && c.args[0] != "on" && c.args[0] != "off") return bad("bot takes on or off");
         commands_.push_back(std::move(c));
     }
@@ -185,15 +190,39 @@ bool ScriptRunner::start(const Command& c) {
         if (!hooks_.screenshot) return fail(c, "screenshots need a window (run without --headless)");
         hooks_.screenshot(c.args[0]);
         framesLeft_ = 1;
+    } else if (c.verb == "until") {
+        parseNumber(c.args[1], v);
+        untilName_ = c.args[0];
+        untilDeadline_ =
+            std::chrono::steady_clock::now() +
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(v));
     } else if (c.verb == "dump") {
         out_ << dumpJson(engine_, store_) << std::endl;
     }
     return true;
 }
 
+bool ScriptRunner::ready(const std::string& name) const {
+    if (engine_.activeScene() == name) return true;
+    for (auto& o : engine_.objects()) {
+        if (o->name != name || !engine::Ui::visible(*o) || !o->getComponent<engine::UIRect>()) continue;
+        const auto* button = o->getComponent<engine::UIButton>();
+        if (!button || button->interactable) return true;
+    }
+    return false;
+}
+
 ScriptRunner::Status ScriptRunner::tick() {
     if (!error_.empty()) return Status::Failed;
     for (;;) {
+        if (!untilName_.empty()) {
+            if (!ready(untilName_)) {
+                if (std::chrono::steady_clock::now() < untilDeadline_) return Status::RunFrame;
+                fail(commands_[next_ - 1], "\"" + untilName_ + "\" was not there in time");
+                return Status::Failed;
+            }
+            untilName_.clear();
+        }
         if (stepTarget_) {
             if (engine_.time().stepCount < *stepTarget_) {
                 if (engine_.time().timeScale <= 0) {

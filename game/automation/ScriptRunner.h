@@ -1,7 +1,8 @@
 // Runs automation scripts against a live engine: one command a line (scene, wait, steps, hold, tap,
-// key, click, type, clock, bot, dump). Headless tests and the window both drive the game this way.
+// key, click, type, clock, bot, dump, until). Headless tests and the window both drive the game this way.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -62,6 +63,7 @@ private:
     bool start(const Command& c);  // false on error
     bool fail(const Command& c, const std::string& msg);
     void setPointer(float fx, float fy, bool held);
+    bool ready(const std::string& name) const;
 
     engine::Engine& engine_;
     platform::SettingsStore* store_;
@@ -72,6 +74,10 @@ private:
     // The command in progress: frames left, or steps to reach.
     int framesLeft_ = 0;
     std::optional<std::uint64_t> stepTarget_;
+    // `until NAME SECONDS`: frames run until the scene NAME is open or a UI element NAME can be
+    // pressed; the network answers in real time, so the bound is real seconds.
+    std::string untilName_;
+    std::chrono::steady_clock::time_point untilDeadline_{};
     int tapPhase_ = 0;
     std::string error_;
 };
