@@ -74,6 +74,8 @@ Options:
                            tap X Y | key left|right|back down|up | click NAME
                            type TEXT | clock ISO-TIME | bot on|off | dump
                            screenshot FILE (in a window)
+                           until NAME SECONDS (frames run until the scene NAME is open or
+                           the UI element NAME can be pressed, at most SECONDS real seconds)
   --record FILE          write the run to FILE as it is played: its start, every frame's
                          input and clock, and fingerprints of the world
   --replay FILE          play a recorded run back, in the window (or --headless), and check it
