@@ -18,6 +18,7 @@
 #include "game/online/OnlineManager.h"
 #include "game/online/RoomPump.h"
 #include "game/online/TarelkaOnlineController.h"
+#include "game/online/detectorOnlineCursor.h"
 #include "game/online/dopOnlineScriptRacket.h"
 #include "game/online/topScript.h"
 #include "game/scenes/MenuLook.h"
@@ -361,7 +362,13 @@ void buildOnlineScene(engine::Engine& e) {
     buildRig(e, gm);
     gm.audioSpace = &runhud::sound(e, "audioSpace", nullptr, as::kClipSpaceAmbience, true, 0.45f);
 
-    UiBuilder b(e);
+    // A press on a button never steers the satellite.
+    UiStyle style;
+    style.beforeClick = [](GameObject& g) {
+        g.addComponent<engine::UIPointerHandler>();
+        g.addComponent<detectorOnlineCursor>();
+    };
+    UiBuilder b(e, style);
     GameObject& cv = b.canvas("Canvas");
     buildHud(b, cv, gm, lang);
     gm.board = &buildBoard(b, cv);

@@ -211,6 +211,23 @@ TEST_F(OnlineRun, TheAutopilotFliesTheRoomsRunTowardAStationAndLetsGoAtTheEnd) {
     EXPECT_FALSE(e.input().getMouseButton(0));
 }
 
+TEST_F(OnlineRun, AFingerOnAControlHoldsTheFocusUntilItComesUp) {
+    GameOnlineManager& gm = open();
+    engine::GameObject* ok = e.findIncludingInactive("okButton");
+    ASSERT_NE(ok, nullptr);
+    gm.panelGameOver->setActive(true);  // shown here during the run so the press can land on it
+    const auto r = ok->getComponent<engine::UIRect>()->screenRect();
+    e.input().mousePosition = engine::Vec2(r.x + r.w / 2, r.y + r.h / 2);
+    e.input().setMouseButton(0, true);
+    e.input().touchCount = 1;
+    frames(2);
+    EXPECT_TRUE(gm.cursorFocus);
+    e.input().setMouseButton(0, false);
+    e.input().touchCount = 0;
+    frames(1);
+    EXPECT_FALSE(gm.cursorFocus);
+}
+
 // --- the way out
 
 TEST_F(OnlineRun, BackOrTheAppGoingAwayLeavesTheRoomWithTheResultsAndPaysNoMore) {
