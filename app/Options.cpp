@@ -224,6 +224,8 @@ places repeat too; headless runs with the same seed, script and options are iden
   hold left|right|none | hold X Y | hold second X Y|none | tap X Y | pause on|off
   key left|right|back down|up | click NAME | press NAME | type TEXT
   set OBJECT FIELD VALUE | screenshot FILE (in a window)
+  until NAME SECONDS (frames run until the scene NAME is open or the UI element NAME can be
+  pressed, at most SECONDS real seconds: the network answers in real time)
 click presses only what a finger at the element's centre would reach; NAME may hold spaces.
 X and Y are fractions of the screen in [0, 1].
 )";

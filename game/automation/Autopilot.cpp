@@ -6,6 +6,8 @@
 
 #include "engine/Engine.h"
 #include "game/flight/tuningOnlineScript.h"
+#include "game/online/BallControllerOnline.h"
+#include "game/online/GameOnlineManager.h"
 #include "game/solo/BallController.h"
 #include "game/solo/GameManager.h"
 #include "game/solo/RocketController.h"
@@ -30,15 +32,14 @@ int Autopilot::turnAway(float localX, float localY) {
     return bearing > 0 ? 1 : -1;
 }
 
-engine::GameObject* Autopilot::closingRocket() const {
-    GameManager* gm = GameManager::instance(engine());
-    if (!gm || !gm->ball) return nullptr;
-    const engine::Vec3 p = gm->ball->transform().position();
+engine::GameObject* Autopilot::closingRocket(const engine::GameObject& ball) const {
+    const engine::Vec3 p = ball.transform().position();
     engine::GameObject* best = nullptr;
     float bestD = dodgeRange;
     for (engine::GameObject* g : engine().findGameObjectsWithTag("racket")) {
+        // A solo rocket says whether it still hunts; in a room every rocket in sight is one.
         const RocketController* rocket = g->getComponent<RocketController>();
-        if (!rocket || rocket->stop) continue;
+        if (rocket && rocket->stop) continue;
         const float d = glm::distance(p, g->transform().position());
         if (d < bestD) {
             bestD = d;
@@ -76,11 +77,8 @@ void Autopilot::setBot(engine::Engine& e, bool on, bool drives) {
     g->setActive(on);
 }
 
-engine::GameObject* Autopilot::nearestTarget() const {
-    GameManager* gm = GameManager::instance(engine());
-    if (!gm || !gm->ball) return nullptr;
-    const engine::Vec3 p = gm->ball->transform().position();
-    const BallController* sat = gm->ballController;
+engine::GameObject* Autopilot::nearestTarget(const engine::GameObject& ball, int running) const {
+    const engine::Vec3 p = ball.transform().position();
     engine::GameObject* best = nullptr;
     float bestD = std::numeric_limits<float>::max();
     auto consider = [&](engine::GameObject* g) {
@@ -94,7 +92,7 @@ engine::GameObject* Autopilot::nearestTarget() const {
     for (engine::GameObject* g : engine().findGameObjectsWithTag("tuning")) {
         const tuningOnlineScript* kind = g->getComponent<tuningOnlineScript>();
         if (!kind) continue;
-        if (sat && kind->tipe != 4 && sat->countTuning >= 3) continue;
+        if (kind->tipe != 4 && running >= 3) continue;
         consider(g);
     }
     return best;
@@ -132,7 +130,29 @@ void Autopilot::flyRace() {
     }
 }
 
+void Autopilot::steer(const engine::GameObject& ball, int running) {
+    int side = 0;
+    if (engine::GameObject* rocket = closingRocket(ball)) {
+        const engine::Vec3 local = ball.transform().inverseTransformPoint(rocket->transform().position());
+        side = turnAway(local.x, local.y);
+    } else if (engine::GameObject* target = nearestTarget(ball, running)) {
+        const engine::Vec3 local = ball.transform().inverseTransformPoint(target->transform().position());
+        side = turnToward(local.x, local.y, deadBand);
+    }
+    hold(side);
+}
+
 void Autopilot::update() {
+    // A room's run starts by itself and has no pause: fly until it ends.
+    if (GameOnlineManager* om = GameOnlineManager::instance(engine())) {
+        tapped_ = false;
+        if (om->tipePanel != GameOnlineManager::kPanelNone || om->isEndGame || !om->ball) {
+            release();
+            return;
+        }
+        steer(*om->ball, om->ballController ? om->ballController->countTuning : 0);
+        return;
+    }
     GameManager* gm = GameManager::instance(engine());
     if (!gm) {
         flyRace();
@@ -148,17 +168,10 @@ void Autopilot::update() {
         return;
     }
     tapped_ = false;
-    int side = 0;
-    if (engine::GameObject* rocket = closingRocket()) {
-        const engine::Vec3 local =
-            gm->ball->transform().inverseTransformPoint(rocket->transform().position());
-        side = turnAway(local.x, local.y);
-    } else if (engine::GameObject* target = nearestTarget()) {
-        const engine::Vec3 local =
-            gm->ball->transform().inverseTransformPoint(target->transform().position());
-        side = turnToward(local.x, local.y, deadBand);
-    }
-    hold(side);
+    if (gm->ball)
+        steer(*gm->ball, gm->ballController ? gm->ballController->countTuning : 0);
+    else
+        release();
 }
 
 }  // namespace game

@@ -1,6 +1,6 @@
-// Autopilot: flies the solo run and the race by itself (`--bot`, script `bot on`) through the engine's
-// input, as a player's finger would: a tap to start, then holding the left or right half of the screen.
-// In the solo run it turns toward the nearest lit station or power-up pick-up it can take, breaking
+// Autopilot: flies the solo run, the room's run and the race by itself (`--bot`, script `bot on`) through the
+// engine's input, as a player's finger would: a tap to start, then holding the left or right half of the
+// screen. In the solo run it turns toward the nearest lit station or power-up pick-up it can take, breaking
 // away from rockets that close in; in a race its RaceAutopilot flies the route.
 #pragma once
 
@@ -46,9 +46,11 @@ private:
     void flyRace();
     // The nearest lit station or pick-up; a pick-up the satellite would refuse (three power-ups
     // running and not a repair) is left alone, or the autopilot would circle it for ever.
-    engine::GameObject* nearestTarget() const;
+    engine::GameObject* nearestTarget(const engine::GameObject& ball, int running) const;
     // The nearest rocket still hunting within dodgeRange, or null.
-    engine::GameObject* closingRocket() const;
+    engine::GameObject* closingRocket(const engine::GameObject& ball) const;
+    // Away from a closing rocket, else toward the nearest target; `running` power-ups are on.
+    void steer(const engine::GameObject& ball, int running);
     bool holding_ = false;
     bool tapped_ = false;
 };

@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/StateDump.h"
 #include "game/automation/WorldDump.h"
+#include "engine/Ui.h"
 #include "platform/SettingsStore.h"
 
 namespace game {
@@ -91,7 +92,7 @@ struct VerbRule {
 constexpr VerbRule kVerbs[] = {{"scene", 1, 1},      {"wait", 1, 1},  {"steps", 1, 1},    {"hold", 1, 3},
                                {"tap", 2, 2},        {"key", 2, 2},   {"click", 1, 1000}, {"press", 1, 1000},
                                {"type", 1, 1000},    {"clock", 1, 1}, {"dump", 0, 0},     {"bot", 1, 1},
-                               {"screenshot", 1, 1}, {"pause", 1, 1}, {"set", 3, 5}};
+                               {"screenshot", 1, 1}, {"pause", 1, 1}, {"set", 3, 5},      {"until", 2, 2}};
 
 }  // namespace
 
@@ -138,6 +139,7 @@ bool ScriptRunner::load(const std::string& text, std::string& error) {
     stepTarget_.reset();
     shot_ = nullptr;
     shotResult_.reset();
+    untilName_.clear();
     std::istringstream in(text);
     std::string raw;
     int lineNo = 0;
@@ -202,6 +204,8 @@ bool ScriptRunner::load(const std::string& text, std::string& error) {
                     return bad("set takes OBJECT FIELD and a number (three for a position), true or false");
             if (c.args.size() == 4) return bad("set takes one value, or three for a position");
         }
+        if (c.verb == "until" && (!parseNumber(c.args[1], v) || v <= 0 || v > 600))
+            return bad("until takes a name and real seconds from 0 to 600");
         commands_.push_back(std::move(c));
     }
     return true;
@@ -302,11 +306,27 @@ bool ScriptRunner::start(const Command& c) {
         shotFrames_ = 0;
         hooks_.screenshot(c.args[0], [this](const std::string& error) { shotResult_ = error; });
         framesLeft_ = 1;
+    } else if (c.verb == "until") {
+        parseNumber(c.args[1], v);
+        untilName_ = c.args[0];
+        untilDeadline_ =
+            std::chrono::steady_clock::now() +
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(v));
     } else if (c.verb == "dump") {
         out_ << WorldDump::json(engine_, store_, opened_) << std::endl;
         if (!out_) return fail(c, "cannot write the dump (the output is closed or its disk is full)");
     }
     return true;
+}
+
+bool ScriptRunner::ready(const std::string& name) const {
+    if (engine_.activeScene() == name) return true;
+    for (auto& o : engine_.objects()) {
+        if (o->name != name || !engine::Ui::visible(*o) || !o->getComponent<engine::UIRect>()) continue;
+        const auto* button = o->getComponent<engine::UIButton>();
+        if (!button || button->interactable) return true;
+    }
+    return false;
 }
 
 ScriptRunner::Status ScriptRunner::tick() {
@@ -319,6 +339,14 @@ ScriptRunner::Status ScriptRunner::tick() {
                 fail(c, *shotResult_);
                 return Status::Failed;
             }
+        }
+        if (!untilName_.empty()) {
+            if (!ready(untilName_)) {
+                if (std::chrono::steady_clock::now() < untilDeadline_) return Status::RunFrame;
+                fail(commands_[next_ - 1], "\"" + untilName_ + "\" was not there in time");
+                return Status::Failed;
+            }
+            untilName_.clear();
         }
         if (stepTarget_) {
             if (engine_.time().stepCount < *stepTarget_) {

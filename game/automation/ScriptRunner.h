@@ -1,8 +1,9 @@
 // Runs automation scripts against a live engine: one command a line (scene, wait, steps, hold, tap,
-// key, click, press, type, pause, set, clock, bot, dump, screenshot). Headless tests and the window
-// both drive the game this way; `click` presses only what a player's finger could reach.
+// key, click, press, type, pause, set, clock, bot, dump, screenshot, until). Headless tests and the
+// window both drive the game this way; `click` presses only what a player's finger could reach.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -78,6 +79,8 @@ private:
     bool setField(const Command& c, std::string& error);
     // Puts the fingers held by `hold` (and a tap's) on the engine's input.
     void applyFingers();
+    // The scene NAME is open, or a visible element NAME can be pressed (`until`).
+    bool ready(const std::string& name) const;
 
     engine::Engine& engine_;
     platform::SettingsStore* store_;
@@ -90,6 +93,10 @@ private:
     // The command in progress: frames left, or steps to reach.
     int framesLeft_ = 0;
     std::optional<std::uint64_t> stepTarget_;
+    // `until NAME SECONDS`: frames run until the scene NAME is open or a UI element NAME can be
+    // pressed; the network answers in real time, so the bound is real seconds.
+    std::string untilName_;
+    std::chrono::steady_clock::time_point untilDeadline_{};
     int tapPhase_ = 0;
     // Fingers as fractions of the screen: the first (the pointer) and a second one.
     engine::Vec2 finger_{0.5f, 0.5f};

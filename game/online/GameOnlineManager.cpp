@@ -1,21 +1,52 @@
-// The room's run: the spawn sequence at scene start, the satellites in play, and the way out.
+// The room's run: the spawn sequence at scene start, the run step, coins and bonuses, the HUD, the
+// panels and the doubling, and the way out. Every end of a run leaves the room.
 #include "game/online/GameOnlineManager.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "engine/Audio.h"
 #include "engine/Physics.h"
 #include "engine/StateDump.h"
+#include "engine/Ui.h"
+#include "engine/Visual.h"
+#include "game/core/Coins.h"
+#include "game/core/LevelEndAnalytics.h"
+#include "game/core/LoadingObject.h"
 #include "game/core/PrefsKeys.h"
+#include "game/core/RunTime.h"
 #include "game/core/SceneNames.h"
+#include "game/flight/BataryScript.h"
 #include "game/online/BallControllerOnline.h"
+#include "game/online/NetView.h"
 #include "game/online/OnlineManager.h"
 #include "game/online/dopOnlineScriptRacket.h"
+#include "game/online/topScript.h"
 #include "platform/RoomService.h"
 #include "platform/SettingsStore.h"
 
 namespace game {
+
+namespace {
+
+void setText(engine::UIText* t, const std::string& s) {
+    if (t) t->text = s;
+}
+
+void setFill(engine::UIImage* img, float f) {
+    if (img) img->fillAmount = f;
+}
+
+void play(engine::Animator* a, const char* state) {
+    if (a) a->play(state);
+}
+
+const engine::Vec4 kBarWhite{1, 1, 1, 1};
+const engine::Vec4 kBarYellow{1, 1, 0, 1};
+const engine::Vec4 kBarRed{1, 0, 0, 1};
+
+}  // namespace
+
+// --- engine callbacks
 
 void GameOnlineManager::awake() {
     isInstance_ = claimInstance();
@@ -24,6 +55,7 @@ void GameOnlineManager::awake() {
     engine().time().fixedDeltaTime = 0.02f;
     isStartGame = false;
     isEndGame = false;
+    cursorFocus = false;
 }
 
 void GameOnlineManager::onDestroy() {
@@ -39,11 +71,31 @@ void GameOnlineManager::start() {
         e.audio().listenerEnabled = false;
     }
     spawn();
-    if (s && s->hasKey(PrefsKeys::kCoins))
-        coins = std::clamp(s->getInt(PrefsKeys::kCoins), 0, std::numeric_limits<std::int32_t>::max());
-    // No tap to start: the satellite flies from the first step.
+    if (s) coins = std::max(PrefsKeys::readIntOr(*s, PrefsKeys::kCoins, 0), 0);
+    setText(textCoins, std::to_string(coins));
+
+    show(timeLine, false);
+    show(timeLineDamage, false);
+    for (auto* b : bonusObgect) show(b, false);
+    for (auto* t : tunElement) show(t, false);
+    show(panelGameOver, false);
+    show(panelResults, false);
+
+    // No tap to start: the satellite flies and the clock runs from the first step.
     isStartGame = true;
+    show(podskLeft, true);
+    show(podskRight, true);
     if (audioSpace) audioSpace->play();
+
+    zagruzka = LoadingObject::find(e);
+    if (zagruzka)
+        zagruzka->setRewardHandler(LoadingObject::kRewardDoubleOnline,
+                                   {[&e] {
+                                        if (auto* m = GameOnlineManager::instance(e)) m->doubleAds();
+                                    },
+                                    [&e] {
+                                        if (auto* m = GameOnlineManager::instance(e)) m->doubleAdsFail();
+                                    }});
 }
 
 void GameOnlineManager::spawn() {
@@ -51,20 +103,21 @@ void GameOnlineManager::spawn() {
         engine().log().warning("room: the run manager has no spawner");
         return;
     }
-    // 1-3: the own satellite, held on its sphere about the globe.
+    // The own satellite, held on its sphere about the globe.
     ball = onlineManager->createSputnic();
     if (!ball) return;
     if (auto* joint = ball->getComponent<engine::SphereJoint>(); joint && zemlya)
         joint->center = zemlya->transform().position();
     ballController = ball->getComponent<BallControllerOnline>();
-    // 4: camera and light follow the local satellite only; they stand at its spawn pose's rig.
+    // Camera and light follow the local satellite only; they stand at its spawn pose's rig.
     if (mainCamJoint) mainCamJoint->connectedBody = ball;
     if (lightJoint) lightJoint->connectedBody = ball;
-    // 5: in play.
-    listSp.push_back(ball);
-    // 7: the saucer, by the master client, unless the room has one already (a master handed over
-    // before this scene started drives the one there is).
+    // In play and on the board, under the nickname the room knows this player by.
     const platform::RoomService* service = engine().service<platform::RoomService>();
+    listSp.push_back(ball);
+    if (board && ballController) board->addSputnik(*ballController, service ? service->nickname() : "");
+    // The saucer, by the master client, unless the room has one already (a master handed over before
+    // this scene started drives the one there is).
     if (!service || !service->isMasterClient() || tarelka) return;
     for (const platform::NetObject& o : service->objects())
         if (o.owner == 0 && o.templateKey == onlineManager->TarelkaTemplate.name) return;
@@ -75,13 +128,16 @@ void GameOnlineManager::spawn() {
 
 void GameOnlineManager::registerSputnik(BallControllerOnline& sp) {
     engine::GameObject* g = &sp.gameObject();
-    if (std::find(listSp.begin(), listSp.end(), g) == listSp.end()) listSp.push_back(g);
+    if (std::find(listSp.begin(), listSp.end(), g) != listSp.end()) return;
+    listSp.push_back(g);
+    if (board) board->addSputnik(sp, sp.netView ? sp.netView->ownerNickname : std::string());
 }
 
 void GameOnlineManager::unregisterSputnik(const engine::GameObject& sp) {
     // By identity: an entry may be on its way out with the scene, and is not read.
     const auto it = std::find(listSp.begin(), listSp.end(), &sp);
     if (it != listSp.end()) listSp.erase(it);
+    if (board) board->removeSputnik(sp.instanceId());
 }
 
 void GameOnlineManager::tarelkaGone(const engine::GameObject& saucer) {
@@ -95,20 +151,15 @@ void GameOnlineManager::tarelkaGone(const engine::GameObject& saucer) {
         if (g) forget(g->getComponent<BallControllerOnline>());
 }
 
-void GameOnlineManager::zapuskRocket(int /*tipe*/) {}
-
-void GameOnlineManager::racketKillPetlya(std::uint64_t /*sputnId*/) {}
-
-void GameOnlineManager::fixedUpdate() {
-    if (!isInstance_ || !isStartGame || isEndGame) return;
-    timer += engine().time().deltaTime;
-}
-
 void GameOnlineManager::update() {
     if (!isInstance_) return;
-    // The platform's back key (Escape on the desktop), read every frame so a press is neither lost nor
-    // taken twice.
-    if (!engine().input().getKeyUp(engine::Key::Back)) return;
+    const engine::Input& in = engine().input();
+    // The turn hints go 2 s after the first steering input; a frame's press is kept for the next step.
+    if (in.getMouseButton(0) || in.getKey(engine::Key::Left) || in.getKey(engine::Key::Right))
+        inputPending_ = true;
+    // The back key (Escape on the desktop), read every frame so a press is neither lost nor taken twice.
+    engine().ui().focus().setSteering(tipePanel == kPanelNone && !isEndGame ? &gameObject() : nullptr);
+    if (!in.getBackUp()) return;
     if (tipePanel == kPanelNone)
         exiteGame();
     else if (tipePanel == kPanelGameOver)
@@ -117,47 +168,316 @@ void GameOnlineManager::update() {
         RestartGame();
 }
 
+void GameOnlineManager::fixedUpdate() {
+    if (!isInstance_) return;
+    const engine::Input& in = engine().input();
+    const bool input = inputPending_ || in.getMouseButton(0) || in.getKey(engine::Key::Left) ||
+                       in.getKey(engine::Key::Right);
+    inputPending_ = false;
+    if (!isClosePodsk && input) {
+        isClosePodsk = true;
+        invoke("closePodsk", 2.0f, [this] { closePodsk(); });
+    }
+    if (!isStartGame || isEndGame) return;
+    runStep(engine().time().deltaTime);
+}
+
 void GameOnlineManager::onApplicationPause(bool paused) {
     if (paused && tipePanel == kPanelNone && isStartGame && !isEndGame) exiteGame();
 }
 
-void GameOnlineManager::endRun() {
+// --- the run
+
+void GameOnlineManager::closePodsk() {
+    show(podskLeft, false);
+    show(podskRight, false);
+}
+
+void GameOnlineManager::runStep(float dt) {
+    timer += dt;
+
+    tickMnoj(dt);
+    setFill(timeBonus, mnojFill());
+
+    // Every 30 s of flight: 5, 6, 7, 8, 9, then 10 each time.
+    if (const int c = tickBonus(dt, Pay::BeforeCounting)) addBonus(kBonusVremya, c);
+
+    if (bataryScript && ballController && ballController->bataryTime > 0)
+        bataryScript->setProcent(ballController->timerBatary / ballController->bataryTime);
+
+    for (int i = 0; i < countTuning && i < kTunSlots; ++i)
+        setFill(tunTimeline[static_cast<std::size_t>(i)],
+                getProcTuning(tunTipe[static_cast<std::size_t>(i)]));
+
+    switch (expireMnoj()) {
+        case Drop::ToThree:
+            setText(tBonus, mnojLabel());
+            setFill(timeBonus, 1);
+            break;
+        case Drop::ToOne:
+            show(timeLine, false);
+            break;
+        case Drop::None:
+            break;
+    }
+
+    if (ballController && ballController->stop) {
+        if (shown(timeLineDamage)) show(timeLineDamage, false);
+    } else if (ballController && ballController->damage > 0) {
+        updateDamageBar();
+    } else if (shown(timeLineDamage)) {
+        show(timeLineDamage, false);
+    }
+
+    // Read by the satellites: is some satellite in play pushing? The first in the list decides.
+    isTolcokIndik = false;
+    for (engine::GameObject* g : listSp) {
+        const BallControllerOnline* sp = g ? g->getComponent<BallControllerOnline>() : nullptr;
+        if (sp && sp->tolchok > 0) {
+            isTolcokIndik = true;
+            break;
+        }
+    }
+}
+
+void GameOnlineManager::updateDamageBar() {
+    if (!timeDamage || !ballController) return;
+    const float d = ballController->damage;
+    timeDamage->fillAmount = d / 100;
+    timeDamage->color = d < 30 ? kBarWhite : (d < 80 ? kBarYellow : kBarRed);
+}
+
+// --- coins
+
+void GameOnlineManager::addCoinsVishka() {
+    // Once the results are up, nothing more is paid.
+    if (isEndGame) return;
+    const int pay = takeVishka() * (doubleMnoj ? 2 : 1);
+    setText(tBonus, mnojLabel());
+    coins = addCoins(coins, pay);
+    coinsP = addCoins(coinsP, pay);
+    invoke("refreshCoins", 0.2f, [this] { refreshCoins(); });
+    setFill(timeBonus, mnojFill());
+    show(timeLine, true);
+    storeCoins();
+}
+
+void GameOnlineManager::addBonus(int tipe, int c) {
+    if (tipe < 0 || tipe >= kBonusCount || isEndGame) return;
+    const auto slot = static_cast<std::size_t>(tipe);
+    const int pay = doubleMnoj ? 2 * c : c;
+    addCoinsBonus(pay);
+    setText(bonusText[slot], "+ " + std::to_string(pay));
+    if (bonusObgect[slot] && !shown(bonusObgect[slot])) {
+        show(bonusObgect[slot], true);
+        play(bonusAnimator[slot], "bonusShow");
+        invoke("disableBonus", 0.4f, [this] { disableBonus(); });
+    }
+}
+
+void GameOnlineManager::disableBonus() {
+    for (std::size_t i = 0; i < bonusObgect.size(); ++i) {
+        if (!shown(bonusObgect[i])) continue;
+        if (bonusAnimator[i] && bonusAnimator[i]->state() == "bonusRacketRyadom") continue;
+        show(bonusObgect[i], false);
+    }
+}
+
+void GameOnlineManager::addCoinsBonus(int c) {
+    coins = addCoins(coins, c);
+    coinsB = addCoins(coinsB, c);
+    playClip(kClipReward);
+    invoke("refreshCoins", 0.2f, [this] { refreshCoins(); });
+    storeCoins();
+}
+
+std::uint64_t GameOnlineManager::ownId() const {
+    return ball ? ball->instanceId() : 0;
+}
+
+void GameOnlineManager::racketKillPetlya(std::uint64_t sputnId) {
+    if (ball && sputnId == ownId()) addBonus(kBonusPetlya, 3);
+}
+
+void GameOnlineManager::sputnikKillPetlya(std::uint64_t sputnId) {
+    if (ball && sputnId == ownId()) addBonus(kBonusPetlya, 3);
+}
+
+void GameOnlineManager::refreshCoins() {
+    setText(textCoins, std::to_string(coins));
+}
+
+void GameOnlineManager::storeCoins() {
+    if (platform::SettingsStore* s = engine().service<platform::SettingsStore>())
+        s->setInt(PrefsKeys::kCoins, coins);
+}
+
+// --- power-up HUD
+
+void GameOnlineManager::addTuning(int tipe) {
+    if (tipe == 7) {
+        doubleMnoj = true;
+        if (mnojitCoins == 5 || mnojitCoins == 3) setText(tBonus, mnojLabel());
+    }
+    const int slot = addSlot(tipe);
+    if (slot < 0) {
+        engine().log().warning("room: no free power-up slot for kind " + std::to_string(tipe));
+        return;
+    }
+    setSlot(slot, tipe);
+    setFill(tunTimeline[static_cast<std::size_t>(slot)], 1);
+}
+
+void GameOnlineManager::setSlot(int slot, int tipe) {
+    const auto s = static_cast<std::size_t>(slot);
+    setFill(tunTimeline[s], getProcTuning(tipe));
+    if (tunImage[s] && tipe >= 0 && tipe < 9) tunImage[s]->sprite = tunSprite[static_cast<std::size_t>(tipe)];
+    show(tunElement[s], true);
+}
+
+void GameOnlineManager::removeTuning(int tipe) {
+    if (tipe == 7) {
+        doubleMnoj = false;
+        if (mnojitCoins == 5 || mnojitCoins == 3) setText(tBonus, mnojLabel());
+    }
+    const Closed closed = removeSlot(tipe);
+    for (int i = 0; i < kTunSlots; ++i)
+        if (closed.moved[static_cast<std::size_t>(i)]) setSlot(i, tunTipe[static_cast<std::size_t>(i)]);
+    if (closed.hidden >= 0) show(tunElement[static_cast<std::size_t>(closed.hidden)], false);
+}
+
+float GameOnlineManager::getProcTuning(int tipe) const {
+    if (!ballController || tipe < 0 || tipe > 8 || tipe == 4) return 0;
+    const float full = tipe == 2 ? ballController->bataryTime : ballController->tuningLifeTime;
+    return full > 0 ? ballController->tuningTime(tipe) / full : 0;
+}
+
+// --- dangers
+
+void GameOnlineManager::damageSnaryad(int tipe) {
+    if (tipe == 3)
+        ++hitsR;
+    else if (tipe == 2)
+        ++hitsB;
+    else if (tipe == 1)
+        ++hitsW;
+    updateDamageBar();
+    show(timeLineDamage, true);
+}
+
+void GameOnlineManager::zapuskRocket(int tipe) {
+    if (tipe == 1)
+        ++rocketsW;
+    else if (tipe == 2)
+        ++rocketsB;
+    else if (tipe == 3)
+        ++rocketsR;
+}
+
+void GameOnlineManager::StopDamageVzriv(bool uslObl) {
+    if (uslObl)
+        invoke("showPanelDamage", 4.0f, [this] { showPanelDamage(); });
+    else
+        invoke("showPanelShotDown", 4.0f, [this] { showPanelShotDown(); });
+}
+
+// --- the way out
+
+void GameOnlineManager::leaveRoom() {
     isEndGame = true;
     if (onlineManager) onlineManager->LeaveRoom();
-    if (audioSpace) audioSpace->stop();
 }
 
 void GameOnlineManager::showPanelEnergy() {
+    showGameOver(0);
+}
+void GameOnlineManager::showPanelShotDown() {
+    showGameOver(1);
+}
+void GameOnlineManager::showPanelDamage() {
+    showGameOver(2);
+}
+
+void GameOnlineManager::showGameOver(int cause) {
+    // A quit or an earlier cause already ended the run; its panel stays.
     if (isEndGame) return;
-    endRun();
-    showPanelResults();
+    leaveRoom();
+    tipePanel = kPanelGameOver;
+    pauseGame();
+    const auto c = static_cast<std::size_t>(cause);
+    setText(textGameOver, textGO[c]);
+    if (imageGameOver) imageGameOver->sprite = spriteGO[c];
+    show(panelGameOver, true);
+}
+
+void GameOnlineManager::pauseGame() {
+    // The room goes on: only this client's run sounds stop.
+    if (audioSpace) audioSpace->stop();
+    if (bataryScript) bataryScript->stopAudio();
 }
 
 void GameOnlineManager::exiteGame() {
     if (isEndGame) return;
-    click();
-    endRun();
+    playClip(kClipClick);
+    leaveRoom();
     if (ballController) ballController->damageBattary();
+    pauseGame();
     showPanelResults();
+}
+
+bool GameOnlineManager::rewardedReady() const {
+    return zagruzka && zagruzka->rewardedLoaded();
 }
 
 void GameOnlineManager::showPanelResults() {
     tipePanel = kPanelResults;
-    engine::show(panelResults, true);
+    show(panelGameOver, false);
+    total = addCoins(coinsP, coinsB);
+    setText(resTime, runTimeText(timer));
+    setText(resCoins, std::to_string(coinsP));
+    setText(resRockets, std::to_string(rocketsLaunched()));
+    setText(resHits, std::to_string(hits()));
+    setText(resBonus, std::to_string(coinsB));
+    setText(resTotal, std::to_string(total));
+    show(textDouble, false);
+    show(doubleButton, rewardedReady() && total < kDoubleLimit);
+    show(panelResults, true);
+    LevelEndAnalytics::logOnline(engine(), timer, coinsP, rocketsLaunched(), hits(), coinsB);
+}
+
+void GameOnlineManager::doubleAdsMovies() {
+    playClip(kClipClick);
+    popitka = false;
+    if (zagruzka) zagruzka->showRewardAds(LoadingObject::kRewardDoubleOnline);
+}
+
+void GameOnlineManager::doubleAds() {
+    show(textDouble, true);
+    show(doubleButton, false);
+    setText(resTotal, std::to_string(addCoins(total, total)));
+    coins = addCoins(coins, total);
+    storeCoins();
+    refreshCoins();
+}
+
+void GameOnlineManager::doubleAdsFail() {
+    show(textDouble, false);
+    show(doubleButton, false);
 }
 
 void GameOnlineManager::RestartGame() {
-    click();
+    playClip(kClipClick);
     engine().loadScene(kOnlineLobbyScene);
 }
 
 void GameOnlineManager::GoToMenu() {
-    click();
+    playClip(kClipClick);
     engine().loadScene(kStartScene);
 }
 
-void GameOnlineManager::click() {
-    if (audio && !clickClip.empty()) audio->playOneShot(clickClip);
+void GameOnlineManager::playClip(int clip, float volume) {
+    if (audio && clip >= 0 && clip < 3 && !audioClip[static_cast<std::size_t>(clip)].empty())
+        audio->playOneShot(audioClip[static_cast<std::size_t>(clip)], volume);
 }
 
 void GameOnlineManager::dumpState(engine::StateDump& out) const {
@@ -165,6 +485,13 @@ void GameOnlineManager::dumpState(engine::StateDump& out) const {
     out.add("isEndGame", isEndGame);
     out.add("tipePanel", tipePanel);
     out.add("timer", timer);
+    out.add("coins", coins);
+    out.add("coinsP", coinsP);
+    out.add("coinsB", coinsB);
+    out.add("total", total);
+    out.add("mnojitCoins", mnojitCoins);
+    out.add("countBonusTime", countBonusTime);
+    out.add("isTolcokIndik", isTolcokIndik);
     out.add("listSp", static_cast<int>(listSp.size()));
     out.add("tarelka", tarelka != nullptr);
 }

@@ -1,35 +1,65 @@
 // GameOnlineManager: the room scene's run manager ("OnlineScene"). At scene start it spawns the local
 // satellite through OnlineManager and joins camera and light to it, spawns the saucer on the master
-// client, and starts the run at once; it keeps the satellites in play on this client (`listSp`) and the
-// saucer, and leads out of the room: quitting leaves the room and shows the way back to the lobby or
-// the menu.
+// client, and starts the run at once, with no tap. It keeps the run clock, pays station coins with the
+// multiplier and the flight-time bonuses, drives the HUD, and ends the run with the game-over and
+// results panels: every end of a run leaves the room. It also holds the satellites in play on this
+// client (`listSp`), the saucer and the ranking board.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/Engine.h"
+#include "game/flight/CoinMultiplier.h"
+#include "game/flight/FlightTimeBonus.h"
+#include "game/flight/TuningSlots.h"
 
 namespace engine {
+class Animator;
 class AudioSource;
 class FixedJoint;
 class GameObject;
 class Rigidbody;
 class Transform;
+class UIImage;
+class UIText;
 }  // namespace engine
 
 namespace game {
 
 class BallControllerOnline;
+class BataryScript;
+class LoadingObject;
 class OnlineManager;
+class topScript;
 
-class GameOnlineManager : public engine::SceneSingleton<GameOnlineManager> {
+class GameOnlineManager : public engine::SceneSingleton<GameOnlineManager>,
+                          public flight::CoinMultiplier,
+                          public flight::FlightTimeBonus,
+                          public flight::TuningSlots {
 public:
     // `tipePanel`
     static constexpr int kPanelNone = 0;
     static constexpr int kPanelGameOver = 1;
     static constexpr int kPanelResults = 2;
+
+    // Bonus pop-ups (`addBonus` tipe); 1 is not used by the online run.
+    static constexpr int kBonusCount = 4;
+    static constexpr int kBonusRacketRyadom = 0;
+    static constexpr int kBonusSputnik = 1;
+    static constexpr int kBonusPetlya = 2;
+    static constexpr int kBonusVremya = 3;
+
+    // UI sounds (`audioClip`).
+    static constexpr int kClipReward = 0;
+    static constexpr int kClipCancel = 1;
+    static constexpr int kClipClick = 2;
+
+    static constexpr int kGameOverCauses = 3;
+    // Doubling is offered only below this total.
+    static constexpr int kDoubleLimit = 300;
 
     // --- set by the scene
     OnlineManager* onlineManager = nullptr;
@@ -37,10 +67,46 @@ public:
     engine::FixedJoint* mainCamJoint = nullptr;
     engine::FixedJoint* lightJoint = nullptr;
     engine::Transform* camTransform = nullptr;
+    topScript* board = nullptr;  // `topScript`
+    // HUD
+    engine::UIText* textCoins = nullptr;
+    engine::UIText* tBonus = nullptr;      // multiplier label
+    engine::UIImage* timeBonus = nullptr;  // multiplier time bar
+    engine::GameObject* timeLine = nullptr;
+    engine::UIImage* timeDamage = nullptr;
+    engine::GameObject* timeLineDamage = nullptr;
+    std::array<engine::GameObject*, kBonusCount> bonusObgect{};
+    std::array<engine::UIText*, kBonusCount> bonusText{};
+    std::array<engine::Animator*, kBonusCount> bonusAnimator{};
+    std::array<engine::GameObject*, kTunSlots> tunElement{};
+    std::array<engine::UIImage*, kTunSlots> tunTimeline{};
+    std::array<engine::UIImage*, kTunSlots> tunImage{};
+    std::array<std::string, 9> tunSprite{};
+    engine::GameObject* podskLeft = nullptr;   // "MOVE LEFT"
+    engine::GameObject* podskRight = nullptr;  // "MOVE RIGHT"
+    BataryScript* bataryScript = nullptr;
+    // Game-over panel: no continue, the OK button keeps its place.
+    engine::GameObject* panelGameOver = nullptr;
+    engine::UIText* textGameOver = nullptr;
+    engine::UIImage* imageGameOver = nullptr;
+    std::array<std::string, kGameOverCauses> textGO{"Energy is over", "Sputnik shot down",
+                                                    "Sputnik is crash"};
+    std::array<std::string, kGameOverCauses> spriteGO{};
+    // Results panel.
     engine::GameObject* panelResults = nullptr;
+    engine::UIText* resTime = nullptr;
+    engine::UIText* resCoins = nullptr;
+    engine::UIText* resRockets = nullptr;
+    engine::UIText* resHits = nullptr;
+    engine::UIText* resBonus = nullptr;
+    engine::UIText* resTotal = nullptr;
+    engine::GameObject* doubleButton = nullptr;
+    engine::GameObject* textDouble = nullptr;
+    // Sounds.
     engine::AudioSource* audio = nullptr;
-    std::string clickClip;
+    std::array<std::string, 3> audioClip{};
     engine::AudioSource* audioSpace = nullptr;
+    LoadingObject* zagruzka = nullptr;
 
     // --- the run
     engine::GameObject* ball = nullptr;
@@ -49,13 +115,21 @@ public:
     engine::GameObject* tarelka = nullptr;
     // The scene's rockets, the launcher's twelve first, in its pool order.
     std::vector<engine::GameObject*> rackets;
+    int coins = 0;
+    int coinsP = 0;  // from stations this run
+    int coinsB = 0;  // from bonuses this run
+    int total = 0;
+    int rocketsW = 0, rocketsB = 0, rocketsR = 0;
+    int hitsW = 0, hitsB = 0, hitsR = 0;
+    float timer = 0;
+    bool doubleMnoj = false;
     bool isStartGame = false;
     bool isEndGame = false;
     bool cursorFocus = false;
+    bool popitka = true;
+    bool isClosePodsk = false;
+    bool isTolcokIndik = false;  // some satellite in play is pushing
     int tipePanel = kPanelNone;
-    float timer = 0;
-    int coins = 0;
-    int coinsP = 0;
 
     void awake() override;
     void start() override;
@@ -65,32 +139,63 @@ public:
     void onApplicationPause(bool paused) override;
     void dumpState(engine::StateDump& out) const override;
 
-    // A proxy arriving, and any satellite leaving play.
+    // A proxy arriving, and any satellite leaving play: the list and the board follow.
     void registerSputnik(BallControllerOnline& sp);
     void unregisterSputnik(const engine::GameObject& sp);
     // The saucer went (the service removed it): nobody keeps its launcher; a copy arriving later is
     // taken up again.
     void tarelkaGone(const engine::GameObject& saucer);
 
-    // --- the world's calls
-    // The launcher has fired a rocket of this colour (1..3).
-    void zapuskRocket(int tipe);
-    // A rocket flew into a noose loop marked by the satellite with this engine instance id.
+    // --- coins and bonuses
+    void addCoinsVishka();
+    void addBonus(int tipe, int c);
+    void addCoinsBonus(int c);
+    // A rocket or a proxy caught by a noose loop laid by satellite `sputnId`: pays only the loop's layer.
     void racketKillPetlya(std::uint64_t sputnId);
+    void sputnikKillPetlya(std::uint64_t sputnId);
+    // --- power-up HUD
+    void addTuning(int tipe);
+    void removeTuning(int tipe);
+    float getProcTuning(int tipe) const;
+    // --- dangers
+    void damageSnaryad(int tipe);
+    void zapuskRocket(int tipe);
+    void StopDamageVzriv(bool uslObl);
 
     // --- the way out
     void showPanelEnergy();
+    void showPanelShotDown();
+    void showPanelDamage();
+    void pauseGame();
     void exiteGame();
     void showPanelResults();
     void RestartGame();
     void GoToMenu();
+    void doubleAdsMovies();
+    void doubleAds();
+    void doubleAdsFail();
+
+    int rocketsLaunched() const { return rocketsW + rocketsB + rocketsR; }
+    int hits() const { return hitsW + hitsB + hitsR; }
+    bool rewardedReady() const;
+    std::string mnojLabel() const { return CoinMultiplier::mnojLabel(mnojitCoins, doubleMnoj); }
 
 private:
     void spawn();
-    void endRun();
-    void click();
+    void runStep(float dt);
+    void leaveRoom();
+    void showGameOver(int cause);
+    void closePodsk();
+    void disableBonus();
+    void refreshCoins();
+    void storeCoins();
+    void updateDamageBar();
+    void setSlot(int slot, int tipe);
+    void playClip(int clip, float volume = 1.0f);
+    std::uint64_t ownId() const;
 
     bool isInstance_ = false;
+    bool inputPending_ = false;  // a press seen by a frame that ran no physics step
 };
 
 }  // namespace game

@@ -22,8 +22,10 @@
 #include "game/online/RocketOnlineController.h"
 #include "game/online/RoomPump.h"
 #include "game/online/TarelkaOnlineController.h"
+#include "game/online/detectorOnlineCursor.h"
 #include "game/online/dopOnlineScript.h"
 #include "game/online/dopOnlineScriptRacket.h"
+#include "game/online/topScript.h"
 #include "game/online/tunOnlineScript.h"
 #include "game/scenes/MenuLook.h"
 #include "game/scenes/RunHud.h"
@@ -232,25 +234,166 @@ void buildRig(engine::Engine& e, GameOnlineManager& gm) {
     gm.lightJoint = &light.addComponent<engine::FixedJoint>();
 }
 
-void buildPanels(UiBuilder& b, GameOnlineManager& gm, LanguageScript2& lang) {
+const auto kHudBack = runhud::kHudBack;
+
+// A results row: label on the left, value on the right.
+engine::UIText& row(UiBuilder& b, GameObject& card, const std::string& labelName,
+                    const std::string& valueName, float y, engine::UIText*& labelOut) {
+    labelOut = &b.text(labelName, card, Vec2(-130, y), Vec2(340, 44), 30, kTextDim, false, "",
+                       engine::UIText::Align::Left);
+    return b.text(valueName, card, Vec2(170, y), Vec2(240, 44), 32, kWhite, true, "",
+                  engine::UIText::Align::Right);
+}
+
+void buildHud(UiBuilder& b, GameObject& cv, GameOnlineManager& gm, LanguageScript2& lang) {
+    engine::Engine& e = b.engine();
+    const Vec2 topLeft(0, 0), top(0.5f, 0);
+
+    GameObject& coinsBox = b.placed("coinsBox", cv, topLeft, topLeft, Vec2(24, 20), Vec2(300, 64));
+    UiBuilder::image(coinsBox, as::kSpriteRounded, kHudBack, 32);
+    b.picture("coinIcon", coinsBox, Vec2(-115, 0), Vec2(44), as::kSpriteCoin, kGold);
+    gm.textCoins = &b.text("textCoins", coinsBox, Vec2(36, 0), Vec2(224, 56), 30, kWhite, true, "",
+                           engine::UIText::Align::Left);
+
+    GameObject& line = b.placed("timeLine", cv, topLeft, topLeft, Vec2(24, 96), Vec2(230, 44));
+    UiBuilder::image(line, as::kSpriteRounded, kHudBack, 22);
+    gm.timeLine = &line;
+    gm.tBonus = &b.text("tBonus", line, Vec2(-78, 0), Vec2(70, 40), 30, kGold, true);
+    GameObject& bar = b.box("timeBonus", line, Vec2(36, 0), Vec2(140, 12));
+    auto& barImg = UiBuilder::image(bar, as::kSpriteRounded, kGold, 6);
+    barImg.fillMethod = engine::UIImage::Fill::Horizontal;
+    gm.timeBonus = &barImg;
+
+    for (int i = 0; i < GameOnlineManager::kTunSlots; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        GameObject& slot = b.placed("tunElement" + std::to_string(i), cv, topLeft, topLeft,
+                                    Vec2(24, 160 + 92.0f * static_cast<float>(i)), Vec2(76, 76));
+        UiBuilder::image(slot, as::kSpriteCircle, kHudBack);
+        GameObject& ring = b.box("tunTimeline", slot, Vec2(0), Vec2(76, 76));
+        auto& ringImg = UiBuilder::image(ring, as::kSpriteRing, Vec4(0.4f, 0.9f, 1.0f, 1));
+        ringImg.fillMethod = engine::UIImage::Fill::Radial360;
+        GameObject& icon = b.box("tunImage", slot, Vec2(0), Vec2(48, 48));
+        gm.tunElement[k] = &slot;
+        gm.tunTimeline[k] = &ringImg;
+        gm.tunImage[k] = &UiBuilder::image(icon, as::tuningSprite(0), kWhite);
+        slot.setActive(false);
+    }
+    for (int t = 0; t < as::kTuningKinds; ++t)
+        gm.tunSprite[static_cast<std::size_t>(t)] = as::tuningSprite(t);
+
+    GameObject& dmg = b.placed("timeLineDamage", cv, top, Vec2(0.5f, 0), Vec2(0, 26), Vec2(360, 40));
+    UiBuilder::image(dmg, as::kSpriteRounded, kHudBack, 20);
+    GameObject& dmgBar = b.box("timeDamage", dmg, Vec2(16, 0), Vec2(300, 14));
+    auto& dmgImg = UiBuilder::image(dmgBar, as::kSpriteRounded, kWhite, 7);
+    dmgImg.fillMethod = engine::UIImage::Fill::Horizontal;
+    dmgImg.fillAmount = 0;
+    gm.timeDamage = &dmgImg;
+    gm.timeLineDamage = &dmg;
+    dmg.setActive(false);
+
+    // The four pop-ups under the damage bar: rocket close, a satellite caught, a rocket caught, flight time.
+    engine::UIText** captions[GameOnlineManager::kBonusCount] = {&lang.t_bonus_ryadom, &lang.t_bonus_sputnik,
+                                                                 &lang.t_bonus_racket, &lang.t_bonus_vremya};
+    const char* names[GameOnlineManager::kBonusCount] = {"t_bonus_ryadom", "t_bonus_sputnik",
+                                                         "t_bonus_racket", "t_bonus_vremya"};
+    for (int i = 0; i < GameOnlineManager::kBonusCount; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        GameObject& pop = b.placed("bonusObgect" + std::to_string(i), cv, top, Vec2(0.5f, 0),
+                                   Vec2(0, 84 + 56.0f * static_cast<float>(i)), Vec2(460, 46));
+        UiBuilder::image(pop, as::kSpriteRounded, Vec4(0.1f, 0.14f, 0.3f, 0.85f), 23);
+        *captions[i] = &b.text(names[i], pop, Vec2(-45, 0), Vec2(350, 40), 24, kWhite, true, "",
+                               engine::UIText::Align::Left);
+        gm.bonusText[k] = &b.text("bonusText", pop, Vec2(180, 0), Vec2(80, 40), 28, kGold, true, "",
+                                  engine::UIText::Align::Right);
+        gm.bonusObgect[k] = &pop;
+        gm.bonusAnimator[k] = &pop.addComponent<engine::Animator>();
+        pop.setActive(false);
+    }
+
+    gm.bataryScript = &runhud::batteryGauge(b, e, cv);
+
+    auto hint = [&](const std::string& name, float x, const char* arrow,
+                    engine::UIText*& caption) -> GameObject& {
+        GameObject& h = b.box(name, cv, Vec2(x, 40), Vec2(390, 170));
+        GameObject& a = b.box("arrow", h, Vec2(0, -30), Vec2(96, 96));
+        UiBuilder::image(a, arrow, Vec4(1, 1, 1, 0.85f));
+        caption = &b.text(name == "podskLeft" ? "t_left" : "t_right", h, Vec2(0, 52), Vec2(390, 44), 26,
+                          kWhite, true);
+        h.setActive(false);
+        return h;
+    };
+    gm.podskLeft = &hint("podskLeft", -330, as::kSpriteArrowLeft, lang.t_left);
+    gm.podskRight = &hint("podskRight", 330, as::kSpriteArrowRight, lang.t_right);
+}
+
+// The ranking board along the foot of the screen: eight avatars of their own colours on one track.
+topScript& buildBoard(UiBuilder& b, GameObject& cv) {
+    static constexpr Vec4 kAvatar[topScript::kSlots] = {
+        {0.35f, 0.75f, 1, 1}, {1, 0.45f, 0.4f, 1},    {0.45f, 0.9f, 0.5f, 1}, {1, 0.8f, 0.3f, 1},
+        {0.75f, 0.5f, 1, 1},  {0.3f, 0.95f, 0.9f, 1}, {1, 0.55f, 0.85f, 1},   {0.8f, 0.8f, 0.8f, 1}};
+    GameObject& track = b.placed("topScript", cv, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0, -70), Vec2(560, 8));
+    UiBuilder::image(track, as::kSpriteRounded, Vec4(1, 1, 1, 0.3f), 4);
+    topScript& board = track.addComponent<topScript>();
+    for (int i = 0; i < topScript::kSlots; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        GameObject& avo =
+            b.box("avotar" + std::to_string(i), track, Vec2(-topScript::kTrackEnd, 0), Vec2(34));
+        UiBuilder::image(avo, as::kSpriteCircle, kAvatar[k]);
+        board.textAvo[k] = &b.text("textAvo", avo, Vec2(60, 20), Vec2(160, 30), 20, kText, true, "",
+                                   engine::UIText::Align::Left);
+        board.avotars[k] = &avo;
+        avo.setActive(false);
+    }
+    return board;
+}
+
+void buildPanels(UiBuilder& b, GameObject& cv, GameOnlineManager& gm, LanguageScript2& lang) {
     engine::Engine& e = b.engine();
     const MenuLook look(b);
-    GameObject& cv = b.canvas("Canvas");
     const auto act = [&e](void (GameOnlineManager::*fn)()) {
         return [&e, fn] {
             if (auto* m = GameOnlineManager::instance(e)) (m->*fn)();
         };
     };
-    // After the room is left: another room, or the menu.
-    GameObject* card = nullptr;
-    gm.panelResults = &look.panel("panelResults", cv, Vec2(620, 300), &card);
-    lang.t_result = &b.text("t_result", *card, Vec2(0, -80), Vec2(560, 64), 46, kGold, true);
-    GameObject& again = b.button("butRestart", *card, Vec2(-140, 50), Vec2(250, 80), kGreen,
-                                 act(&GameOnlineManager::RestartGame));
-    lang.t_restart = &b.text("t_restart", again, Vec2(0), Vec2(230, 60), 28, kWhite, true);
+    // Game over: the cause's icon and title and OK; no continue online.
+    GameObject* go = nullptr;
+    gm.panelGameOver = &look.panel("panelGameOver", cv, Vec2(640, 440), &go);
+    GameObject& goIcon = b.box("imageGameOver", *go, Vec2(0, -105), Vec2(120, 120));
+    gm.imageGameOver = &UiBuilder::image(goIcon, as::kSpriteBattery, kWhite);
+    gm.textGameOver = &b.text("textGameOver", *go, Vec2(0, 10), Vec2(600, 64), 46, kGold, true);
+    gm.spriteGO = {as::kSpriteBattery, as::kSpriteRocketIcon, as::kSpriteSatelliteIcon};
+    GameObject& ok = b.button("okButton", *go, Vec2(0, 155), Vec2(280, 80), kBlue,
+                              act(&GameOnlineManager::showPanelResults));
+    b.text("label", ok, Vec2(0), Vec2(260, 60), 34, kWhite, true).text = "OK";
+
+    // Results: the run's figures, the total, the doubling, and another room or the menu.
+    GameObject* res = nullptr;
+    gm.panelResults = &look.panel("panelResults", cv, Vec2(720, 600), &res);
+    lang.t_result = &b.text("t_result", *res, Vec2(0, -245), Vec2(600, 64), 48, kWhite, true);
+    gm.resTime = &row(b, *res, "t_time", "resTime", -165, lang.t_time);
+    gm.resCoins = &row(b, *res, "t_coins", "resCoins", -115, lang.t_coins);
+    gm.resRockets = &row(b, *res, "t_rocket", "resRockets", -65, lang.t_rocket);
+    gm.resHits = &row(b, *res, "t_hit", "resHits", -15, lang.t_hit);
+    gm.resBonus = &row(b, *res, "t_bonus", "resBonus", 35, lang.t_bonus);
+    lang.t_total = &b.text("t_total", *res, Vec2(-110, 108), Vec2(380, 56), 36, kWhite, true, "",
+                           engine::UIText::Align::Left);
+    gm.resTotal = &b.text("resTotal", *res, Vec2(190, 108), Vec2(200, 56), 44, kGold, true, "",
+                          engine::UIText::Align::Right);
+    GameObject& x2 = b.box("textDouble", *res, Vec2(324, 108), Vec2(52, 40));
+    UiBuilder::image(x2, as::kSpriteRounded, kGreen, 12);
+    b.text("label", x2, Vec2(0), Vec2(52, 40), 22, kWhite, true).text = "×2";
+    x2.setActive(false);
+    gm.textDouble = &x2;
+    GameObject& dbl = b.button("doubleButton", *res, Vec2(-230, 230), Vec2(210, 80), kGreen,
+                               act(&GameOnlineManager::doubleAdsMovies));
+    lang.t_double = &b.text("t_double", dbl, Vec2(0), Vec2(190, 60), 24, kWhite, true);
+    gm.doubleButton = &dbl;
     GameObject& menu =
-        b.button("butMenu", *card, Vec2(140, 50), Vec2(250, 80), kBlue, act(&GameOnlineManager::GoToMenu));
-    lang.t_go_menu = &b.text("t_go_menu", menu, Vec2(0), Vec2(230, 60), 28, kWhite, true);
+        b.button("butMenu", *res, Vec2(0, 230), Vec2(210, 80), kBlue, act(&GameOnlineManager::GoToMenu));
+    lang.t_go_menu = &b.text("t_go_menu", menu, Vec2(0), Vec2(200, 60), 25, kWhite, true);
+    GameObject& again = b.button("butRestart", *res, Vec2(230, 230), Vec2(210, 80), kBlue,
+                                 act(&GameOnlineManager::RestartGame));
+    lang.t_restart = &b.text("t_restart", again, Vec2(0), Vec2(200, 60), 25, kWhite, true);
 }
 
 }  // namespace
@@ -267,7 +410,7 @@ void buildOnlineScene(engine::Engine& e) {
     GameOnlineManager& gm = managerObj.addComponent<GameOnlineManager>();
     gm.onlineManager = &om;
     gm.audio = &managerObj.addComponent<engine::AudioSource>();
-    gm.clickClip = as::kClipClick;
+    gm.audioClip = {as::kClipReward, as::kClipCancel, as::kClipClick};
     LanguageScript2& lang = e.createObject("LanguageScript").addComponent<LanguageScript2>();
 
     GameObject& globe = e.createObject("zemlya");
@@ -280,8 +423,17 @@ void buildOnlineScene(engine::Engine& e) {
     buildWorld(e, gm);
     gm.audioSpace = &runhud::sound(e, "audioSpace", nullptr, as::kClipSpaceAmbience, true, 0.45f);
 
-    UiBuilder b(e);
-    buildPanels(b, gm, lang);
+    // A press on a button never steers the satellite.
+    UiStyle style;
+    style.beforeClick = [](GameObject& g) {
+        g.addComponent<engine::UIPointerHandler>();
+        g.addComponent<detectorOnlineCursor>();
+    };
+    UiBuilder b(e, style);
+    GameObject& cv = b.canvas("Canvas");
+    buildHud(b, cv, gm, lang);
+    gm.board = &buildBoard(b, cv);
+    buildPanels(b, cv, gm, lang);
 }
 
 }  // namespace game

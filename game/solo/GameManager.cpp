@@ -13,6 +13,7 @@
 #include "game/core/LevelEndAnalytics.h"
 #include "game/core/LoadingObject.h"
 #include "game/core/PrefsKeys.h"
+#include "game/core/RunTime.h"
 #include "game/core/SceneNames.h"
 #include "game/flight/BataryScript.h"
 #include "game/solo/BallController.h"
@@ -571,13 +572,7 @@ bool GameManager::ShowAd() {
 // --- helpers
 
 std::string GameManager::getTime(float s) {
-    const int n = s > 0 ? static_cast<int>(s) : 0;
-    const int h = n / 3600, m = (n % 3600) / 60, sec = n % 60;
-    std::string out;
-    if (n >= 3600) out = std::to_string(h) + ":";
-    out += (m < 10 ? "0" : "") + std::to_string(m) + ":";
-    out += (sec < 10 ? "0" : "") + std::to_string(sec);
-    return out;
+    return runTimeText(s);
 }
 
 void GameManager::playClip(int clip, float volume) {

@@ -424,3 +424,28 @@ TEST_F(ScriptRunnerTest, AScriptThatIsADirectoryIsRefused) {
     EXPECT_FALSE(runner->loadFile("/no/such/script.txt", err));
     EXPECT_NE(err.find("cannot read the script /no/such/script.txt"), std::string::npos) << err;
 }
+
+TEST_F(ScriptRunnerTest, UntilWaitsForAPressableElementOrASceneWithinItsBound) {
+    // The button turns pressable a few frames in, as the lobby's start does once connected.
+    auto* ok = engine.find("okButton")->getComponent<UIButton>();
+    ok->interactable = false;
+    int frames = 0;
+    std::string err;
+    ASSERT_TRUE(runner->load("until okButton 5\nclick okButton\nscene other\nuntil other 5\ndump\n", err))
+        << err;
+    ScriptRunner::Status s = ScriptRunner::Status::RunFrame;
+    for (; frames < 1000 && (s = runner->tick()) == ScriptRunner::Status::RunFrame; ++frames) {
+        if (frames == 3) ok->interactable = true;
+        engine.frame(ScriptRunner::kFrameTime);
+    }
+    EXPECT_EQ(s, ScriptRunner::Status::Done) << runner->error();
+    EXPECT_GE(frames, 3);
+    EXPECT_EQ(dumps().back()["scene"], "other");
+
+    EXPECT_EQ(run("until nowhere 0.05\ndump\n"), ScriptRunner::Status::Failed);
+    EXPECT_NE(runner->error().find("\"nowhere\" was not there in time"), std::string::npos)
+        << runner->error();
+    std::string bad;
+    EXPECT_FALSE(runner->load("until okButton\n", bad));
+    EXPECT_FALSE(runner->load("until okButton 0\n", bad));
+}
