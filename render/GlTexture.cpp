@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 #include "render/Image.h"
 
 namespace render {
@@ -11,6 +13,8 @@ GlTexture::~GlTexture() {
 }
 
 namespace {
+
+constexpr float kEarthAnisotropy = 4.0f;
 
 // Whether a texture's whole mipmap chain can be allocated at once: otherwise the driver may move it
 // as each level arrives.
@@ -46,6 +50,13 @@ void GlTexture::uploadRgba(const std::vector<Image>& levels, bool repeatU) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, count - 1);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, count > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    // The globe is seen at a slant toward the horizon and the poles: a few anisotropic taps keep it
+    // sharp there instead of falling to a blurred mip level.
+    if (repeatU && count > 1 && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
+        float most = 1;
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(most, kEarthAnisotropy));
+    }
 }
 
 void GlTexture::createR8(int width, int height) {

@@ -14,6 +14,7 @@
 #include "game/solo/GameManager.h"
 #include "game/solo/MusorController.h"
 #include "game/solo/SoloPhysics.h"
+#include "game/solo/StationTimerLook.h"
 #include "game/solo/TarelkaController.h"
 #include "game/solo/dopScript.h"
 #include "game/solo/dopScriptMusor.h"
@@ -53,6 +54,8 @@ dopScript& setupStations(engine::Engine& e, BallController* ball) {
     auto& pool = manager.addComponent<dopScript>();
     pool.totalCount = dopScript::kDefaultTotalCount;
     pool.tipeManager = dopScript::kManagerSolo;
+    auto& timerLook = manager.addComponent<StationTimerLook>();
+    timerLook.pool = &pool;
 
     for (int i = 0; i < dopScript::kSlots; ++i) {
         engine::GameObject& g = e.createObject("vishka" + std::to_string(i), "vishka");
@@ -75,6 +78,14 @@ dopScript& setupStations(engine::Engine& e, BallController* ball) {
         lamp.color = Vec4(kBeaconGlow, 1);
         lamp.emission = kBeaconGlow;
         lamp.unlit = true;
+        lamp.drawScale = 2.2f;  // a beacon that reads from across the screen
+        // The time left, as a ring facing the camera round the lamp.
+        auto& ring = beacon.addComponent<engine::SpriteRenderer>();
+        ring.sprite = assets::kSpriteRing;
+        ring.size = engine::Vec2(1.5f);
+        ring.billboard = true;
+        ring.glow = 1.5f;
+        timerLook.ring[static_cast<std::size_t>(i)] = &ring;
 
         g.setActive(false);
         const auto s = static_cast<std::size_t>(i);
