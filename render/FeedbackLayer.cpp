@@ -223,7 +223,7 @@ void FeedbackLayer::overlay(engine::Engine& e, const Screen& s, double realNow, 
     if (red > 0) edgeGlow(out, plain, w, h, 150 * unit, {0.95f, 0.08f, 0.05f, 0.7f * red});
     if (white > 0) {
         const glm::vec2 p[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
-        const glm::vec4 c(1.0f, 0.93f, 0.8f, 0.75f * white);
+        const glm::vec4 c(1.0f, 0.93f, 0.8f, 0.5f * white * white);
         const glm::vec4 cs[4] = {c, c, c, c};
         quad(out, p, cs, plain, QuadBatch::kSolid);
     }

@@ -15,6 +15,7 @@
 #include "render/AirRing.h"
 #include "render/EarthTexture.h"
 #include "render/FeedbackLayer.h"
+#include "render/FrontEnd.h"
 #include "render/GlProgram.h"
 #include "render/GlTexture.h"
 #include "render/MeshCache.h"
@@ -34,6 +35,7 @@ namespace render {
 namespace {
 
 constexpr int kStars = 3200;
+constexpr float kEarthAnisotropy = 4.0f;
 
 struct Frustum {
     glm::vec4 planes[6];
@@ -220,7 +222,13 @@ bool Renderer::init(bool es, StartupAssets& prepared, std::string& error) {
         m.spriteTexture.uploadRgba(atlas->levels);
         EarthPicture earth = prepared.earth();
         m.earthFromFile = earth.fromFile;
-        m.earth.uploadRgba(earth.levels, true);
+        // The globe is seen at a slant toward its horizon and poles: on a graphics card a few
+        // anisotropic taps keep it sharp there. A software renderer pays for every tap on the CPU
+        // over most of the screen, so it takes the one nearest mipmap level, which at the flight's
+        // steady height changes little across the screen.
+        const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const bool card = gpu && !FrontEnd::softwareRenderer(gpu);
+        m.earth.uploadRgba(earth.levels, true, card ? kEarthAnisotropy : 1.0f, card);
     }
     m.text = std::make_unique<TextCache>();
     if (!m.text->init(error)) return false;

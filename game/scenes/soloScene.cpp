@@ -47,16 +47,18 @@ const Vec3 kCameraLook{0, 0.5f, 0.866f};
 const Vec3 kCameraUp{0, 0.866f, -0.5f};
 const Vec3 kLightOffset{0, 0, -19};
 
-// How the satellite is drawn: larger than its model, to fill the hull its collider has, with an edge
-// light and an outline.
-constexpr float kSputnikDrawScale = 2.3f;
-// The edge pointers, in world units at the satellite: about 30 pixels at 720 lines.
-constexpr float kPointerSize = 0.8f;
-constexpr float kPointerClearance = 0.9f;
+// How the satellite is drawn: larger than its model, about the size of the hull its collider has
+// (60 pixels at 720 lines through this lens), with an edge light and an outline.
+constexpr float kSputnikDrawScale = 3.0f;
+// The edge pointers, in world units at the satellite: the arrow in them about 30 pixels at 720
+// lines, drawn that much farther out than their pivots put them.
+constexpr float kPointerSize = 1.0f;
+constexpr float kPointerClearance = 1.2f;
+constexpr float kMarkerClearance = 0.4f;
 const Vec3 kSatelliteRim{0.35f, 0.75f, 1.0f};
 const Vec4 kSatelliteOutline{0.02f, 0.04f, 0.1f, 1.0f};
 
-constexpr float kFieldOfView = 24.0f;
+constexpr float kFieldOfView = 30.0f;
 
 // Palette.
 const Vec4 kCard{0.07f, 0.09f, 0.17f, 0.96f};
@@ -130,6 +132,8 @@ GameObject& pivotWithSprite(engine::Engine& e, const std::string& name, GameObje
         // its colour round the arrow.
         sr.offset = Vec3(0, kPointerClearance, 0);
         sr.glow = 1.7f;
+    } else if (sprite == assets::kSpriteMarkerHit) {
+        sr.offset = Vec3(0, kMarkerClearance, 0);
     }
     if (out) *out = &sr;
     p.setActive(false);
@@ -279,8 +283,9 @@ void buildRig(engine::Engine& e, GameObject& sp) {
     const engine::Quat local = glm::normalize(glm::quat_cast(glm::mat3(glm::cross(y, z), y, z)));
     cam.transform().setLocalRotation(st.rotation() * local);
     auto& camera = cam.addComponent<engine::Camera>();
-    // A long lens from the rig's 33 units: about six units of ground either side of the satellite, so
-    // it, the rockets closing in and the nearby stations read large; the pointers cover the rest.
+    // A long lens from the rig's 33 units: about eight units of ground either side of the satellite,
+    // so it, the rockets closing in and the nearby stations read large; the pointers cover the rest.
+    // Narrower still would put more of the globe on the screen than a software renderer keeps up with.
     camera.fieldOfView = kFieldOfView;
     camera.clearColor = Vec4(0.01f, 0.01f, 0.03f, 1);
     auto& cj = cam.addComponent<engine::FixedJoint>();
