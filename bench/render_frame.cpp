@@ -1,7 +1,9 @@
 // Time per frame of the game's window at 1280 × 720 for a scene the size of a solo run: the globe,
 // the satellite with its pointers, 18 rockets with trails, the saucer, 20 stations, 2 pick-ups,
 // 40 noose loops, 30 debris pieces, a few effects and a full HUD of 40 elements; with `panel`, the
-// game-over card over it on a dimmed screen. Run it under Xvfb with Mesa's software renderer:
+// game-over card over it on a dimmed screen; with `effects`, the solo run's lens and looks and a
+// storm of flight feedback (pick-ups, hits, destructions, rocket warnings). Run it under Xvfb with Mesa's
+// software renderer:
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" build/.../bench/render_frame
 // Reported per frame: the drawing thread's CPU time (swap excluded), the whole process's CPU time
 // (Mesa's raster threads included) and the wall time of a full frame, each as median and p99.
@@ -9,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <random>
@@ -17,6 +20,8 @@
 
 #include "assets/Assets.h"
 #include "engine/Engine.h"
+#include "engine/Physics.h"
+#include "engine/Ui.h"
 #include "engine/Visual.h"
 #include "render/FrameStats.h"
 #include "render/FrontEnd.h"
@@ -115,7 +120,31 @@ engine::UIText& text(engine::Engine& e, GameObject& parent, Vec2 pos, Vec2 size,
     return t;
 }
 
-void buildSoloSizedScene(engine::Engine& e) {
+// The flight's feedback at a pace far above play: a station taken every 0.4 s, a hit every 1.2 s
+// and the destruction every 3 s, at the satellite.
+class FeedbackStorm : public engine::Component {
+public:
+    engine::Transform* at = nullptr;
+    void update() override {
+        const double t = engine().time().time;
+        auto due = [&](double every) {
+            return std::floor(t / every) != std::floor((t - engine().time().deltaTime) / every);
+        };
+        auto post = [&](engine::FeedbackEvent::Kind k) {
+            engine::FeedbackEvent ev;
+            ev.kind = k;
+            ev.position = at->position() + at->up() * 1.5f;
+            ev.amount = 5;
+            ev.multiplier = 5;
+            engine().feedback().post(ev, t);
+        };
+        if (due(0.4)) post(engine::FeedbackEvent::Kind::Collected);
+        if (due(1.2)) post(engine::FeedbackEvent::Kind::Hit);
+        if (due(3.0)) post(engine::FeedbackEvent::Kind::Destroyed);
+    }
+};
+
+void buildSoloSizedScene(engine::Engine& e, bool effects) {
     std::mt19937 gen(813);
     std::uniform_real_distribution<float> lat(-70, 70), lon(-180, 180), head(0, 360), unit(0, 1);
     mesh(e, nullptr, "Earth", a::kMeshGlobe);
@@ -132,7 +161,19 @@ void buildSoloSizedScene(engine::Engine& e) {
     Vec3 look = glm::normalize(Vec3(0, 0.5f, 0.866f)), up(0, 0.866f, -0.5f);
     cam.transform().setLocalRotation(glm::quat_cast(glm::mat3(glm::cross(up, look), up, look)));
     // The solo rig's narrow lens: the globe fills most of the screen, as in flight.
-    cam.addComponent<engine::Camera>().fieldOfView = 34;
+    cam.addComponent<engine::Camera>().fieldOfView = effects ? 30.0f : 34.0f;
+    if (effects) {
+        // The solo run's looks: the long lens, the model drawn large with its edge light and outline,
+        // the rig's joint (the rocket warnings find the satellite by it) and the feedback.
+        auto& shown = *model.getComponent<engine::MeshRenderer>();
+        shown.drawScale = 3.0f;
+        shown.rim = Vec3(0.35f, 0.75f, 1.0f);
+        shown.outline = Vec4(0.02f, 0.04f, 0.1f, 1);
+        cam.addComponent<engine::FixedJoint>().connectedBody = &ball;
+        ball.addComponent<FeedbackStorm>().at = &ball.transform();
+        GameObject& icon = e.createObject("coinIcon");
+        icon.addComponent<engine::UIRect>();
+    }
     GameObject& light = e.createObject("light", "", &ball);
     light.transform().setLocalPosition(Vec3(0, 0, -19));
     light.addComponent<engine::Light>();
@@ -159,7 +200,13 @@ void buildSoloSizedScene(engine::Engine& e) {
         int tipe = i / 6 + 1;
         GameObject& r = body(e, "rocket", lat(gen), lon(gen), head(gen));
         orbit(r, 20 + 10 * unit(gen));
-        mesh(e, &r, "rocket body", a::kMeshRocket, a::rocketColor(tipe));
+        GameObject& rb = mesh(e, &r, "rocket body", a::kMeshRocket, a::rocketColor(tipe));
+        if (effects) {
+            r.setTag("racket");
+            auto& shown = *rb.getComponent<engine::MeshRenderer>();
+            shown.rim = Vec3(a::rocketColor(tipe)) * 0.8f;
+            shown.outline = Vec4(0.05f, 0.02f, 0.02f, 1);
+        }
         auto& t = r.addComponent<engine::TrailRenderer>();
         t.time = 1.5f;
         t.width = 0.3f;
@@ -180,6 +227,15 @@ void buildSoloSizedScene(engine::Engine& e) {
         st.transform().rotateLocal(Vec3(1, 0, 0), 90);
         mesh(e, &st, "tower", a::kMeshStation);
         GameObject& b = mesh(e, &st, "beacon", a::kMeshBeacon, Vec4(1, 0.8f, 0.2f, 1));
+        if (effects) {
+            b.getComponent<engine::MeshRenderer>()->drawScale = 2.2f;
+            auto& ring = b.addComponent<engine::SpriteRenderer>();
+            ring.sprite = a::kSpriteRing;
+            ring.size = Vec2(1.5f);
+            ring.billboard = true;
+            ring.glow = 1.5f;
+            ring.fill = 0.3f + 0.035f * static_cast<float>(i);
+        }
         b.transform().setLocalPosition(Vec3(0, a::kStationBeaconHeight, 0));
         b.setActive(i % 3 == 0);
     }
@@ -285,7 +341,7 @@ void BM_RenderFrame(benchmark::State& state) {
     engine::Engine e;
     e.log().setEcho(false);
     uiElements = 0;
-    buildSoloSizedScene(e);
+    buildSoloSizedScene(e, state.range(2) != 0);
     if (state.range(1)) addGameOverPanel(e);
     render::FrontEndOptions o;
     o.vsync = false;
@@ -309,7 +365,8 @@ void BM_RenderFrame(benchmark::State& state) {
     }
     if (!shotsDir.empty()) {
         fe.requestScreenshot(shotsDir + "/render_frame_msaa" + std::to_string(state.range(0)) + "_panel" +
-                             std::to_string(state.range(1)) + ".png");
+                             std::to_string(state.range(1)) + "_effects" + std::to_string(state.range(2)) +
+                             ".png");
         fe.step();
     }
     state.counters["objects"] = static_cast<double>(e.objectCount());
@@ -326,10 +383,11 @@ void BM_RenderFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_RenderFrame)
-    ->ArgNames({"msaa", "panel"})
-    ->Args({0, 0})
-    ->Args({4, 0})
-    ->Args({0, 1})
+    ->ArgNames({"msaa", "panel", "effects"})
+    ->Args({0, 0, 0})
+    ->Args({4, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({0, 0, 1})
     ->Iterations(600)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

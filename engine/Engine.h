@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Audio.h"
+#include "engine/Feedback.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -100,6 +101,7 @@ public:
     Log& log() { return log_; }
     Ui& ui() { return ui_; }
     Audio& audio() { return audio_; }
+    Feedback& feedback() { return feedback_; }
     Physics& physics() { return physics_; }
 
     // --- delayed calls (on game time)
@@ -224,6 +226,7 @@ private:
     Log log_;
     Ui ui_;
     Audio audio_;
+    Feedback feedback_;
     Physics physics_;
 };
 

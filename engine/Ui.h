@@ -92,6 +92,9 @@ public:
     Align align = Align::Center;
     bool bold = false;
     bool wrap = true;
+    // Presentation only: a whole number shown here counts up to itself over this many seconds when
+    // it first appears or changes (0: shown at once).
+    float countUp = 0;
 };
 
 class UIImage : public Component {

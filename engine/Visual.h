@@ -17,6 +17,12 @@ public:
     Vec4 color{1, 1, 1, 1};
     Vec3 emission{0, 0, 0};
     bool unlit = false;
+    // Presentation only (colliders and poses stay as they are): drawn this many times larger about
+    // the object's origin, children included, so a small model reads on screen; and a light edge
+    // (rim colour) with a dark outline of this colour (alpha 0: none) that part it from any ground.
+    float drawScale = 1.0f;
+    Vec3 rim{0, 0, 0};
+    Vec4 outline{0, 0, 0, 0};
 };
 
 class TrailRenderer : public Component {
@@ -62,6 +68,12 @@ public:
     Vec4 color{1, 1, 1, 1};
     Vec2 size{1, 1};
     bool billboard = false;
+    // Below 1, only that share of a round sprite is drawn, clockwise from its top (a timer ring).
+    float fill = 1.0f;
+    // Above 0, a soft light of the sprite's colour behind it, this many times its size.
+    float glow = 0.0f;
+    // Presentation only: drawn this far from its object, in the object's own frame.
+    Vec3 offset{0, 0, 0};
 };
 
 // Text in the world that faces the camera (names over satellites, captions).

@@ -120,6 +120,58 @@ Image EarthTexture::procedural(int width, int height, std::uint32_t seed) {
     return img;
 }
 
+std::uint8_t EarthTexture::shoulder(std::uint8_t v) {
+    // Linear up to 70 %, then half as steep: white ends at 85 %.
+    constexpr int kKnee = 178;
+    if (v <= kKnee) return v;
+    return static_cast<std::uint8_t>(kKnee + (v - kKnee + 1) / 2);
+}
+
+void EarthTexture::settlePoles(Image& img) {
+    if (img.empty()) return;
+    const int w = img.width;
+    std::vector<std::uint32_t> sum(static_cast<std::size_t>(w) * 3 + 3);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 3);
+    for (int y = 0; y < img.height; ++y) {
+        const float lat = 90.0f - 180.0f * (static_cast<float>(y) + 0.5f) / static_cast<float>(img.height);
+        const float c = std::cos(lat * 3.14159265f / 180.0f);
+        const int span = c <= 1.0f / static_cast<float>(w) ? w : std::min(w, static_cast<int>(1.0f / c));
+        if (span >= 2) {
+            // A box of `span` texels round each one, wrapping at the date line, from running sums.
+            for (int x = 0; x < w; ++x)
+                for (int k = 0; k < 3; ++k) row[static_cast<std::size_t>(x) * 3 + k] = img.at(x, y)[k];
+            for (int k = 0; k < 3; ++k) sum[static_cast<std::size_t>(k)] = 0;
+            for (int x = 0; x < w; ++x)
+                for (int k = 0; k < 3; ++k)
+                    sum[static_cast<std::size_t>(x + 1) * 3 + k] =
+                        sum[static_cast<std::size_t>(x) * 3 + k] + row[static_cast<std::size_t>(x) * 3 + k];
+            auto total = [&](int from, int to, int k) {  // [from, to) with 0 <= from <= to <= w
+                return sum[static_cast<std::size_t>(to) * 3 + k] -
+                       sum[static_cast<std::size_t>(from) * 3 + k];
+            };
+            for (int x = 0; x < w; ++x) {
+                const int a = x - span / 2, b = a + span;
+                for (int k = 0; k < 3; ++k) {
+                    std::uint32_t t = 0;
+                    if (span >= w)
+                        t = total(0, w, k);
+                    else if (a < 0)
+                        t = total(0, b, k) + total(w + a, w, k);
+                    else if (b > w)
+                        t = total(a, w, k) + total(0, b - w, k);
+                    else
+                        t = total(a, b, k);
+                    const int n = std::min(span, w);
+                    img.at(x, y)[k] = static_cast<std::uint8_t>((t + static_cast<std::uint32_t>(n) / 2) /
+                                                                static_cast<std::uint32_t>(n));
+                }
+            }
+        }
+        for (int x = 0; x < w; ++x)
+            for (int k = 0; k < 3; ++k) img.at(x, y)[k] = shoulder(img.at(x, y)[k]);
+    }
+}
+
 Image EarthTexture::globe(bool& fromFile) {
     std::string error;
     // The lights first, boiled down to their brightness, so two whole pictures are never held at once.
@@ -140,6 +192,7 @@ Image EarthTexture::globe(bool& fromFile) {
     Image img;
     fromFile = load(kDayPath, img, error);
     if (!fromFile) img = procedural(1024, 512);
+    settlePoles(img);
     for (int y = 0; y < img.height; ++y) {
         const int ly = lights.empty() ? 0 : y * lh / img.height;
         for (int x = 0; x < img.width; ++x)

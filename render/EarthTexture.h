@@ -27,6 +27,14 @@ public:
     static Image globe(bool& fromFile);
     // The lights' colour: their brightness in alpha times this gives xplanet's mean hue.
     static constexpr float kNightHue[3] = {1.09f, 1.07f, 0.84f};
+    // Readies a day picture for the globe: toward the poles each row is averaged over as many texels
+    // as squeeze into one texel's width of ground there (an equirectangular picture's rows shrink to
+    // a point at the poles, and their streaks would fan out round it), and the brightest colours are
+    // eased down so the ice and the sunlit desert keep their detail under the light instead of
+    // burning out to white. Alpha is left alone.
+    static void settlePoles(Image& img);
+    // The brightness curve of settlePoles, on one 0..255 channel.
+    static std::uint8_t shoulder(std::uint8_t v);
     // The colour (0..1) at a latitude and longitude, by the mapping of the assets.
     static glm::vec3 sample(const Image& img, float latDeg, float lonDeg);
 };

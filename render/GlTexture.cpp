@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 #include "render/Image.h"
 
 namespace render {
@@ -22,7 +24,8 @@ bool hasTextureStorage() {
 
 }  // namespace
 
-void GlTexture::uploadRgba(const std::vector<Image>& levels, bool repeatU) {
+void GlTexture::uploadRgba(const std::vector<Image>& levels, bool repeatU, float anisotropy,
+                           bool blendLevels) {
     if (levels.empty() || levels.front().empty()) return;
     // A fresh texture each time: one made with storage cannot be given another size.
     if (id_) glDeleteTextures(1, &id_);
@@ -45,7 +48,14 @@ void GlTexture::uploadRgba(const std::vector<Image>& levels, bool repeatU) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, count - 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, count > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(
+        GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+        count > 1 ? (blendLevels ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST) : GL_LINEAR);
+    if (anisotropy > 1 && count > 1 && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
+        float most = 1;
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(most, anisotropy));
+    }
 }
 
 void GlTexture::createR8(int width, int height) {

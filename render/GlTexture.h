@@ -16,8 +16,11 @@ public:
     GlTexture& operator=(const GlTexture&) = delete;
 
     // Uploads an RGBA picture and its mipmaps (Image::mipChain; one level: none); `repeatU` wraps
-    // horizontally (the Earth across the date line).
-    void uploadRgba(const std::vector<Image>& levels, bool repeatU = false);
+    // horizontally (the Earth across the date line); `anisotropy` above 1 asks for that many
+    // anisotropic taps where the driver has them; without `blendLevels` a pixel samples only its
+    // nearest mipmap level (half the taps).
+    void uploadRgba(const std::vector<Image>& levels, bool repeatU = false, float anisotropy = 1,
+                    bool blendLevels = true);
     // An empty single-channel texture for coverage masks.
     void createR8(int width, int height);
     // Replaces a rectangle of a single-channel texture from a tightly packed buffer.

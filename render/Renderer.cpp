@@ -14,6 +14,8 @@
 #include "engine/Visual.h"
 #include "render/AirRing.h"
 #include "render/EarthTexture.h"
+#include "render/FeedbackLayer.h"
+#include "render/FrontEnd.h"
 #include "render/GlProgram.h"
 #include "render/GlTexture.h"
 #include "render/MeshCache.h"
@@ -33,6 +35,7 @@ namespace render {
 namespace {
 
 constexpr int kStars = 3200;
+constexpr float kEarthAnisotropy = 4.0f;
 
 struct Frustum {
     glm::vec4 planes[6];
@@ -75,6 +78,19 @@ float maxScale(const glm::mat4& m) {
         {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
 }
 
+// A model's matrix with the presentation scales of it and its ancestors applied about their origins.
+glm::mat4 presentedMatrix(const engine::MeshRenderer& mr) {
+    glm::mat4 m = mr.transform().localToWorldMatrix();
+    for (const engine::Transform* t = &mr.transform(); t; t = t->parent()) {
+        const auto* r = t == &mr.transform() ? &mr : t->gameObject().getComponent<engine::MeshRenderer>();
+        if (!r || r->drawScale == 1.0f || r->drawScale <= 0) continue;
+        const glm::vec3 o = t->position();
+        m = glm::translate(glm::mat4(1), o) * glm::scale(glm::mat4(1), glm::vec3(r->drawScale)) *
+            glm::translate(glm::mat4(1), -o) * m;
+    }
+    return m;
+}
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -93,13 +109,17 @@ struct Renderer::Impl {
     std::unique_ptr<WorldBatcher> world;
     std::unique_ptr<UiBatcher> ui;
     SceneItems items;
+    FeedbackLayer feedback;
+    std::vector<Particle> feedbackParticles;
     Counters counters;
     std::unordered_set<std::string> reported;
 
     // Uniform locations of the two model programs, looked up once: hundreds of models a frame.
     struct ModelUniforms {
-        int model, normalMatrix, color, emission, mode, useTexture;
+        int model, normalMatrix, color, emission, mode, useTexture, rim, inflate;
         void find(GlProgram& p) {
+            rim = p.uniform("uRim");
+            inflate = p.uniform("uInflate");
             model = p.uniform("uModel");
             normalMatrix = p.uniform("uNormalMatrix");
             color = p.uniform("uColor");
@@ -115,6 +135,7 @@ struct Renderer::Impl {
         glm::mat4 model;
         float depth;
     };
+    float outlineWorldPerPixel = 0;  // at unit distance from the camera
     std::vector<Drawn> opaque, transparent;
 
     // Draws a batch with the view `viewProj`, the sprite atlas on unit 0 and the text on unit 1.
@@ -147,10 +168,23 @@ struct Renderer::Impl {
                                        : mr.texture == assets::kTextureEarth;
         if (u.mode >= 0) glUniform1i(u.mode, mr.unlit ? 1 : 0);
         glUniform1i(u.useTexture, textured ? 1 : 0);
+        if (u.rim >= 0) glUniform3fv(u.rim, 1, glm::value_ptr(mr.rim));
         glBindVertexArray(d.mesh->vao);
         glDrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
         ++counters.drawCalls;
         ++counters.meshes;
+        if (mr.outline.w > 0 && u.inflate >= 0 && u.mode >= 0) {
+            // The back faces pushed out by a few pixels, in one flat colour, make the outline.
+            const float width = 2.5f * outlineWorldPerPixel * std::max(d.depth, 0.1f);
+            glUniform1f(u.inflate, width);
+            glUniform1i(u.mode, 2);
+            glUniform4fv(u.color, 1, glm::value_ptr(glm::vec4(glm::vec3(mr.outline) * mr.outline.w, 1)));
+            glCullFace(GL_FRONT);
+            glDrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+            glCullFace(GL_BACK);
+            glUniform1f(u.inflate, 0);
+            ++counters.drawCalls;
+        }
     }
 };
 
@@ -188,7 +222,13 @@ bool Renderer::init(bool es, StartupAssets& prepared, std::string& error) {
         m.spriteTexture.uploadRgba(atlas->levels);
         EarthPicture earth = prepared.earth();
         m.earthFromFile = earth.fromFile;
-        m.earth.uploadRgba(earth.levels, true);
+        // The globe is seen at a slant toward its horizon and poles: on a graphics card a few
+        // anisotropic taps keep it sharp there. A software renderer pays for every tap on the CPU
+        // over most of the screen, so it takes the one nearest mipmap level, which at the flight's
+        // steady height changes little across the screen.
+        const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const bool card = gpu && !FrontEnd::softwareRenderer(gpu);
+        m.earth.uploadRgba(earth.levels, true, card ? kEarthAnisotropy : 1.0f, card);
     }
     m.text = std::make_unique<TextCache>();
     if (!m.text->init(error)) return false;
@@ -223,6 +263,9 @@ void Renderer::draw(engine::Engine& e, int width, int height) {
         engine::Camera& cam = *m.items.camera;
         pose.position = cam.transform().position();
         pose.rotation = cam.transform().rotation();
+        m.feedback.update(e.feedback(), e.time().realtimeSinceStartup);
+        const glm::vec2 shake = m.feedback.shake(e.time().realtimeSinceStartup);
+        pose.position += glm::normalize(pose.rotation) * glm::vec3(shake, 0);
         pose.fieldOfView = cam.verticalFov(static_cast<float>(width) / static_cast<float>(height));
         pose.nearClip = cam.nearClip;
         pose.farClip = cam.farClip;
@@ -234,10 +277,26 @@ void Renderer::draw(engine::Engine& e, int width, int height) {
         vi.right = q * glm::vec3(1, 0, 0);
         vi.up = q * glm::vec3(0, 1, 0);
         vi.forward = q * glm::vec3(0, 0, 1);
-        m.world->build(m.items, vi, now, frame, m.worldBatch.vertices());
+        m.feedbackParticles.clear();
+        m.feedback.particles(e.time().realtimeSinceStartup, m.feedbackParticles);
+        m.world->build(m.items, vi, now, frame, m.worldBatch.vertices(), &m.feedbackParticles);
+        m.outlineWorldPerPixel = 2.0f *
+                                 std::tan(glm::radians(glm::clamp(pose.fieldOfView, 1.0f, 179.0f)) * 0.5f) /
+                                 static_cast<float>(height);
         m.counters.particles = static_cast<int>(m.world->particleCount());
     }
     m.uiBatch.clear();
+    // The feedback under the UI, so panels and the HUD stay on top.
+    if (m.items.camera) {
+        FeedbackLayer::Screen screen;
+        screen.viewProj = viewProj;
+        screen.width = static_cast<float>(width);
+        screen.height = static_cast<float>(height);
+        screen.cameraRight = vi.right;
+        screen.cameraUp = vi.up;
+        m.feedback.overlay(e, screen, e.time().realtimeSinceStartup, m.atlas, m.text.get(),
+                           m.uiBatch.vertices());
+    }
     m.ui->build(e, m.uiBatch.vertices());
     m.counters.uiElements = m.ui->elementCount();
     m.text->upload();
@@ -286,7 +345,7 @@ void Renderer::draw(engine::Engine& e, int width, int height) {
             const GpuMesh* mesh = m.meshes.get(mr->mesh, &firstUnknown);
             if (firstUnknown) m.report(e, "render: no mesh named \"" + mr->mesh + "\"");
             if (!mesh || mesh->indexCount == 0 || mr->color.w <= 0) continue;
-            glm::mat4 model = mr->transform().localToWorldMatrix();
+            glm::mat4 model = presentedMatrix(*mr);
             glm::vec3 centre = glm::vec3(model * glm::vec4((mesh->boundsMin + mesh->boundsMax) * 0.5f, 1));
             float radius = glm::length(mesh->boundsMax - mesh->boundsMin) * 0.5f * maxScale(model);
             if (!frustum.sphereVisible(centre, radius) ||

@@ -16,6 +16,7 @@ layout(location = 4) in vec2 aGlowShine;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
+uniform float uInflate;  // the outline pass: pushed out along the normals by this much
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
@@ -23,8 +24,9 @@ out vec4 vColor;
 out vec2 vGlowShine;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorldPos = world.xyz;
     vNormal = uNormalMatrix * aNormal;
+    if (uInflate != 0.0) world.xyz += normalize(vNormal) * uInflate;
+    vWorldPos = world.xyz;
     vUv = aUv;
     vColor = aColor;
     vGlowShine = aGlowShine;
@@ -32,7 +34,8 @@ void main() {
 }
 )";
 
-// uMode: 0 lit, 1 unlit.
+// uMode: 0 lit, 1 unlit, 2 the outline's flat colour. uRim: a light of its own on the edges that
+// parts a model from the ground behind it, whatever the ground's colour.
 const char* kMeshFragment = R"(
 precision highp float;
 precision highp int;
@@ -49,9 +52,14 @@ uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientColor;
 uniform vec3 uCameraPos;
+uniform vec3 uRim;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
+    if (uMode == 2) {
+        fragColor = vec4(uColor.rgb, 1.0);
+        return;
+    }
     vec3 base = mix(vColor.rgb, vColor.rgb * uColor.rgb, vColor.a);
     if (uUseTexture == 1) base *= texture(uTexture, vUv).rgb;
     if (uMode == 1) {
@@ -72,6 +80,7 @@ void main() {
     col += uLightColor * specular * 0.8;
     col += rim * 0.35 * (uAmbientColor + uLightColor * 0.3) * base;
     col = mix(col, base * 1.15, vGlowShine.x);
+    col += uRim * (edge * edge);
     // No clamping here: the window's 8-bit colours clamp what is written.
     col += uEmission;
     fragColor = vec4(col, uColor.a);
@@ -88,18 +97,12 @@ uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
 uniform vec3 uCameraPos;
 uniform vec3 uToLight;
-out vec3 vNormal;
-out vec3 vHalf;
 out vec2 vUv;
 out vec3 vShade;  // the light's angle, the rim's share, the air's glow
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
-    vNormal = uNormalMatrix * aNormal;
-    vec3 n = normalize(vNormal);
+    vec3 n = normalize(uNormalMatrix * aNormal);
     vec3 v = normalize(uCameraPos - world.xyz);
-    // The half-way direction turns slowly across the globe, so it is taken at the corners; the
-    // normal turns fast and the glint is narrow, so their angle is taken per pixel.
-    vHalf = normalize(uToLight + v);
     float edge = 1.0 - max(dot(n, v), 0.0);
     vShade = vec3(dot(n, uToLight), edge * edge * edge, pow(edge, 2.2));
     vUv = aUv;
@@ -109,13 +112,12 @@ void main() {
 
 // The Earth covers most of the screen, so every operation here is paid a million times a frame:
 // what varies slowly over the sphere comes from the corners, the day picture carries the night
-// lights in its alpha (one fetch), the glint's power is taken by squaring, and the generic
-// highlight and glow the Earth has none of are left out.
+// lights in its alpha (one fetch), and the generic highlight and glow the Earth has none of are left
+// out. No sea glint: the light rides with the satellite, so a glint would sit still on the screen
+// under it as a pale blob.
 const char* kGlobeFragment = R"(
 precision highp float;
 precision highp int;
-in vec3 vNormal;
-in vec3 vHalf;
 in vec2 vUv;
 in vec3 vShade;
 uniform vec4 uColor;
@@ -133,13 +135,6 @@ void main() {
     float ndl = vShade.x;
     // The picture is already bright: light it a little softer so the sunlit desert keeps its colour.
     vec3 col = base * (uAmbientColor + uLightColor * (max(ndl, 0.0) * 0.82) + uRimColor * vShade.y);
-    float ocean = clamp((tex.b - max(tex.r, tex.g) * 0.9) * 5.0, 0.0, 1.0);
-    float g = max(dot(normalize(vNormal), normalize(vHalf)), 0.0);
-    float g4 = g * g;
-    g4 *= g4;
-    float g8 = g4 * g4, g16 = g8 * g8;
-    float glint = g16 * g16 * g16 * g8 * g4 * step(0.0, ndl);  // g^60
-    col += uLightColor * (glint * ocean * 0.55);
     col += uNightColor * (tex.a * clamp(0.2 - ndl * 4.0, 0.0, 1.0));
     col += vec3(0.32, 0.58, 1.0) * (vShade.z * (0.15 + 0.85 * clamp(ndl + 0.3, 0.0, 1.0)));
     // No clamping here: the window's 8-bit colours clamp what is written.

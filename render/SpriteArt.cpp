@@ -136,8 +136,9 @@ const std::map<std::string, std::function<void(P&)>>& iconTable() {
              std::vector<vec2> arrow = {{0, 0.88f}, {0.62f, -0.6f}, {0, -0.28f}, {-0.62f, -0.6f}};
              auto a = [arrow](vec2 q) { return P::polygon(q, arrow) - 0.03f; };
              p.shadow(a, {0, -0.04f}, 0.1f, 0.45f);
-             p.fill(a, rgb(0.55f, 0.55f, 0.55f));
-             p.paint([arrow](vec2 q) { return P::polygon(q, arrow) + 0.07f; },
+             // A dark rim round a bright body: the tint colours the body, the rim reads on any ground.
+             p.fill(a, rgb(0.06f, 0.06f, 0.08f));
+             p.paint([arrow](vec2 q) { return P::polygon(q, arrow) + 0.1f; },
                      vgrad(rgb(1, 1, 1), rgb(0.82f, 0.82f, 0.82f)));
          }},
         {assets::kSpriteMarkerHit,

@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/Ui.h"
 #include "engine/Visual.h"
+#include "render/FeedbackLayer.h"
 #include "render/SpriteAtlas.h"
 #include "render/TextCache.h"
 #include "render/TextLayout.h"
@@ -207,8 +208,15 @@ void UiBatcher::walk(engine::GameObject& g, float scale, double realTime) {
     if (ur && ur->enabled) {
         auto sr = ur->screenRect();
         Rect r{sr.x, sr.y, sr.w, sr.h};
-        if (float k = animationScale(g.getComponent<engine::Animator>(), gameTime_); k != 1.0f) {
-            r = {r.x + r.w * (1 - k) * 0.5f, r.y + r.h * (1 - k) * 0.5f, r.w * k, r.h * k};
+        auto* txt = g.getComponent<engine::UIText>();
+        const float k = animationScale(g.getComponent<engine::Animator>(), gameTime_);
+        if (k != 1.0f) {
+            // A text pops about the edge it is aligned to, so its digits never slide into a neighbour
+            // (the coin icon beside the balance).
+            const float ax = txt && txt->align == engine::UIText::Align::Left
+                                 ? 0.0f
+                                 : (txt && txt->align == engine::UIText::Align::Right ? 1.0f : 0.5f);
+            r = {r.x + r.w * (1 - k) * ax, r.y + r.h * (1 - k) * 0.5f, r.w * k, r.h * k};
         }
         glm::vec4 tint(1);
         if (auto* b = g.getComponent<engine::UIButton>()) {
@@ -221,7 +229,6 @@ void UiBatcher::walk(engine::GameObject& g, float scale, double realTime) {
             image(*img, r, saturate(img->color) * tint, scale);
             ++elements_;
         }
-        auto* txt = g.getComponent<engine::UIText>();
         if (auto* field = g.getComponent<engine::UIInputField>(); field && field->enabled) {
             inputField(*field, txt, r, scale, realTime);
             ++elements_;
@@ -231,7 +238,8 @@ void UiBatcher::walk(engine::GameObject& g, float scale, double realTime) {
                             : (txt->align == engine::UIText::Align::Center ? 1 : 2);
             glm::vec4 c = saturate(txt->color) * glm::vec4(1, 1, 1, tint.w);
             float lum = 0.3f * c.x + 0.59f * c.y + 0.11f * c.z;
-            text(txt, txt->text, r, txt->fontSize, c, align, txt->bold, txt->wrap, scale, lum > 0.55f);
+            text(txt, countedUp(*txt), r, txt->fontSize, c, align, txt->bold, txt->wrap, scale * k,
+                 lum > 0.55f);
             ++elements_;
         }
     }
@@ -256,9 +264,30 @@ void UiBatcher::focusRing(Rect r, float scale, double realTime) {
     frame(x0, y0, x1, y1, w, {1.0f, 0.82f + 0.1f * breath, 0.15f, 0.8f + 0.2f * breath});
 }
 
+const std::string& UiBatcher::countedUp(const engine::UIText& t) {
+    if (t.countUp <= 0 || t.text.empty() || t.text.size() > 15 ||
+        !std::all_of(t.text.begin(), t.text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return t.text;
+    Tally& tally = tallies_[&t];
+    // Counting starts over when the number changes or comes back into view.
+    if (tally.text != t.text || tally.frame + 1 != frame_) {
+        tally.text = t.text;
+        tally.startedAt = realTime_;
+    }
+    tally.frame = frame_;
+    const long long target = std::stoll(t.text);
+    tally.shown = std::to_string(FeedbackLayer::tally(target, realTime_ - tally.startedAt, t.countUp));
+    return tally.shown;
+}
+
 void UiBatcher::build(engine::Engine& e, std::vector<BatchVertex>& out) {
     out_ = &out;
     elements_ = 0;
+    ++frame_;
+    realTime_ = e.time().realtimeSinceStartup;
+    // Forget the counters of texts not drawn for a while (their panels closed, their scene gone).
+    if (frame_ % 600 == 0)
+        std::erase_if(tallies_, [this](const auto& kv) { return kv.second.frame + 1 < frame_; });
     const double now = e.time().realtimeSinceStartup;
     gameTime_ = e.time().time;
     for (engine::UICanvas* canvas : e.ui().canvases()) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "render/QuadBatch.h"
@@ -58,6 +59,17 @@ private:
     void radial(Rect r, const SpriteRegion& reg, float amount, glm::vec4 c, float tex);
     void focusRing(Rect r, float scale, double realTime);
 
+    // What a text shows now: itself, or a number on its way up to it.
+    const std::string& countedUp(const engine::UIText& t);
+
+    struct Tally {
+        std::string text, shown;
+        double startedAt = 0;
+        std::uint64_t frame = 0;
+    };
+    std::unordered_map<const engine::UIText*, Tally> tallies_;
+    std::uint64_t frame_ = 0;
+    double realTime_ = 0;
     const SpriteAtlas& atlas_;
     TextCache* text_;
     std::vector<BatchVertex>* out_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "assets/Assets.h"
 #include "engine/Engine.h"
@@ -13,6 +14,8 @@
 namespace render {
 
 namespace {
+
+constexpr float kPi = 3.14159265358979f;
 
 std::uint64_t trackKey(const engine::Component* c) {
     return c->gameObject().instanceId() * 0x9E3779B97F4A7C15ULL ^ reinterpret_cast<std::uintptr_t>(c);
@@ -105,16 +108,51 @@ void WorldBatcher::trails(const SceneItems& items, double now, std::uint64_t fra
     trailTracks_.sweep(frame);
 }
 
+void WorldBatcher::arc(glm::vec3 c, float radius, float thickness, float from, float to, glm::vec4 colour) {
+    from = std::clamp(from, 0.0f, 1.0f);
+    to = std::clamp(to, from, 1.0f);
+    if (to <= from) return;
+    const SpriteRegion& plain = atlas_.plain();
+    const int segments = std::max(1, static_cast<int>(std::ceil((to - from) * kArcSegments)));
+    const float r0 = radius - thickness * 0.5f, r1 = radius + thickness * 0.5f;
+    auto at = [&](float a, float r) { return c + (view_.right * std::sin(a) + view_.up * std::cos(a)) * r; };
+    for (int i = 0; i < segments; ++i) {
+        const float a0 =
+            2 * kPi * (from + (to - from) * static_cast<float>(i) / static_cast<float>(segments));
+        const float a1 =
+            2 * kPi * (from + (to - from) * static_cast<float>(i + 1) / static_cast<float>(segments));
+        const glm::vec3 p[4] = {at(a0, r0), at(a0, r1), at(a1, r1), at(a1, r0)};
+        const glm::vec2 uv[4] = {
+            {plain.u0, plain.v0}, {plain.u1, plain.v0}, {plain.u1, plain.v1}, {plain.u0, plain.v1}};
+        addQuad(p, uv, colour, false, QuadBatch::kSolid);
+    }
+}
+
 void WorldBatcher::sprites(const SceneItems& items) {
+    const SpriteRegion* glow = atlas_.find(assets::kSpriteGlow);
     for (engine::SpriteRenderer* s : items.sprites) {
         const SpriteRegion* r = atlas_.find(s->sprite);
         if (!r) r = &atlas_.plain();
         glm::vec4 c = saturate(s->color);
         if (c.w <= 0) continue;
         glm::mat4 m = s->transform().localToWorldMatrix();
+        if (s->offset != glm::vec3(0)) m = glm::translate(m, s->offset);
         if (s->billboard) {
             float sc = maxScale(m);
-            billboard(glm::vec3(m[3]), s->size.x * sc, s->size.y * sc, 0, *r, c, false);
+            const glm::vec3 centre(m[3]);
+            const float w = s->size.x * sc, h = s->size.y * sc;
+            if (s->glow > 0 && glow)
+                billboard(centre, w * s->glow, h * s->glow, 0, *glow, glm::vec4(glm::vec3(c), c.w * 0.8f),
+                          true);
+            if (s->fill < 1.0f) {
+                // A timer: the share still left, clockwise from the top, and a dark track for the rest.
+                if (s->fill <= 0) continue;
+                const float radius = w * 0.42f, thick = w * 0.16f;
+                arc(centre, radius, thick, 0.0f, s->fill, c);
+                arc(centre, radius, thick * 0.6f, s->fill, 1.0f, {0.05f, 0.05f, 0.08f, 0.35f * c.w});
+                continue;
+            }
+            billboard(centre, w, h, 0, *r, c, false);
             continue;
         }
         float hx = s->size.x * 0.5f, hy = s->size.y * 0.5f;
@@ -122,11 +160,21 @@ void WorldBatcher::sprites(const SceneItems& items) {
             glm::vec3(m * glm::vec4(-hx, -hy, 0, 1)), glm::vec3(m * glm::vec4(hx, -hy, 0, 1)),
             glm::vec3(m * glm::vec4(hx, hy, 0, 1)), glm::vec3(m * glm::vec4(-hx, hy, 0, 1))};
         const glm::vec2 uv[4] = {{r->u0, r->v1}, {r->u1, r->v1}, {r->u1, r->v0}, {r->u0, r->v0}};
+        if (s->glow > 0 && glow) {
+            const float gx = hx * s->glow, gy = hy * s->glow;
+            const glm::vec3 g[4] = {
+                glm::vec3(m * glm::vec4(-gx, -gy, 0, 1)), glm::vec3(m * glm::vec4(gx, -gy, 0, 1)),
+                glm::vec3(m * glm::vec4(gx, gy, 0, 1)), glm::vec3(m * glm::vec4(-gx, gy, 0, 1))};
+            const glm::vec2 guv[4] = {
+                {glow->u0, glow->v1}, {glow->u1, glow->v1}, {glow->u1, glow->v0}, {glow->u0, glow->v0}};
+            addQuad(g, guv, glm::vec4(glm::vec3(c), c.w * 0.7f), true, QuadBatch::kSprite);
+        }
         addQuad(p, uv, c, false, atlas_.isPlain(*r) ? QuadBatch::kSolid : QuadBatch::kSprite);
     }
 }
 
-void WorldBatcher::effects(const SceneItems& items, double now, std::uint64_t frame) {
+void WorldBatcher::effects(const SceneItems& items, double now, std::uint64_t frame,
+                           const std::vector<Particle>* extra) {
     const SpriteRegion* regions[4] = {atlas_.find(assets::kSpriteGlow), atlas_.find(assets::kSpriteSmoke),
                                       atlas_.find(assets::kSpriteSpark), atlas_.find(assets::kSpriteRing)};
     for (auto*& r : regions)
@@ -150,8 +198,10 @@ void WorldBatcher::effects(const SceneItems& items, double now, std::uint64_t fr
             particles_);
     }
     emitterTracks_.sweep(frame);
-    for (const Particle& p : particles_) {
+    if (extra) particles_.insert(particles_.end(), extra->begin(), extra->end());
+    for (Particle p : particles_) {
         const SpriteRegion& r = *regions[static_cast<int>(p.sprite)];
+        softened(p);
         if (glm::dot(p.stretch, p.stretch) > 1e-10f) {
             // A streak: long axis along the motion, short axis facing the camera.
             glm::vec3 axis = p.stretch * 0.5f;
@@ -197,13 +247,24 @@ void WorldBatcher::texts(const SceneItems& items) {
     }
 }
 
+void WorldBatcher::softened(Particle& p) const {
+    const glm::vec3 toP = p.position - view_.position;
+    const float d = glm::length(toP);
+    const float pull = std::min(p.size * 0.5f + glm::length(p.stretch) * 0.5f + kSoftClearance, d * 0.5f);
+    if (d <= 1e-4f || pull <= 0) return;
+    const float k = (d - pull) / d;
+    p.position = view_.position + toP * k;
+    p.size *= k;
+    p.stretch *= k;
+}
+
 void WorldBatcher::build(const SceneItems& items, const ViewInfo& view, double now, std::uint64_t frame,
-                         std::vector<BatchVertex>& out) {
+                         std::vector<BatchVertex>& out, const std::vector<Particle>* extra) {
     view_ = view;
     quads_.clear();
     trails(items, now, frame);
     sprites(items);
-    effects(items, now, frame);
+    effects(items, now, frame, extra);
     texts(items);
     order_.resize(quads_.size());
     for (std::uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;

@@ -25,12 +25,18 @@ class WorldBatcher {
 public:
     // Pixel size floating texts are rasterised at before scaling into the world.
     static constexpr int kFloatingTextPixels = 48;
+    // Segments of a full timer ring.
+    static constexpr int kArcSegments = 32;
+    // How much nearer than its own size a particle is drawn, for the ground below it (the flight
+    // sphere is a unit above the globe).
+    static constexpr float kSoftClearance = 1.5f;
 
     WorldBatcher(const SpriteAtlas& atlas, TextCache* text) : atlas_(atlas), text_(text) {}
 
     // Appends the frame's quads to `out`; `now` is game time.
+    // `extra`: more particles to draw with the effects' (the front end's own, already placed).
     void build(const SceneItems& items, const ViewInfo& view, double now, std::uint64_t frame,
-               std::vector<BatchVertex>& out);
+               std::vector<BatchVertex>& out, const std::vector<Particle>* extra = nullptr);
     std::size_t particleCount() const { return particles_.size(); }
 
 private:
@@ -42,8 +48,14 @@ private:
                  float texture);
     void trails(const SceneItems& items, double now, std::uint64_t frame);
     void sprites(const SceneItems& items);
-    void effects(const SceneItems& items, double now, std::uint64_t frame);
+    void effects(const SceneItems& items, double now, std::uint64_t frame,
+                 const std::vector<Particle>* extra);
     void texts(const SceneItems& items);
+    // A ring from `from` to `to` of a turn, clockwise from the top, facing the camera.
+    void arc(glm::vec3 centre, float radius, float thickness, float from, float to, glm::vec4 colour);
+    // Moves a particle toward the camera by its own size, at the same size on screen, so the ground
+    // it flies over never cuts through it.
+    void softened(Particle& p) const;
     void billboard(glm::vec3 centre, float w, float h, float rotation, const SpriteRegion& r,
                    glm::vec4 colour, bool additive);
 

@@ -103,6 +103,23 @@ GameObject& model(engine::Engine& e, GameObject& parent, int m, Vec4 tint) {
     return a;
 }
 
+// Drawn to fill the hull, as in the solo run; the player's own model also gets the edge light and
+// the outline that part it from the ground (the see-through ghosts keep their plain glass).
+void presentModel(GameObject& a, bool own) {
+    auto* mr = a.getComponent<engine::MeshRenderer>();
+    if (!mr) return;
+    mr->drawScale = 3.0f;
+    auto edge = [](engine::MeshRenderer& r) {
+        r.rim = Vec3(0.35f, 0.75f, 1.0f);
+        r.outline = Vec4(0.02f, 0.04f, 0.1f, 1.0f);
+    };
+    if (!own) return;
+    edge(*mr);
+    for (engine::Transform* wing : a.transform().children())
+        for (engine::Transform* piece : wing->children())
+            if (auto* pr = piece->gameObject().getComponent<engine::MeshRenderer>()) edge(*pr);
+}
+
 // --- the world
 
 BallControllerGonki& buildSputnik(engine::Engine& e) {
@@ -115,6 +132,7 @@ BallControllerGonki& buildSputnik(engine::Engine& e) {
     ball.rb = &body;
     for (int m = 0; m < 3; ++m) {
         GameObject& a = model(e, sp, m, Vec4(1));
+        presentModel(a, true);
         auto& col = a.addComponent<engine::Collider>();
         col.shape = engine::Collider::Shape::Sphere;
         col.radius = physics::kSputnikHullRadius;
@@ -134,7 +152,9 @@ BallControllerGonki& buildSputnik(engine::Engine& e) {
     auto& sr = arrow.addComponent<engine::SpriteRenderer>();
     sr.sprite = as::kSpritePointer;
     sr.color = Vec4(1.0f, 0.35f, 0.25f, 1);
-    sr.size = Vec2(0.45f);
+    sr.size = Vec2(1.0f);
+    sr.offset = Vec3(0, 1.2f, 0);  // clear of the model, which is drawn larger than it is
+    sr.glow = 1.7f;
     pivot.setActive(false);
     ball.tunUkazat = &pivot;
 
@@ -146,7 +166,7 @@ BallControllerGonki& buildSputnik(engine::Engine& e) {
 void buildRig(engine::Engine& e, GameObject& sp, GameGonkiManager& gm) {
     GameObject& cam = e.createObject("Main Camera", "MainCamera");
     auto& camera = cam.addComponent<engine::Camera>();
-    camera.fieldOfView = 34;  // as the solo run: the satellite and the cities near it read clearly
+    camera.fieldOfView = 30;  // as the solo run: the satellite and the cities near it read large
     // A 4:3 window sees the sides of a 16:9 one, an upright phone those of a square view.
     camera.fitAspect = 16.0f / 9.0f;
     camera.fitAspectUpright = 1.0f;
@@ -165,7 +185,10 @@ void buildRig(engine::Engine& e, GameObject& sp, GameGonkiManager& gm) {
 BallControllerPrizrak& buildGhost(engine::Engine& e, int k, GameGonkiManager& gm) {
     GameObject& g = e.createObject("prizrak" + std::to_string(k));
     auto& p = g.addComponent<BallControllerPrizrak>();
-    for (int m = 0; m < 3; ++m) p.apparat[static_cast<std::size_t>(m)] = &model(e, g, m, kGhostTint);
+    for (int m = 0; m < 3; ++m) {
+        p.apparat[static_cast<std::size_t>(m)] = &model(e, g, m, kGhostTint);
+        presentModel(*p.apparat[static_cast<std::size_t>(m)], false);
+    }
     p.trail = &trail(e, g, Vec4(0.6f, 0.85f, 1.0f, 0.45f));
     p.damagePS =
         effect(e, g, "damagePS", engine::ParticleEffect::Kind::Smoke, Vec4(0.5f, 0.5f, 0.5f, 0.8f), 0.8f);

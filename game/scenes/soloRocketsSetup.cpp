@@ -50,6 +50,9 @@ RocketParts buildRocketBody(engine::Engine& e, const engine::Transform& saucer, 
     auto& mesh = snaryad.addComponent<engine::MeshRenderer>();
     mesh.mesh = assets::kMeshRocket;
     mesh.color = assets::rocketColor(tipe);
+    // An edge light of its own colour and a dark outline: a rocket reads over any ground.
+    mesh.rim = engine::Vec3(mesh.color) * 0.8f;
+    mesh.outline = engine::Vec4(0.05f, 0.02f, 0.02f, 1);
 
     // The exhaust leaves from the tail.
     engine::GameObject& trailGo = e.createObject(name + "Trail", "", &go);

@@ -47,6 +47,19 @@ const Vec3 kCameraLook{0, 0.5f, 0.866f};
 const Vec3 kCameraUp{0, 0.866f, -0.5f};
 const Vec3 kLightOffset{0, 0, -19};
 
+// How the satellite is drawn: larger than its model, about the size of the hull its collider has
+// (60 pixels at 720 lines through this lens), with an edge light and an outline.
+constexpr float kSputnikDrawScale = 3.0f;
+// The edge pointers, in world units at the satellite: the arrow in them about 30 pixels at 720
+// lines, drawn that much farther out than their pivots put them.
+constexpr float kPointerSize = 1.0f;
+constexpr float kPointerClearance = 1.2f;
+constexpr float kMarkerClearance = 0.4f;
+const Vec3 kSatelliteRim{0.35f, 0.75f, 1.0f};
+const Vec4 kSatelliteOutline{0.02f, 0.04f, 0.1f, 1.0f};
+
+constexpr float kFieldOfView = 30.0f;
+
 // Palette.
 const Vec4 kCard{0.07f, 0.09f, 0.17f, 0.96f};
 const Vec4 kCardEdge{0.25f, 0.45f, 0.85f, 1.0f};
@@ -117,6 +130,14 @@ GameObject& pivotWithSprite(engine::Engine& e, const std::string& name, GameObje
     sr.sprite = sprite;
     sr.color = colour;
     sr.size = size;
+    if (sprite == assets::kSpritePointer) {
+        // Drawn clear of the satellite's model, which is drawn larger than it is, with a soft light of
+        // its colour round the arrow.
+        sr.offset = Vec3(0, kPointerClearance, 0);
+        sr.glow = 1.7f;
+    } else if (sprite == assets::kSpriteMarkerHit) {
+        sr.offset = Vec3(0, kMarkerClearance, 0);
+    }
     if (out) *out = &sr;
     p.setActive(false);
     return p;
@@ -139,7 +160,13 @@ BallController& buildSputnik(engine::Engine& e) {
     const char* meshes[3] = {assets::kMeshSputnik0, assets::kMeshSputnik1, assets::kMeshSputnik2};
     for (int m = 0; m < 3; ++m) {
         GameObject& a = e.createObject("apparat" + std::to_string(m), "sputnik", &sp);
-        a.addComponent<engine::MeshRenderer>().mesh = meshes[m];
+        auto& look = a.addComponent<engine::MeshRenderer>();
+        look.mesh = meshes[m];
+        // Drawn to fill its hull, with a cool edge light and a dark outline: it reads over any
+        // ground, the white ice and the Sahara included.
+        look.drawScale = kSputnikDrawScale;
+        look.rim = kSatelliteRim;
+        look.outline = kSatelliteOutline;
         auto& col = a.addComponent<engine::Collider>();
         col.shape = engine::Collider::Shape::Sphere;
         col.radius = physics::kSputnikHullRadius;
@@ -157,7 +184,10 @@ BallController& buildSputnik(engine::Engine& e) {
         for (int p = 0; p < assets::kSputnik1PiecesPerWing; ++p) {
             GameObject& piece = e.createObject("paneli" + std::to_string(p), "", &wing);
             piece.transform().setLocalPosition(assets::sputnik1PanelOffset(w, p));
-            piece.addComponent<engine::MeshRenderer>().mesh = assets::kMeshSputnik1Panel;
+            auto& cells = piece.addComponent<engine::MeshRenderer>();
+            cells.mesh = assets::kMeshSputnik1Panel;
+            cells.rim = kSatelliteRim;
+            cells.outline = kSatelliteOutline;
         }
     }
 
@@ -221,17 +251,18 @@ BallController& buildSputnik(engine::Engine& e) {
     for (int i = 0; i < BallController::kRocketMarkers; ++i) {
         const auto k = static_cast<std::size_t>(i);
         ball.cube[k] = &pivotWithSprite(e, "cube" + std::to_string(i), sp, assets::kSpritePointer,
-                                        Vec4(1, 0, 0, 1), 2.2f, Vec2(0.45f), &ball.cubeSprite[k]);
+                                        Vec4(1, 0, 0, 1), 2.2f, Vec2(kPointerSize), &ball.cubeSprite[k]);
     }
     for (int i = 0; i < BallController::kStationPointers; ++i) {
         const auto k = static_cast<std::size_t>(i);
         ball.v[k] = &pivotWithSprite(e, "v" + std::to_string(i), sp, assets::kSpritePointer, Vec4(1, 1, 0, 1),
-                                     1.8f, Vec2(0.4f), &ball.vSprite[k]);
+                                     1.8f, Vec2(kPointerSize), &ball.vSprite[k]);
     }
     for (int i = 0; i < BallController::kTuningPointers; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        ball.tunUkazat[k] = &pivotWithSprite(e, "tunUkazat" + std::to_string(i), sp, assets::kSpritePointer,
-                                             Vec4(0, 1, 0, 1), 2.0f, Vec2(0.4f), &ball.tunUkazatSpr[k]);
+        ball.tunUkazat[k] =
+            &pivotWithSprite(e, "tunUkazat" + std::to_string(i), sp, assets::kSpritePointer, Vec4(0, 1, 0, 1),
+                             2.0f, Vec2(kPointerSize), &ball.tunUkazatSpr[k]);
         ball.forTun[k] = &pivotWithSprite(e, "forTun" + std::to_string(i), sp, assets::kSpriteGlow,
                                           Vec4(0.4f, 1, 0.5f, 1), 1.2f, Vec2(0.6f));
     }
@@ -255,9 +286,10 @@ void buildRig(engine::Engine& e, GameObject& sp) {
     const engine::Quat local = glm::normalize(glm::quat_cast(glm::mat3(glm::cross(y, z), y, z)));
     cam.transform().setLocalRotation(st.rotation() * local);
     auto& camera = cam.addComponent<engine::Camera>();
-    // A narrow lens from the rig's 33 units: about nine units of ground either side of the satellite,
-    // so it, the rockets closing in and the nearby stations read clearly; the pointers cover the rest.
-    camera.fieldOfView = 34;
+    // A long lens from the rig's 33 units: about eight units of ground either side of the satellite,
+    // so it, the rockets closing in and the nearby stations read large; the pointers cover the rest.
+    // Narrower still would put more of the globe on the screen than a software renderer keeps up with.
+    camera.fieldOfView = kFieldOfView;
     // A 4:3 window sees the sides of a 16:9 one; an upright phone those of a square view (so the
     // satellite keeps its size in pixels). Both see more ahead instead.
     camera.fitAspect = 16.0f / 9.0f;
@@ -468,10 +500,16 @@ void buildPanels(UiBuilder& b, GameObject& canvas, GameManager& gm, LanguageScri
     gm.resRockets = &row(b, res, "t_rocket", "resRockets", -65, lang.t_rocket);
     gm.resHits = &row(b, res, "t_hit", "resHits", -15, lang.t_hit);
     gm.resBonus = &row(b, res, "t_bonus", "resBonus", 35, lang.t_bonus);
+    // The tally counts up as the card opens, row by row.
+    gm.resCoins->countUp = 0.6f;
+    gm.resRockets->countUp = 0.7f;
+    gm.resHits->countUp = 0.8f;
+    gm.resBonus->countUp = 0.9f;
     lang.t_total =
         &b.text("t_total", res, Vec2(-110, 108), Vec2(380, 56), 36, kWhite, true, "", UIText::Align::Left);
     gm.resTotal =
         &b.text("resTotal", res, Vec2(190, 108), Vec2(200, 56), 44, kGold, true, "", UIText::Align::Right);
+    gm.resTotal->countUp = 1.2f;
     GameObject& x2 = b.box("textDouble", res, Vec2(324, 108), Vec2(52, 40));
     UiBuilder::image(x2, assets::kSpriteRounded, kGreen, 12);
     b.text("label", x2, Vec2(0), Vec2(52, 40), 22, kWhite, true).text = "×2";

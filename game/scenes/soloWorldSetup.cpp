@@ -15,6 +15,7 @@
 #include "game/solo/GameManager.h"
 #include "game/solo/MusorController.h"
 #include "game/solo/SoloPhysics.h"
+#include "game/solo/StationTimerLook.h"
 #include "game/solo/TarelkaController.h"
 #include "game/solo/dopScript.h"
 #include "game/solo/dopScriptMusor.h"
@@ -69,6 +70,7 @@ engine::GameObject& buildStation(engine::Engine& e, int i) {
     lamp.color = Vec4(kBeaconGlow, 1);
     lamp.emission = kBeaconGlow;
     lamp.unlit = true;
+    lamp.drawScale = 2.2f;  // a beacon that reads from across the screen
 
     g.setActive(false);
     return g;
@@ -79,9 +81,18 @@ dopScript& setupStations(engine::Engine& e, BallController* ball) {
     auto& pool = manager.addComponent<dopScript>();
     pool.totalCount = dopScript::kDefaultTotalCount;
     pool.tipeManager = dopScript::kManagerSolo;
+    auto& timerLook = manager.addComponent<StationTimerLook>();
+    timerLook.pool = &pool;
 
     for (int i = 0; i < dopScript::kSlots; ++i) {
         engine::GameObject& g = buildStation(e, i);
+        // The time left, as a ring facing the camera round the lamp.
+        auto& ring = g.transform().children().front()->gameObject().addComponent<engine::SpriteRenderer>();
+        ring.sprite = assets::kSpriteRing;
+        ring.size = engine::Vec2(1.5f);
+        ring.billboard = true;
+        ring.glow = 1.5f;
+        timerLook.ring[static_cast<std::size_t>(i)] = &ring;
         const auto s = static_cast<std::size_t>(i);
         pool.g[s] = &g;
         pool.t[s] = &g.transform();

@@ -307,12 +307,12 @@ void BallController::onTriggerEnter(engine::Collider& other) {
             }
             placeHitMarker(g.transform(), rocketTipe);
             const float hit = rocketTipe == 1 ? kDamageWhite : (rocketTipe == 2 ? kDamageYellow : kDamageRed);
-            damageSnaryad(hit, false, rocketTipe);
+            damageSnaryad(hit, false, rocketTipe, g.transform().position());
         }
         return;
     }
     if (g.tag() == "musor") {
-        damageSnaryad(100, true, 0);
+        damageSnaryad(100, true, 0, g.transform().position());
         return;
     }
     if (g.tag() == "tuning") {
@@ -323,8 +323,20 @@ void BallController::onTriggerEnter(engine::Collider& other) {
 void BallController::collectVishka(engine::GameObject& station) {
     if (audioCoins) audioCoins->play();
     timerBatary = bataryTime;
-    if (GameManager* gm = GameManager::instance(engine())) gm->addCoinsVishka();
+    int paid = 0;
+    if (GameManager* gm = GameManager::instance(engine())) {
+        const int before = gm->coins;
+        gm->addCoinsVishka();
+        paid = gm->coins - before;
+    }
     station.setActive(false);
+    // One coin a station, times the multiplier: what was paid is both.
+    engine::FeedbackEvent fx;
+    fx.kind = engine::FeedbackEvent::Kind::Collected;
+    fx.position = station.transform().position();
+    fx.amount = paid;
+    fx.multiplier = std::max(paid, 1);
+    engine().feedback().post(fx, engine().time().time);
 }
 
 void BallController::takeTuning(engine::GameObject& pickUp) {
@@ -371,12 +383,20 @@ void BallController::placeHitMarker(engine::Transform& rocket, int tipe) {
 
 // --- damage
 
-void BallController::damageSnaryad(float procent, bool uslObl, int tipe) {
+void BallController::damageSnaryad(float procent, bool uslObl, int tipe, engine::Vec3 from) {
     addDamage(procent);
+    engine::FeedbackEvent fx;
+    fx.kind = engine::FeedbackEvent::Kind::Hit;
+    fx.position = transform().position();
+    fx.source = from;
+    fx.amount = static_cast<int>(procent);
+    engine().feedback().post(fx, engine().time().time);
     if (!shown(damagePS)) show(damagePS, true);
     GameManager* gm = GameManager::instance(engine());
     if (gm) gm->damageSnaryad(tipe);
     if (!destroyIfDue()) return;
+    fx.kind = engine::FeedbackEvent::Kind::Destroyed;
+    engine().feedback().post(fx, engine().time().time);
 
     show(damageFire, true);
     invoke("disableSputnik", 0.5f, [this] { disableSputnik(); });

@@ -98,7 +98,8 @@ public:
     void enaibleSputnik();
     void continueGame();
     // procent damage points; uslObl true for debris, false for a rocket; tipe the colour 1..3, 0 debris.
-    void damageSnaryad(float procent, bool uslObl, int tipe);
+    // `from`: where the blow came from, for the front end's hit effects.
+    void damageSnaryad(float procent, bool uslObl, int tipe, engine::Vec3 from = engine::Vec3(0));
     void damagePanel();
     void damageBattary();
     void disableSputnik();

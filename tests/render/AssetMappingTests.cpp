@@ -77,6 +77,7 @@ TEST(EarthTexture, TheGlobesPictureCarriesTheNightLightsInItsAlpha) {
     std::string error;
     ASSERT_TRUE(EarthTexture::load(EarthTexture::kDayPath, day, error)) << error;
     ASSERT_TRUE(EarthTexture::load(EarthTexture::kNightPath, night, error)) << error;
+    EarthTexture::settlePoles(day);  // the colours are the day picture's, readied for the globe
     ASSERT_TRUE(fromFile);
     ASSERT_EQ(globe.width, day.width);
     ASSERT_EQ(globe.height, day.height);

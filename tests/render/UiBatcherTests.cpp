@@ -6,6 +6,7 @@
 
 #include "assets/Assets.h"
 #include "engine/Engine.h"
+#include "engine/Visual.h"
 #include "render/SpriteArt.h"
 #include "render/SpriteAtlas.h"
 #include "render/UiBatcher.h"
@@ -221,5 +222,43 @@ TEST_F(UiQuads, TheControllerFocusIsARingOnTopOnlyForControllerPlayers) {
     for (std::size_t i = plain; i < v.size(); i += 4) {
         const float cx = (v[i].x + v[i + 2].x) * 0.5f, cy = (v[i].y + v[i + 2].y) * 0.5f;
         EXPECT_FALSE(cx > 500 && cx < 700 && cy > 300 && cy < 380) << "a ring piece over the button's face";
+    }
+}
+
+TEST_F(UiQuads, APoppingTextGrowsAwayFromTheEdgeItIsAlignedTo) {
+    // The coin balance pops when coins come in; it must not slide into the icon on its left.
+    struct Case {
+        engine::UIText::Align align;
+        float left, right;  // where the popped rect may reach
+    };
+    const Case cases[] = {{engine::UIText::Align::Left, 100, 1e9f},
+                          {engine::UIText::Align::Right, -1e9f, 300},
+                          {engine::UIText::Align::Center, -1e9f, 1e9f}};
+    for (const Case& c : cases) {
+        engine::Engine e;
+        e.input().screenWidth = 1280;
+        e.input().screenHeight = 720;
+        auto& canvas = e.createObject("Canvas");
+        canvas.addComponent<engine::UICanvas>();
+        auto& g = e.createObject("textCoins", "", &canvas);
+        auto& r = g.addComponent<engine::UIRect>();
+        r.anchorMin = r.anchorMax = r.pivot = engine::Vec2(0, 0);
+        r.anchoredPosition = {100, 50};
+        r.sizeDelta = {200, 40};
+        g.addComponent<engine::UIImage>().sprite = a::kSpritePlain;
+        g.addComponent<engine::UIText>().align = c.align;
+        e.time().time = 10.0;
+        g.addComponent<engine::Animator>().play("AnimTextCoins");
+        e.time().time = 10.1;  // part way into the pop
+        std::vector<BatchVertex> v;
+        render::UiBatcher(*atlas_, nullptr).build(e, v);
+        ASSERT_EQ(v.size(), 4u);
+        const float x0 = std::min(v[0].x, v[2].x), x1 = std::max(v[0].x, v[2].x);
+        EXPECT_GT(x1 - x0, 200.0f) << "it pops";
+        EXPECT_GE(x0, c.left - 1e-3f);
+        EXPECT_LE(x1, c.right + 1e-3f);
+        if (c.align == engine::UIText::Align::Center) {
+            EXPECT_NEAR((x0 + x1) * 0.5f, 200.0f, 1e-3f);
+        }
     }
 }
