@@ -5,10 +5,10 @@
 #include <limits>
 
 #include "engine/Engine.h"
+#include "game/flight/tuningOnlineScript.h"
 #include "game/solo/BallController.h"
 #include "game/solo/GameManager.h"
 #include "game/solo/RocketController.h"
-#include "game/solo/tuningOnlineScript.h"
 
 namespace game {
 

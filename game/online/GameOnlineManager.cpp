@@ -98,7 +98,35 @@ void GameOnlineManager::tarelkaGone(const engine::GameObject& saucer) {
 void GameOnlineManager::fixedUpdate() {
     if (!isInstance_ || !isStartGame || isEndGame) return;
     timer += engine().time().deltaTime;
+    isTolcokIndik = false;
+    for (engine::GameObject* g : listSp) {
+        const BallControllerOnline* sp = g ? g->getComponent<BallControllerOnline>() : nullptr;
+        if (sp && sp->tolchok > 0) {
+            isTolcokIndik = true;
+            break;
+        }
+    }
 }
+
+void GameOnlineManager::addCoinsVishka() {
+    ++coinsP;
+}
+
+void GameOnlineManager::addBonus(int /*tipe*/, int c) {
+    coinsB += c;
+}
+
+void GameOnlineManager::sputnikKillPetlya(std::uint64_t sputnId) {
+    if (ball && sputnId == ball->instanceId()) addBonus(kBonusPetlya, 3);
+}
+
+void GameOnlineManager::addTuning(int /*tipe*/) {}
+
+void GameOnlineManager::removeTuning(int /*tipe*/) {}
+
+void GameOnlineManager::damageSnaryad(int /*tipe*/) {}
+
+void GameOnlineManager::StopDamageVzriv(bool /*uslObl*/) {}
 
 void GameOnlineManager::update() {
     if (!isInstance_) return;

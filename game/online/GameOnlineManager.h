@@ -5,6 +5,7 @@
 // the menu.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ namespace game {
 
 class BallControllerOnline;
 class OnlineManager;
+class dopOnlineScript;
+class tunOnlineScript;
 
 class GameOnlineManager : public engine::SceneSingleton<GameOnlineManager> {
 public:
@@ -29,6 +32,10 @@ public:
     static constexpr int kPanelNone = 0;
     static constexpr int kPanelGameOver = 1;
     static constexpr int kPanelResults = 2;
+
+    // Bonus pop-ups (`addBonus` tipe).
+    static constexpr int kBonusRacketRyadom = 0;
+    static constexpr int kBonusPetlya = 2;
 
     // --- set by the scene
     OnlineManager* onlineManager = nullptr;
@@ -40,6 +47,8 @@ public:
     engine::AudioSource* audio = nullptr;
     std::string clickClip;
     engine::AudioSource* audioSpace = nullptr;
+    dopOnlineScript* dopScriptVishki = nullptr;
+    tunOnlineScript* tunScript = nullptr;
 
     // --- the run
     engine::GameObject* ball = nullptr;
@@ -53,6 +62,8 @@ public:
     float timer = 0;
     int coins = 0;
     int coinsP = 0;
+    int coinsB = 0;
+    bool isTolcokIndik = false;  // some satellite in play is pushing
 
     void awake() override;
     void start() override;
@@ -68,6 +79,16 @@ public:
     // The saucer went (the service removed it): nobody keeps its launcher; a copy arriving later is
     // taken up again.
     void tarelkaGone(const engine::GameObject& saucer);
+
+    // --- the satellites' calls
+    void addCoinsVishka();
+    void addBonus(int tipe, int c);
+    // A proxy caught by a noose loop laid by satellite `sputnId`: pays only the loop's layer.
+    void sputnikKillPetlya(std::uint64_t sputnId);
+    void addTuning(int tipe);
+    void removeTuning(int tipe);
+    void damageSnaryad(int tipe);
+    void StopDamageVzriv(bool uslObl);
 
     // --- the way out
     void showPanelEnergy();

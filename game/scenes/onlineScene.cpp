@@ -19,11 +19,11 @@
 #include "game/online/RoomPump.h"
 #include "game/online/TarelkaOnlineController.h"
 #include "game/online/dopOnlineScriptRacket.h"
+#include "game/online/forTextScript.h"
 #include "game/scenes/MenuLook.h"
 #include "game/scenes/RunHud.h"
 #include "game/solo/LanguageScript2.h"
 #include "game/solo/SoloPhysics.h"
-#include "game/solo/forGameTextScript.h"
 #include "game/solo/tarelkaScript.h"
 
 namespace game {
@@ -121,7 +121,7 @@ GameObject& buildPlayer(engine::Engine& e, const platform::NetObject& o) {
     auto& name = label.addComponent<engine::FloatingText>();
     name.color = o.isMine ? kGold : kText;
     name.size = 0.45f;
-    label.addComponent<forGameTextScript>().tr = camera(e);
+    label.addComponent<forTextScript>().tr = camera(e);
     ball.nameObgect = &label;
     ball.Name = &name;
     return sp;

@@ -7,14 +7,14 @@
 #include "engine/Engine.h"
 #include "engine/Physics.h"
 #include "engine/Visual.h"
+#include "game/flight/scaleScript.h"
+#include "game/flight/tuningOnlineScript.h"
+#include "game/flight/udavkaScript.h"
 #include "game/solo/BallController.h"
 #include "game/solo/SoloPhysics.h"
 #include "game/solo/Sputnik2ScriptPaneli.h"
 #include "game/solo/animForCoins.h"
-#include "game/solo/scaleScript.h"
 #include "game/solo/tunScript.h"
-#include "game/solo/tuningOnlineScript.h"
-#include "game/solo/udavkaScript.h"
 
 namespace game {
 

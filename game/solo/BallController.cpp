@@ -12,14 +12,14 @@
 #include "engine/Visual.h"
 #include "game/core/PrefsKeys.h"
 #include "game/flight/SputnikApparat.h"
+#include "game/flight/tuningOnlineScript.h"
+#include "game/flight/udavkaScript.h"
 #include "game/solo/GameManager.h"
 #include "game/solo/RocketController.h"
 #include "game/solo/dopCircleVzriv.h"
 #include "game/solo/dopScript.h"
 #include "game/solo/dopScriptRacket.h"
 #include "game/solo/tunScript.h"
-#include "game/solo/tuningOnlineScript.h"
-#include "game/solo/udavkaScript.h"
 #include "platform/SettingsStore.h"
 
 namespace game {

@@ -4,9 +4,9 @@
 #include "engine/Engine.h"
 #include "engine/StateDump.h"
 #include "game/core/StationTable.h"
+#include "game/flight/tuningOnlineScript.h"
 #include "game/solo/GameManager.h"
 #include "game/solo/dopScript.h"
-#include "game/solo/tuningOnlineScript.h"
 
 namespace game {
 

@@ -135,7 +135,13 @@ public:
             for (const auto& [id, o] : room_->objects) out.push_back(view(o));
             return out;
         }
-        void writeStream(std::uint32_t, const platform::NetValues&) override {}
+        void writeStream(std::uint32_t id, const platform::NetValues& values) override {
+            if (!room_) return;
+            auto it = room_->objects.find(id);
+            if (it == room_->objects.end() || !view(it->second).isMine) return;
+            for (Client* c : room_->players)
+                if (c != this) c->post([id, values](platform::RoomListener& l) { l.onStream(id, values); });
+        }
         void setPose(std::uint32_t id, const platform::NetPose& pose) override {
             if (!room_) return;
             auto it = room_->objects.find(id);

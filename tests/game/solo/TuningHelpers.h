@@ -4,11 +4,11 @@
 
 #include <cmath>
 
+#include "game/flight/tuningOnlineScript.h"
 #include "game/solo/RocketController.h"
 #include "game/solo/dopScript.h"
 #include "game/solo/dopScriptRacket.h"
 #include "game/solo/tunScript.h"
-#include "game/solo/tuningOnlineScript.h"
 #include "tests/game/solo/SoloWorld.h"
 
 namespace game::test {

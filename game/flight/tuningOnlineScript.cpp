@@ -1,5 +1,5 @@
 // The pick-up's kind and its icons.
-#include "game/solo/tuningOnlineScript.h"
+#include "game/flight/tuningOnlineScript.h"
 
 #include "engine/Engine.h"
 #include "engine/StateDump.h"

@@ -1,9 +1,9 @@
 // Laying the noose's loops behind the satellite.
-#include "game/solo/udavkaScript.h"
+#include "game/flight/udavkaScript.h"
 
 #include "engine/Engine.h"
 #include "engine/StateDump.h"
-#include "game/solo/scaleScript.h"
+#include "game/flight/scaleScript.h"
 
 namespace game {
 
