@@ -429,7 +429,8 @@ bool BallControllerOnline::armourAbsorbs() {
 
 void BallControllerOnline::contactRacket(const engine::Collider& other) {
     const auto* rc = other.gameObject().getComponentInParent<RocketOnlineController>();
-    if (!rc || rc->stop || armourAbsorbs()) return;
+    // A rocket on a wing of Sputnik 2 is the wing's business (it breaks off) unless it reaches the hull.
+    if (!rc || rc->stop || !touchesHull(other) || armourAbsorbs()) return;
     const int tipe = std::clamp(rc->tipe, 1, 3);
     placeHitMarker(rc->transform().position(), tipe);
     engine().log().info("sputnik");
@@ -563,6 +564,21 @@ void BallControllerOnline::destroyed() {
 
 void BallControllerOnline::damagePanel() {
     damagePanelState();
+}
+
+engine::GameObject* BallControllerOnline::racketFor(engine::GameObject& g, bool& stopped) const {
+    RocketOnlineController* rc = g.getComponentInParent<RocketOnlineController>();
+    if (!rc) return nullptr;
+    stopped = rc->stop;
+    return &rc->gameObject();
+}
+
+bool BallControllerOnline::touchesHull(const engine::Collider& other) const {
+    const engine::Collider* hull =
+        validModel() ? apparatCollider[static_cast<std::size_t>(tipeApparat)] : nullptr;
+    // Without a model collider to tell by, every contact is the hull's.
+    if (!hull) return true;
+    return hull->isActiveAndEnabled() && engine::overlaps(hull->world(), other.world());
 }
 
 void BallControllerOnline::tuningEnded(int kind) {

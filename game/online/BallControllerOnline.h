@@ -18,6 +18,7 @@
 
 #include "engine/Component.h"
 #include "engine/MathUtil.h"
+#include "game/flight/PanelOwner.h"
 #include "game/flight/SputnikFlight.h"
 #include "platform/RoomService.h"
 
@@ -44,6 +45,7 @@ class udavkaScript;
 
 class BallControllerOnline : public engine::Component,
                              public flight::SputnikFlight,
+                             public flight::PanelOwner,
                              public platform::RoomListener,
                              private flight::FlightHooks {
 public:
@@ -152,7 +154,8 @@ public:
     void enaibleSputnik();
     // procent damage points; uslObl true for debris, false otherwise; tipe the rocket colour, 0 else.
     void damageSnaryad(float procent, bool uslObl, int tipe);
-    void damagePanel();
+    void damagePanel() override;
+    engine::GameObject* racketFor(engine::GameObject& g, bool& stopped) const override;
     void damageBattary();
     void disableSputnik();
     void disableSputnikUkazat();
@@ -204,6 +207,8 @@ private:
     void startUdavka();
     void stopUdavka();
     bool armourAbsorbs();
+    // Whether a contact reaches the current model's hull (and not only a wing).
+    bool touchesHull(const engine::Collider& other) const;
     void destroyed();
 
     platform::RoomService* listening_ = nullptr;

@@ -13,6 +13,7 @@
 #include "engine/Ui.h"
 #include "engine/Visual.h"
 #include "game/core/UiBuilder.h"
+#include "game/flight/Sputnik2ScriptPaneli.h"
 #include "game/online/BallControllerOnline.h"
 #include "game/online/GameOnlineManager.h"
 #include "game/online/OnlineManager.h"
@@ -68,10 +69,18 @@ GameObject& model(engine::Engine& e, GameObject& parent, int m, Vec4 tint) {
     mr.color = tint;
     if (m != 1) return a;
     for (int w = 0; w < as::kSputnik1Wings; ++w) {
-        GameObject& wing = e.createObject("panel" + std::to_string(w), "", &a);
+        GameObject& wing = e.createObject("panel" + std::to_string(w), "panel", &a);
+        // The wing breaks off on a rocket, on every copy (the satellite wires it to itself).
+        auto& col = wing.addComponent<engine::Collider>();
+        col.shape = engine::Collider::Shape::Box;
+        col.center = Vec3(w == 0 ? -0.62f : 0.62f, 0, 0);
+        col.size = Vec3(0.82f, 0.3f, 0.1f);
+        auto& rule = wing.addComponent<Sputnik2ScriptPaneli>();
+        rule.tipe = Sputnik2ScriptPaneli::kTipeOnline;
         for (int p = 0; p < as::kSputnik1PiecesPerWing; ++p) {
             GameObject& piece = e.createObject("paneli" + std::to_string(p), "", &wing);
             piece.transform().setLocalPosition(as::sputnik1PanelOffset(w, p));
+            rule.paneli[static_cast<std::size_t>(p)] = &piece;
             auto& pr = piece.addComponent<engine::MeshRenderer>();
             pr.mesh = as::kMeshSputnik1Panel;
             pr.color = tint;
@@ -102,6 +111,9 @@ GameObject& buildPlayer(engine::Engine& e, const platform::NetObject& o) {
         col.radius = physics::kSputnikHullRadius;
         ball.apparat[static_cast<std::size_t>(m)] = &a;
         ball.apparatCollider[static_cast<std::size_t>(m)] = &col;
+        for (engine::Transform* child : a.transform().children())
+            if (auto* wing = child->gameObject().getComponent<Sputnik2ScriptPaneli>())
+                wing->ballControllerOnline = &ball;
     }
     GameObject& tr = e.createObject("trail", "", &sp);
     tr.transform().setLocalPosition(Vec3(0, -0.35f, 0));

@@ -7,12 +7,12 @@
 #include "engine/Engine.h"
 #include "engine/Physics.h"
 #include "engine/Visual.h"
+#include "game/flight/Sputnik2ScriptPaneli.h"
 #include "game/flight/scaleScript.h"
 #include "game/flight/tuningOnlineScript.h"
 #include "game/flight/udavkaScript.h"
 #include "game/solo/BallController.h"
 #include "game/solo/SoloPhysics.h"
-#include "game/solo/Sputnik2ScriptPaneli.h"
 #include "game/solo/animForCoins.h"
 #include "game/solo/tunScript.h"
 

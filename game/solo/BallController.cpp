@@ -390,6 +390,13 @@ void BallController::damagePanel() {
     damagePanelState();
 }
 
+engine::GameObject* BallController::racketFor(engine::GameObject& g, bool& stopped) const {
+    RocketController* rc = g.getComponentInParent<RocketController>();
+    if (!rc) return nullptr;
+    stopped = rc->stop;
+    return &rc->gameObject();
+}
+
 void BallController::damageBattary() {
     stop = true;
     disableSputnikUkazat();

@@ -12,6 +12,7 @@
 #include "engine/Engine.h"
 #include "engine/Physics.h"
 #include "engine/Visual.h"
+#include "game/flight/Sputnik2ScriptPaneli.h"
 #include "game/flight/scaleScript.h"
 #include "game/online/BallControllerOnline.h"
 #include "game/online/GameOnlineManager.h"
@@ -372,6 +373,37 @@ TEST_F(SatelliteTest, TheOwnerCopyWritesItsStreamEveryStep) {
     own.c->damageSnaryad(100, false, 0);
     frames(1);
     EXPECT_GE(std::get<float>(room.streams[1][0]), 100.0f);
+}
+
+TEST_F(SatelliteTest, ARoomRocketOnAWingBreaksItOffAndSparesTheHull) {
+    pastSpawn();
+    GameObject& wing = e.createObject("panel0", "panel", own.c->apparat[0]);
+    auto& col = wing.addComponent<engine::Collider>();
+    col.shape = engine::Collider::Shape::Box;
+    col.center = Vec3(1.6f, 0, 0);
+    col.size = Vec3(0.8f, 0.3f, 0.1f);
+    auto& rule = wing.addComponent<Sputnik2ScriptPaneli>();
+    rule.tipe = Sputnik2ScriptPaneli::kTipeOnline;
+    rule.ballControllerOnline = own.c;
+    for (auto& piece : rule.paneli) piece = &e.createObject("paneli", "", &wing);
+    GameObject& rocket = e.createObject("racket", "racket");
+    rocket.addComponent<engine::Collider>().radius = 0.1f;
+    auto& rc = rocket.addComponent<RocketOnlineController>();
+    rc.tipe = 3;
+    frames(1);
+    // On the wing's far end, clear of the hull (Sputnik 1's model spins, and the wing with it).
+    rocket.transform().setPosition(wing.transform().transformPoint(Vec3(1.8f, 0, 0)));
+    frames(1);
+    EXPECT_TRUE(rule.damage);
+    EXPECT_EQ(own.c->countPanelDamage, 1);
+    EXPECT_EQ(own.c->damage, 0.0f);
+    EXPECT_FALSE(own.c->stop);
+    // On the hull the same rocket is a hit: red takes 100.
+    rocket.transform().setPosition(kFar * 2.0f);
+    frames(1);
+    rocket.transform().setPosition(own.g->transform().position());
+    frames(1);
+    EXPECT_TRUE(own.c->stop);
 }
 
 TEST_F(SatelliteTest, TheNameLabelFacesTheCameraWhileTheRunIsOn) {

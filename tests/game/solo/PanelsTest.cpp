@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/Physics.h"
+#include "game/flight/Sputnik2ScriptPaneli.h"
 #include "game/flight/forGameTextScript.h"
-#include "game/solo/Sputnik2ScriptPaneli.h"
 #include "game/solo/animForCoins.h"
 #include "tests/game/solo/TuningHelpers.h"
 
