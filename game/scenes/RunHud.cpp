@@ -4,10 +4,26 @@
 #include "assets/Assets.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
+#include "engine/Visual.h"
 #include "game/core/UiBuilder.h"
 #include "game/flight/BataryScript.h"
 
 namespace game::runhud {
+
+engine::GameObject& pivotWithSprite(engine::Engine& e, const std::string& name, engine::GameObject& parent,
+                                    const std::string& sprite, engine::Vec4 colour, float radius,
+                                    engine::Vec2 size, engine::SpriteRenderer** out) {
+    engine::GameObject& p = e.createObject(name, "", &parent);
+    engine::GameObject& s = e.createObject(name + "_sprite", "", &p);
+    s.transform().setLocalPosition(engine::Vec3(0, radius, 0));
+    auto& sr = s.addComponent<engine::SpriteRenderer>();
+    sr.sprite = sprite;
+    sr.color = colour;
+    sr.size = size;
+    if (out) *out = &sr;
+    p.setActive(false);
+    return p;
+}
 
 engine::AudioSource& sound(engine::Engine& e, const std::string& name, engine::GameObject* parent,
                            const std::string& clip, bool loop, float volume) {

@@ -4,6 +4,7 @@
 // turns with the camera; the saucer with its spinning model and its launcher.
 #include "game/scenes/onlineScene.h"
 
+#include <array>
 #include <string>
 
 #include "assets/Assets.h"
@@ -23,8 +24,10 @@
 #include "game/online/forTextScript.h"
 #include "game/scenes/MenuLook.h"
 #include "game/scenes/RunHud.h"
+#include "game/scenes/soloTuningSetup.h"
 #include "game/solo/LanguageScript2.h"
 #include "game/solo/SoloPhysics.h"
+#include "game/solo/animForCoins.h"
 #include "game/solo/tarelkaScript.h"
 
 namespace game {
@@ -98,6 +101,70 @@ void addFlightBody(GameObject& g) {
 
 // --- the templates
 
+// What every copy shows (power-up effects, hit markers, collect effects, its noose) and what only the
+// owner copy needs (edge pointers and markers, its sounds).
+void dressPlayer(engine::Engine& e, GameObject& sp, BallControllerOnline& ball, bool mine) {
+    using runhud::pivotWithSprite;
+    ball.magnitEffect =
+        effect(e, sp, "magnitEffect", engine::ParticleEffect::Kind::Ring, Vec4(1, 0.85f, 0.2f, 0.8f), 4.0f);
+    ball.tolchokEffect =
+        effect(e, sp, "tolchokEffect", engine::ParticleEffect::Kind::Ring, Vec4(0.4f, 0.8f, 1, 0.8f), 3.0f);
+    for (int m = 0; m < 3; ++m) {
+        GameObject& b = e.createObject("bronyaEffect" + std::to_string(m), "", &sp);
+        b.transform().setLocalScale(Vec3(1.6f));
+        auto& mr = b.addComponent<engine::MeshRenderer>();
+        mr.mesh = as::kMeshSphere;
+        mr.color = Vec4(0.35f, 0.75f, 1.0f, 0.3f);
+        mr.emission = Vec3(0.1f, 0.3f, 0.5f);
+        b.setActive(false);
+        ball.bronyaEffect[static_cast<std::size_t>(m)] = &b;
+    }
+    auto hitMarkers = [&](const char* prefix, Vec4 colour, std::array<GameObject*, 3>& out) {
+        for (int i = 0; i < 3; ++i) {
+            GameObject& m = pivotWithSprite(e, prefix + std::to_string(i), sp, as::kSpriteMarkerHit, colour,
+                                            0.9f, engine::Vec2(0.9f, 0.6f));
+            auto& ring =
+                m.transform().children().front()->gameObject().addComponent<engine::ParticleEffect>();
+            ring.kind = engine::ParticleEffect::Kind::Ring;
+            ring.color = colour;
+            ring.loop = false;
+            ring.playOnAwake = false;
+            ring.size = 0.8f;
+            out[static_cast<std::size_t>(i)] = &m;
+        }
+    };
+    hitMarkers("cvw", as::kRocketWhite, ball.cvw);
+    hitMarkers("cvY", as::kRocketYellow, ball.cvY);
+    hitMarkers("cvR", as::kRocketRed, ball.cvR);
+    for (std::size_t k = 0; k < ball.forTun.size(); ++k) {
+        ball.forTun[k] = &pivotWithSprite(e, "forTun" + std::to_string(k), sp, as::kSpriteGlow,
+                                          Vec4(0.4f, 1, 0.5f, 1), 1.2f, engine::Vec2(0.6f));
+        ball.forTun[k]->addComponent<animForCoins>();
+    }
+    for (std::size_t k = 0; k < ball.forCoins.size(); ++k) {
+        ball.forCoins[k] = &pivotWithSprite(e, "forCoins" + std::to_string(k), sp, as::kSpriteCoin, kGold,
+                                            1.2f, engine::Vec2(0.5f));
+        ball.forCoins[k]->addComponent<animForCoins>();
+    }
+    // Each copy lays its player's loops on this client.
+    ball.udavkaTemplate = [](engine::Engine& en) { return &buildNoose(en); };
+    if (!mine) return;
+    for (std::size_t k = 0; k < ball.cube.size(); ++k)
+        ball.cube[k] = &pivotWithSprite(e, "cube" + std::to_string(k), sp, as::kSpritePointer,
+                                        Vec4(1, 0, 0, 1), 2.2f, engine::Vec2(0.45f), &ball.cubeSprite[k]);
+    for (std::size_t k = 0; k < ball.v.size(); ++k)
+        ball.v[k] = &pivotWithSprite(e, "v" + std::to_string(k), sp, as::kSpritePointer, Vec4(1, 1, 0, 1),
+                                     1.8f, engine::Vec2(0.4f), &ball.vSprite[k]);
+    for (std::size_t k = 0; k < ball.tunUkazat.size(); ++k)
+        ball.tunUkazat[k] =
+            &pivotWithSprite(e, "tunUkazat" + std::to_string(k), sp, as::kSpritePointer, Vec4(0, 1, 0, 1),
+                             2.0f, engine::Vec2(0.4f), &ball.tunUkazatSpr[k]);
+    ball.audioCoins = &runhud::sound(e, "audioCoins", &sp, as::kClipCollect, false, 0.8f);
+    ball.audioSignal = &runhud::sound(e, "audioSignal", &sp, as::signalClip(0), true, 0.0f);
+    ball.audioRacket = &runhud::sound(e, "audioRacket", &sp, as::kClipRocketAlarm, true, 0.0f);
+    for (int m = 0; m < 3; ++m) ball.audioClip[static_cast<std::size_t>(m)] = as::signalClip(m);
+}
+
 GameObject& buildPlayer(engine::Engine& e, const platform::NetObject& o) {
     GameObject& sp = e.createObject(kPlayerTemplate, "sputnik");
     addFlightBody(sp);
@@ -126,6 +193,7 @@ GameObject& buildPlayer(engine::Engine& e, const platform::NetObject& o) {
         effect(e, sp, "damagePS", engine::ParticleEffect::Kind::Smoke, Vec4(0.5f, 0.5f, 0.5f, 0.8f), 0.8f);
     ball.damageFire =
         effect(e, sp, "damageFire", engine::ParticleEffect::Kind::Fire, Vec4(1, 0.55f, 0.15f, 1), 1.4f);
+    dressPlayer(e, sp, ball, o.isMine);
 
     // The name over the satellite, away from the globe, turned to the camera.
     GameObject& label = e.createObject("nameObgect", "", &sp);

@@ -106,21 +106,7 @@ GameManager* manager(engine::Engine& e) {
 
 // --- the world
 
-GameObject& pivotWithSprite(engine::Engine& e, const std::string& name, GameObject& parent,
-                            const std::string& sprite, Vec4 colour, float radius, Vec2 size,
-                            engine::SpriteRenderer** out = nullptr) {
-    // The pivot turns about the satellite's z; the picture sits on its +y, so it points along the bearing.
-    GameObject& p = e.createObject(name, "", &parent);
-    GameObject& s = e.createObject(name + "_sprite", "", &p);
-    s.transform().setLocalPosition(Vec3(0, radius, 0));
-    auto& sr = s.addComponent<engine::SpriteRenderer>();
-    sr.sprite = sprite;
-    sr.color = colour;
-    sr.size = size;
-    if (out) *out = &sr;
-    p.setActive(false);
-    return p;
-}
+using runhud::pivotWithSprite;
 
 BallController& buildSputnik(engine::Engine& e) {
     GameObject& sp = e.createObject("sputnik", "sputnik");

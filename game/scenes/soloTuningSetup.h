@@ -11,11 +11,15 @@ namespace game {
 
 class BallController;
 class tunScript;
+class udavkaScript;
 
 // The pool "tuningManager" with the pick-ups "tuning0" and "tuning1" (tag "tuning", hidden until put
 // out), the noose "udavka" with its loops "petlya0".."petlya39" (tag "petlya", hidden until laid), a
 // break-off rule on each wing of Sputnik 2, and the flight of the collect effects. Build the
 // satellite first: it takes the pool and the noose, and hears of a contact before the other side.
 tunScript& setupTuning(engine::Engine& e, BallController& ball);
+
+// The noose "udavka" with its loops, bound to no satellite yet; the online room builds one per copy.
+udavkaScript& buildNoose(engine::Engine& e);
 
 }  // namespace game

@@ -10,6 +10,8 @@
 #include "engine/Engine.h"
 #include "engine/Visual.h"
 #include "game/core/SceneNames.h"
+#include "game/flight/scaleScript.h"
+#include "game/flight/udavkaScript.h"
 #include "game/online/BallControllerOnline.h"
 #include "game/online/GameOnlineManager.h"
 #include "game/online/NetView.h"
@@ -105,6 +107,32 @@ TEST_F(RoomSatellitesTest, CollidingSatellitesAreJudgedByTheirDamageOnEachClient
         EXPECT_EQ(ace.gm().listSp.size(), std::size_t{2} - c.aceOut - c.bobOut);
         EXPECT_EQ(bob.gm().listSp.size(), std::size_t{2} - c.aceOut - c.bobOut);
     }
+}
+
+TEST_F(RoomSatellitesTest, EveryCopyLaysItsOwnNooseAndOnlyTheOwnerCopyHasPointers) {
+    Client& ace = join("Ace");
+    Client& bob = join("Bob");
+    frames(2);  // Bob's satellite reaches Ace
+    BallControllerOnline& own = ace.own();
+    BallControllerOnline& proxy = *ace.copyOf(bob.own());
+    for (BallControllerOnline* sp : {&own, &proxy}) {
+        ASSERT_NE(sp->udavkaEffect, nullptr);
+        EXPECT_EQ(sp->udavkaEffect->sputnik, &sp->gameObject());
+        EXPECT_NE(sp->cvR[0], nullptr);
+        EXPECT_NE(sp->forCoins[0], nullptr);
+    }
+    EXPECT_NE(own.udavkaEffect, proxy.udavkaEffect);
+    EXPECT_NE(own.cube[11], nullptr);
+    EXPECT_NE(own.v[19], nullptr);
+    EXPECT_EQ(proxy.cube[0], nullptr);
+    // A loop the owner copy lays is marked as its own.
+    frames(60);
+    ASSERT_TRUE(own.addTuning(8));
+    frames(10);
+    const auto* loop = own.udavkaEffect->g[0]->getComponent<scaleScript>();
+    EXPECT_TRUE(loop->activate);
+    EXPECT_EQ(loop->id, own.getId());
+    EXPECT_EQ(own.damage, 0.0f);
 }
 
 }  // namespace
