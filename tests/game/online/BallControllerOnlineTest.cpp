@@ -18,6 +18,7 @@
 #include "game/online/GameOnlineManager.h"
 #include "game/online/NetView.h"
 #include "game/online/RocketOnlineController.h"
+#include "game/online/dopOnlineScript.h"
 #include "game/online/dopOnlineScriptRacket.h"
 #include "game/online/forTextScript.h"
 #include "platform/Services.h"
@@ -404,6 +405,52 @@ TEST_F(SatelliteTest, ARoomRocketOnAWingBreaksItOffAndSparesTheHull) {
     rocket.transform().setPosition(own.g->transform().position());
     frames(1);
     EXPECT_TRUE(own.c->stop);
+}
+
+TEST_F(SatelliteTest, StationsTouchedOrDrawnInGoOutOnEveryCopyAndPayOnlyTheOwner) {
+    Sat o = sat(false, 2, kFar);
+    auto& stations = e.createObject("stations").addComponent<dopOnlineScript>();
+    stations.totalCount = 2;
+    for (std::size_t j = 0; j < 2; ++j) {
+        GameObject& g = e.createObject("vishka", "vishka");
+        g.addComponent<engine::Collider>().radius = 0.2f;
+        g.transform().setPosition(kFar * 3.0f);
+        stations.g[j] = &g;
+        stations.sost[j] = 1;
+    }
+    for (auto& fx : o.c->forCoins) {
+        fx = &e.createObject("forCoins", "", o.g);
+        fx->setActive(false);
+    }
+    own.c->dopScriptVishki = &stations;
+    o.c->dopScriptVishki = &stations;
+    frames(1);
+    own.c->timerBatary = 3;
+    // Flown through by the owner copy: hidden, a coin and a full battery.
+    onOwn(*stations.g[0]);
+    frames(1);
+    EXPECT_FALSE(stations.g[0]->activeSelf());
+    EXPECT_EQ(gm->coinsP, 1);
+    EXPECT_GT(own.c->timerBatary, 19.0f);
+    // A proxy's magnet draws in a station within 2 units on this client: hidden, its coin effect shown,
+    // and nothing paid here.
+    o.c->tunMagnit = true;
+    stations.g[1]->transform().setPosition(o.g->transform().transformPoint(Vec3(1.5f, 1.0f, 0.3f)));
+    frames(1);
+    EXPECT_FALSE(stations.g[1]->activeSelf());
+    EXPECT_TRUE(o.c->forCoins[0]->activeSelf());
+    EXPECT_EQ(gm->coinsP, 1);
+    // Out of its reach on one axis: it stays.
+    stations.g[1]->setActive(true);
+    stations.g[1]->transform().setPosition(o.g->transform().transformPoint(Vec3(2.5f, 0, 0.3f)));
+    frames(1);
+    EXPECT_TRUE(stations.g[1]->activeSelf());
+    // Flown through by a proxy: hidden, nothing paid.
+    o.c->tunMagnit = false;
+    stations.g[1]->transform().setPosition(o.g->transform().position());
+    frames(1);
+    EXPECT_FALSE(stations.g[1]->activeSelf());
+    EXPECT_EQ(gm->coinsP, 1);
 }
 
 TEST_F(SatelliteTest, TheNameLabelFacesTheCameraWhileTheRunIsOn) {
