@@ -14,6 +14,7 @@
 #include "engine/Visual.h"
 #include "game/flight/Sputnik2ScriptPaneli.h"
 #include "game/flight/scaleScript.h"
+#include "game/flight/udavkaScript.h"
 #include "game/online/BallControllerOnline.h"
 #include "game/online/GameOnlineManager.h"
 #include "game/online/NetView.h"
@@ -329,6 +330,36 @@ TEST_F(SatelliteTest, TheStreamCarriesEightValuesAndAProxyMirrorsThem) {
     const float mine = own.c->damage;
     own.c->onStream(1, other);
     EXPECT_EQ(own.c->damage, mine);
+}
+
+TEST_F(SatelliteTest, AProxyShowsTheOwnersEffectsAsTheStreamSaysAndNoMore) {
+    Sat o = sat(false, 2, kFar);
+    auto hidden = [&](const char* name) {
+        GameObject* g = &e.createObject(name, "", o.g);
+        g->setActive(false);
+        return g;
+    };
+    o.c->bronyaEffect[0] = hidden("bronyaEffect0");
+    o.c->magnitEffect = hidden("magnitEffect");
+    o.c->tolchokEffect = hidden("tolchokEffect");
+    o.c->udavkaEffect = &e.createObject("udavka").addComponent<udavkaScript>();
+    frames(1);
+    auto rec = [](bool magnit, bool bronya, bool tolchok, bool udavka) {
+        return platform::NetValues{0.0f,   std::int32_t{0}, 10.0f,  magnit,
+                                   bronya, tolchok,         udavka, std::int32_t{0}};
+    };
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        o.c->onStream(2, rec(on, on, on, on));
+        frames(1);
+        EXPECT_EQ(o.c->bronyaEffect[0]->activeSelf(), on);
+        EXPECT_EQ(o.c->magnitEffect->activeSelf(), on);
+        EXPECT_EQ(o.c->tolchokEffect->activeSelf(), on);
+        EXPECT_EQ(o.c->tolchok, on ? 1.0f : 0.0f);
+        EXPECT_EQ(o.c->udavkaEffect->isStart, on);
+    }
+    // It flies nothing of its own: no battery drain, no power-up countdown.
+    EXPECT_EQ(o.c->timerBatary, 10.0f);
 }
 
 TEST_F(SatelliteTest, AProxyLeavesPlayAtDamage100OrAnEmptyBattery) {
