@@ -14,6 +14,7 @@
 #include "engine/Visual.h"
 #include "game/flight/Sputnik2ScriptPaneli.h"
 #include "game/flight/scaleScript.h"
+#include "game/flight/tuningOnlineScript.h"
 #include "game/flight/udavkaScript.h"
 #include "game/online/BallControllerOnline.h"
 #include "game/online/GameOnlineManager.h"
@@ -482,6 +483,40 @@ TEST_F(SatelliteTest, StationsTouchedOrDrawnInGoOutOnEveryCopyAndPayOnlyTheOwner
     frames(1);
     EXPECT_FALSE(stations.g[1]->activeSelf());
     EXPECT_EQ(gm->coinsP, 1);
+}
+
+TEST_F(SatelliteTest, PickUpsGrantOnlyTheOwnerAndAFullHudRefusesAllButTheRepair) {
+    Sat o = sat(false, 2, kFar);
+    GameObject& pickUp = e.createObject("tuning", "tuning");
+    pickUp.addComponent<engine::Collider>().radius = 0.2f;
+    auto& kind = pickUp.addComponent<tuningOnlineScript>();
+    pickUp.transform().setPosition(kFar * 3.0f);
+    frames(1);
+    auto touch = [&](GameObject& sp, int tipe) {
+        kind.tipe = tipe;
+        pickUp.setActive(true);
+        pickUp.transform().setPosition(kFar * 3.0f);
+        frames(1);
+        pickUp.transform().setPosition(sp.transform().position());
+        frames(1);
+    };
+    touch(*own.g, 5);
+    EXPECT_TRUE(own.c->tunMagnit);
+    EXPECT_EQ(own.c->countTuning, 1);
+    EXPECT_FALSE(pickUp.activeSelf());
+    // Three running: a power-up stays where it is, the repair is taken.
+    own.c->countTuning = 3;
+    touch(*own.g, 6);
+    EXPECT_FALSE(own.c->tunTolchok);
+    EXPECT_TRUE(pickUp.activeSelf());
+    own.c->damage = 20;
+    touch(*own.g, 4);
+    EXPECT_EQ(own.c->damage, 0.0f);
+    EXPECT_FALSE(pickUp.activeSelf());
+    // A proxy takes it off this client's world and gains nothing here.
+    touch(*o.g, 6);
+    EXPECT_FALSE(pickUp.activeSelf());
+    EXPECT_FALSE(o.c->tunTolchok);
 }
 
 TEST_F(SatelliteTest, TheNameLabelFacesTheCameraWhileTheRunIsOn) {
