@@ -11,6 +11,7 @@
 #include "engine/Physics.h"
 #include "engine/StateDump.h"
 #include "engine/Visual.h"
+#include "game/flight/ProximityRules.h"
 #include "game/flight/SputnikApparat.h"
 #include "game/flight/scaleScript.h"
 #include "game/flight/tuningOnlineScript.h"
@@ -289,19 +290,8 @@ void BallControllerOnline::rocketScan(int /*i*/, int p, int sost, engine::Transf
         gRC.lastZ = z;
     }
     if (!isMine()) return;
-    // Dodge counting: armed under opasnZ, dodged once it is past opasnZotpusk again.
-    if (!uslZ) {
-        if (z >= opasnZ && (lastZ >= opasnZ || lastZ == -1)) {
-            lastZ = z;
-        } else if (z < opasnZ && (lastZ == -1 || lastZ >= opasnZ)) {
-            uslZ = true;
-            lastZ = z;
-        }
-    } else if (z > opasnZotpusk) {
+    if (flight::ProximityRules::dodge(z, uslZ, lastZ, opasnZ, opasnZotpusk))
         if (GameOnlineManager* gm = manager()) gm->addBonus(GameOnlineManager::kBonusRacketRyadom, tipe);
-        uslZ = false;
-        lastZ = z;
-    }
     if (!marker) return;
     if (z <= 0.5f || z >= kScanDepth) {
         show(marker, false);
@@ -309,7 +299,7 @@ void BallControllerOnline::rocketScan(int /*i*/, int p, int sost, engine::Transf
     }
     marker->transform().setLocalEulerAngles(engine::Vec3(0, 0, engine::pointerAngle(local.x, local.y) - 90));
     show(marker, true);
-    const float alpha = z < 2 ? (z - 0.5f) * 2 : (kScanDepth - z) / 10;
+    const float alpha = flight::ProximityRules::markerAlpha(z);
     if (auto* sp = cubeSprite[static_cast<std::size_t>(p)]) sp->color = engine::Vec4(255, 0, 0, alpha);
 }
 
@@ -386,7 +376,7 @@ void BallControllerOnline::pointAt(engine::GameObject* pointer, engine::SpriteRe
         return;
     }
     show(pointer, true);
-    colour.w = z < 2 ? (z - 1.2f) / 0.8f : (kScanDepth - z) / 10;
+    colour.w = flight::ProximityRules::pointerAlpha(z);
     if (sprite) sprite->color = colour;
 }
 
