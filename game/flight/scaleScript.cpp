@@ -2,6 +2,7 @@
 #include "game/flight/scaleScript.h"
 
 #include "engine/Engine.h"
+#include "engine/Physics.h"
 #include "engine/StateDump.h"
 
 namespace game {
@@ -27,7 +28,9 @@ void scaleScript::update() {
 
 void scaleScript::onTriggerEnter(engine::Collider& other) {
     if (activate || other.gameObject().tag() != "sputnik") return;
-    id = other.gameObject().instanceId();
+    // A satellite touches with its model's collider; the loop belongs to the satellite that carries it.
+    const engine::Rigidbody* body = other.attachedRigidbody();
+    id = body ? body->gameObject().instanceId() : other.gameObject().instanceId();
     activate = true;
 }
 

@@ -1,20 +1,34 @@
 // BallControllerOnline: a satellite in the room. Every player's satellite exists on every client: the
 // owner copy, flown by its player on the shared flight core with the online rules, and a proxy on each
-// other client, moved by the owner's replicated pose. A proxy joins the run manager's satellite list
-// when it arrives and leaves it when it is removed; every copy takes the saucer's launcher once the
-// saucer is known.
+// other client, moved by the owner's replicated pose and showing the owner's state stream (damage, turn,
+// battery, four effect flags, coins). Every copy takes part in the shared world: it takes over rockets
+// nearer to it than to their target, hides the stations and pick-ups it touches, and collides with the
+// other satellites and their noose loops; only the owner copy takes damage, coins and power-ups.
+//
+// A physics step (nothing before the run starts, after it ends, or once this copy is out):
+//   owner: the flight step, the push of other satellites as its thrust factor, then its scans
+//   proxy: smoke, armour, magnet, push and noose from the stream; out at damage 100 or battery 0
+//   every copy: banking from the turn command, the rocket scan with take-over, the alarm (owner)
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
 
 #include "engine/Component.h"
+#include "engine/MathUtil.h"
+#include "game/flight/PanelOwner.h"
 #include "game/flight/SputnikFlight.h"
+#include "platform/RoomService.h"
 
 namespace engine {
+class AudioSource;
 class Collider;
 class FloatingText;
 class GameObject;
 class Rigidbody;
+class SpriteRenderer;
 class TrailRenderer;
 class Transform;
 }  // namespace engine
@@ -23,15 +37,56 @@ namespace game {
 
 class GameOnlineManager;
 class NetView;
+class RocketOnlineController;
+class dopOnlineScript;
 class dopOnlineScriptRacket;
+class tunOnlineScript;
+class udavkaScript;
 
 class BallControllerOnline : public engine::Component,
                              public flight::SputnikFlight,
+                             public flight::PanelOwner,
+                             public platform::RoomListener,
                              private flight::FlightHooks {
 public:
     static constexpr int kModelCount = SputnikModels::kModelCount;
+    static constexpr int kWhite = 6, kYellow = 4, kRed = 2;
+    static constexpr int kRocketMarkers = kWhite + kYellow + kRed;  // one per pool slot
+    static constexpr int kStationPointers = 20;
+    static constexpr int kTuningPointers = 2;
+    static constexpr int kHitMarkers = 3;  // per colour
+    static constexpr int kCoinEffects = 3;
+    // Values in the state stream.
+    static constexpr std::size_t kStreamSize = 8;
+
+    // Damage per rocket colour (1 white, 2 yellow, 3 red), and of another player's noose loop.
+    static constexpr float kDamageWhite = 33.3f;
+    static constexpr float kDamageYellow = 50.0f;
+    static constexpr float kDamageRed = 100.0f;
+    static constexpr float kDamagePetlya = 33.3f;
+    // Magnet reach (units, straight line) and the depth a station or pick-up is scanned within.
+    static constexpr float kMagnitRange = 2.0f;
+    static constexpr float kScanDepth = 11.0f;
+    // A pushing satellite acts within this depth in front; the factor crosses 0 at kPushZero.
+    static constexpr float kPushReach = 0.2f;
+    static constexpr float kPushZero = 0.1f;
+    // Every satellite spawns at the same place: contacts between satellites that begin while either
+    // copy is younger than this (on this client) are not collisions.
+    static constexpr float kSpawnGrace = 1.0f;
 
     BallControllerOnline() : SputnikFlight(flight::FlightRules::online()) {}
+
+    // --- proximity sensing
+    float opasnZ = 0.03f;       // depth under which a rocket has reached the satellite
+    float opasnZotpusk = 0.5f;  // depth beyond which an armed rocket counts as dodged
+    float volumR = 6.0f;        // rocket alarm distance
+    float r = 12.0f;            // nearest lit station's depth this step
+    std::array<bool, kWhite> uslZWite{};
+    std::array<bool, kYellow> usltZYel{};
+    std::array<bool, kRed> usltZRed{};
+    std::array<float, kWhite> lastZWite{};
+    std::array<float, kYellow> lastZYel{};
+    std::array<float, kRed> lastZRed{};
 
     // --- scene references (the template's)
     NetView* netView = nullptr;
@@ -43,15 +98,40 @@ public:
     engine::TrailRenderer* trail = nullptr;  // Sputnik 1's trail
     engine::GameObject* damagePS = nullptr;
     engine::GameObject* damageFire = nullptr;
+    std::array<engine::GameObject*, kModelCount> bronyaEffect{};
+    engine::GameObject* magnitEffect = nullptr;
+    engine::GameObject* tolchokEffect = nullptr;
+    // The noose: built for every copy from the template at start (unless the scene gave one).
+    std::function<udavkaScript*(engine::Engine&)> udavkaTemplate;
+    udavkaScript* udavkaEffect = nullptr;
     engine::GameObject* nameObgect = nullptr;  // the floating name label
     engine::FloatingText* Name = nullptr;
+    engine::AudioSource* audioCoins = nullptr;
+    engine::AudioSource* audioSignal = nullptr;
+    engine::AudioSource* audioRacket = nullptr;
+    std::array<std::string, kModelCount> audioClip{};
+    std::array<engine::GameObject*, kHitMarkers> cvw{}, cvY{}, cvR{};
+    std::array<engine::GameObject*, kRocketMarkers> cube{};
+    std::array<engine::SpriteRenderer*, kRocketMarkers> cubeSprite{};
+    std::array<engine::GameObject*, kStationPointers> v{};
+    std::array<engine::SpriteRenderer*, kStationPointers> vSprite{};
+    std::array<engine::GameObject*, kTuningPointers> tunUkazat{};
+    std::array<engine::SpriteRenderer*, kTuningPointers> tunUkazatSpr{};
+    std::array<engine::GameObject*, kTuningPointers> forTun{};
+    std::array<engine::GameObject*, kCoinEffects> forCoins{};
 
     // --- shared world
     dopOnlineScriptRacket* dopScriptRackets = nullptr;  // empty until the saucer is known
+    dopOnlineScript* dopScriptVishki = nullptr;
+    tunOnlineScript* tunScript = nullptr;
     bool remooveFromGOM = false;
     int countCoins = 0;
+    float poprTolch = 1.0f;  // push factor on the owner's thrust
+    float damageP = 0.0f;    // the other satellite's damage in a collision
 
     bool isMine() const;
+    // Seconds of game time since this copy started on this client.
+    float age() const;
     // The engine's id of this satellite's object: local to this client, never sent.
     std::uint64_t getId() const;
 
@@ -59,21 +139,89 @@ public:
     void awake() override;
     void start() override;
     void fixedUpdate() override;
+    void onTriggerEnter(engine::Collider& other) override;
     void onDestroy() override;
     void dumpState(engine::StateDump& out) const override;
 
-    // Out of the run manager's satellite list (and, with the board, off the ranking) once.
+    // --- the state stream: written by the owner copy, read by the proxies
+    platform::NetValues writeStream() const;
+    // A record of the wrong shape is ignored whole; values are clamped to what a satellite can show.
+    void readStream(const platform::NetValues& values);
+    void onStream(std::uint32_t id, const platform::NetValues& values) override;
+
+    // Out of the run manager's satellite list and off the ranking board, once.
     void removeFromManager();
     void enaibleSputnik();
+    // procent damage points; uslObl true for debris, false otherwise; tipe the rocket colour, 0 else.
+    void damageSnaryad(float procent, bool uslObl, int tipe);
+    void damagePanel() override;
+    engine::GameObject* racketFor(engine::GameObject& g, bool& stopped) const override;
     void damageBattary();
     void disableSputnik();
     void disableSputnikUkazat();
+    void disableGO();
+    bool addTuning(int tipe);
+
+    // The push factor of the first pushing satellite in the run manager's list.
+    float pushFactor() const;
+    // The owner's proximity scans: stations, then pick-ups.
+    void scanVishki();
+    void scanTuning();
+    // The rocket scan over the launcher's twelve rockets, and one rocket of it.
+    void scanRackets();
+    template <std::size_t N>
+    void detectRacets(int i, int p, int sost, engine::Transform& gTr, RocketOnlineController& gRC,
+                      std::array<bool, N>& uslZ, std::array<float, N>& lastZ, int tipe);
 
 private:
+    // What the flight step asks of the room.
+    void tuningEnded(int kind) override;
     void batteryEmpty() override;
+    float thrustFactor() override;
+    void scan() override;
     void undamaged() override;
+
     GameOnlineManager* manager() const;
+    platform::RoomService* service() const;
     void takeLauncher();
+    void ownerStep();
+    void proxyStep();
+    void commonStep();
+    void soundAlarm();
+    void rocketScan(int i, int p, int sost, engine::Transform& gTr, RocketOnlineController& gRC, bool& uslZ,
+                    float& lastZ, int tipe);
+    // A lit station or a pick-up the proxy's magnet draws in on this client.
+    void proxyMagnet();
+    void contactSputnik(engine::GameObject& g);
+    void contactPetlya(engine::GameObject& g);
+    void contactRacket(const engine::Collider& other);
+    void collectVishka(engine::GameObject& station);
+    void takeTuning(engine::GameObject& pickUp);
+    void runTuning(int kind);
+    // Places a free hit marker of the colour at the bearing of `from`.
+    void placeHitMarker(engine::Vec3 from, int tipe);
+    void pointAt(engine::GameObject* pointer, engine::SpriteRenderer* sprite, float angle, float z,
+                 engine::Vec4 colour);
+    static void showEffect(engine::GameObject* fx, float angle);
+    int tuningKindOf(engine::GameObject& g) const;
+    void startUdavka();
+    void stopUdavka();
+    bool armourAbsorbs();
+    // Whether a contact reaches the current model's hull (and not only a wing).
+    bool touchesHull(const engine::Collider& other) const;
+    void destroyed();
+
+    platform::RoomService* listening_ = nullptr;
+    double startTime_ = 0;
 };
+
+template <std::size_t N>
+void BallControllerOnline::detectRacets(int i, int p, int sost, engine::Transform& gTr,
+                                        RocketOnlineController& gRC, std::array<bool, N>& uslZ,
+                                        std::array<float, N>& lastZ, int tipe) {
+    if (i < 0 || static_cast<std::size_t>(i) >= N) return;
+    const auto s = static_cast<std::size_t>(i);
+    rocketScan(i, p, sost, gTr, gRC, uslZ[s], lastZ[s], tipe);
+}
 
 }  // namespace game

@@ -34,6 +34,8 @@ class BataryScript;
 class LoadingObject;
 class OnlineManager;
 class topScript;
+class dopOnlineScript;
+class tunOnlineScript;
 
 class GameOnlineManager : public engine::SceneSingleton<GameOnlineManager>,
                           public flight::CoinMultiplier,
@@ -107,6 +109,8 @@ public:
     std::array<std::string, 3> audioClip{};
     engine::AudioSource* audioSpace = nullptr;
     LoadingObject* zagruzka = nullptr;
+    dopOnlineScript* dopScriptVishki = nullptr;
+    tunOnlineScript* tunScript = nullptr;
 
     // --- the run
     engine::GameObject* ball = nullptr;

@@ -4,10 +4,40 @@
 #include "assets/Assets.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
+#include "engine/Visual.h"
 #include "game/core/UiBuilder.h"
 #include "game/flight/BataryScript.h"
 
 namespace game::runhud {
+
+namespace {
+// The satellite is drawn larger than its model: its pointers and hit markers are drawn that much
+// farther out than their pivots put them, in world units at the satellite.
+constexpr float kPointerClearance = 1.2f;
+constexpr float kMarkerClearance = 0.4f;
+}  // namespace
+
+engine::GameObject& pivotWithSprite(engine::Engine& e, const std::string& name, engine::GameObject& parent,
+                                    const std::string& sprite, engine::Vec4 colour, float radius,
+                                    engine::Vec2 size, engine::SpriteRenderer** out) {
+    engine::GameObject& p = e.createObject(name, "", &parent);
+    engine::GameObject& s = e.createObject(name + "_sprite", "", &p);
+    s.transform().setLocalPosition(engine::Vec3(0, radius, 0));
+    auto& sr = s.addComponent<engine::SpriteRenderer>();
+    sr.sprite = sprite;
+    sr.color = colour;
+    sr.size = size;
+    if (sprite == assets::kSpritePointer) {
+        // Clear of the model, with a soft light of its colour round the arrow.
+        sr.offset = engine::Vec3(0, kPointerClearance, 0);
+        sr.glow = 1.7f;
+    } else if (sprite == assets::kSpriteMarkerHit) {
+        sr.offset = engine::Vec3(0, kMarkerClearance, 0);
+    }
+    if (out) *out = &sr;
+    p.setActive(false);
+    return p;
+}
 
 engine::AudioSource& sound(engine::Engine& e, const std::string& name, engine::GameObject* parent,
                            const std::string& clip, bool loop, float volume) {

@@ -1,5 +1,5 @@
 // What the run scenes' HUDs share (the solo run and the race): the dark backing of HUD pieces, a sound
-// object, and the battery gauge in the top-right corner.
+// object, the satellite's edge pointers and markers, and the battery gauge in the top-right corner.
 #pragma once
 
 #include <string>
@@ -10,6 +10,7 @@ namespace engine {
 class AudioSource;
 class Engine;
 class GameObject;
+class SpriteRenderer;
 }  // namespace engine
 
 namespace game {
@@ -24,6 +25,12 @@ inline constexpr engine::Vec4 kHudBack{0.04f, 0.06f, 0.12f, 0.62f};
 // An object of its own (under `parent`, or at the root) playing `clip`.
 engine::AudioSource& sound(engine::Engine& e, const std::string& name, engine::GameObject* parent,
                            const std::string& clip, bool loop, float volume);
+
+// An edge pointer or marker: a pivot that turns about the satellite's z with its picture on its +y at
+// `radius`, so it points along the bearing; hidden. `out` receives the picture's renderer.
+engine::GameObject& pivotWithSprite(engine::Engine& e, const std::string& name, engine::GameObject& parent,
+                                    const std::string& sprite, engine::Vec4 colour, float radius,
+                                    engine::Vec2 size, engine::SpriteRenderer** out = nullptr);
 
 // The battery gauge: its frame and five segments from the bottom up, with its warning and empty sounds.
 BataryScript& batteryGauge(UiBuilder& b, engine::Engine& e, engine::GameObject& canvas);

@@ -14,6 +14,7 @@
 #include "engine/Visual.h"
 #include "game/core/UiBuilder.h"
 #include "game/flight/BataryScript.h"
+#include "game/flight/forGameTextScript.h"
 #include "game/race/BallControllerGonki.h"
 #include "game/race/BallControllerPrizrak.h"
 #include "game/race/GameGonkiManager.h"
@@ -24,7 +25,6 @@
 #include "game/scenes/MenuLook.h"
 #include "game/scenes/RunHud.h"
 #include "game/solo/SoloPhysics.h"
-#include "game/solo/forGameTextScript.h"
 
 namespace game {
 namespace {

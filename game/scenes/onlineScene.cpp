@@ -5,6 +5,7 @@
 // turns with the camera; the saucer with its spinning model and its launcher.
 #include "game/scenes/onlineScene.h"
 
+#include <array>
 #include <string>
 
 #include "assets/Assets.h"
@@ -14,6 +15,7 @@
 #include "engine/Ui.h"
 #include "engine/Visual.h"
 #include "game/core/UiBuilder.h"
+#include "game/flight/Sputnik2ScriptPaneli.h"
 #include "game/flight/tarelkaScript.h"
 #include "game/flight/tuningOnlineScript.h"
 #include "game/online/BallControllerOnline.h"
@@ -25,6 +27,7 @@
 #include "game/online/detectorOnlineCursor.h"
 #include "game/online/dopOnlineScript.h"
 #include "game/online/dopOnlineScriptRacket.h"
+#include "game/online/forTextScript.h"
 #include "game/online/topScript.h"
 #include "game/online/tunOnlineScript.h"
 #include "game/scenes/MenuLook.h"
@@ -34,7 +37,7 @@
 #include "game/scenes/soloWorldSetup.h"
 #include "game/solo/LanguageScript2.h"
 #include "game/solo/SoloPhysics.h"
-#include "game/solo/forGameTextScript.h"
+#include "game/solo/animForCoins.h"
 
 namespace game {
 namespace {
@@ -78,10 +81,18 @@ GameObject& model(engine::Engine& e, GameObject& parent, int m, Vec4 tint) {
     mr.color = tint;
     if (m != 1) return a;
     for (int w = 0; w < as::kSputnik1Wings; ++w) {
-        GameObject& wing = e.createObject("panel" + std::to_string(w), "", &a);
+        GameObject& wing = e.createObject("panel" + std::to_string(w), "panel", &a);
+        // The wing breaks off on a rocket, on every copy (the satellite wires it to itself).
+        auto& col = wing.addComponent<engine::Collider>();
+        col.shape = engine::Collider::Shape::Box;
+        col.center = Vec3(w == 0 ? -0.62f : 0.62f, 0, 0);
+        col.size = Vec3(0.82f, 0.3f, 0.1f);
+        auto& rule = wing.addComponent<Sputnik2ScriptPaneli>();
+        rule.tipe = Sputnik2ScriptPaneli::kTipeOnline;
         for (int p = 0; p < as::kSputnik1PiecesPerWing; ++p) {
             GameObject& piece = e.createObject("paneli" + std::to_string(p), "", &wing);
             piece.transform().setLocalPosition(as::sputnik1PanelOffset(w, p));
+            rule.paneli[static_cast<std::size_t>(p)] = &piece;
             auto& pr = piece.addComponent<engine::MeshRenderer>();
             pr.mesh = as::kMeshSputnik1Panel;
             pr.color = tint;
@@ -99,6 +110,70 @@ void addFlightBody(GameObject& g) {
 
 // --- the templates
 
+// What every copy shows (power-up effects, hit markers, collect effects, its noose) and what only the
+// owner copy needs (edge pointers and markers, its sounds).
+void dressPlayer(engine::Engine& e, GameObject& sp, BallControllerOnline& ball, bool mine) {
+    using runhud::pivotWithSprite;
+    ball.magnitEffect =
+        effect(e, sp, "magnitEffect", engine::ParticleEffect::Kind::Ring, Vec4(1, 0.85f, 0.2f, 0.8f), 4.0f);
+    ball.tolchokEffect =
+        effect(e, sp, "tolchokEffect", engine::ParticleEffect::Kind::Ring, Vec4(0.4f, 0.8f, 1, 0.8f), 3.0f);
+    for (int m = 0; m < 3; ++m) {
+        GameObject& b = e.createObject("bronyaEffect" + std::to_string(m), "", &sp);
+        b.transform().setLocalScale(Vec3(1.6f));
+        auto& mr = b.addComponent<engine::MeshRenderer>();
+        mr.mesh = as::kMeshSphere;
+        mr.color = Vec4(0.35f, 0.75f, 1.0f, 0.3f);
+        mr.emission = Vec3(0.1f, 0.3f, 0.5f);
+        b.setActive(false);
+        ball.bronyaEffect[static_cast<std::size_t>(m)] = &b;
+    }
+    auto hitMarkers = [&](const char* prefix, Vec4 colour, std::array<GameObject*, 3>& out) {
+        for (int i = 0; i < 3; ++i) {
+            GameObject& m = pivotWithSprite(e, prefix + std::to_string(i), sp, as::kSpriteMarkerHit, colour,
+                                            0.9f, engine::Vec2(0.9f, 0.6f));
+            auto& ring =
+                m.transform().children().front()->gameObject().addComponent<engine::ParticleEffect>();
+            ring.kind = engine::ParticleEffect::Kind::Ring;
+            ring.color = colour;
+            ring.loop = false;
+            ring.playOnAwake = false;
+            ring.size = 0.8f;
+            out[static_cast<std::size_t>(i)] = &m;
+        }
+    };
+    hitMarkers("cvw", as::kRocketWhite, ball.cvw);
+    hitMarkers("cvY", as::kRocketYellow, ball.cvY);
+    hitMarkers("cvR", as::kRocketRed, ball.cvR);
+    for (std::size_t k = 0; k < ball.forTun.size(); ++k) {
+        ball.forTun[k] = &pivotWithSprite(e, "forTun" + std::to_string(k), sp, as::kSpriteGlow,
+                                          Vec4(0.4f, 1, 0.5f, 1), 1.2f, engine::Vec2(0.6f));
+        ball.forTun[k]->addComponent<animForCoins>();
+    }
+    for (std::size_t k = 0; k < ball.forCoins.size(); ++k) {
+        ball.forCoins[k] = &pivotWithSprite(e, "forCoins" + std::to_string(k), sp, as::kSpriteCoin, kGold,
+                                            1.2f, engine::Vec2(0.5f));
+        ball.forCoins[k]->addComponent<animForCoins>();
+    }
+    // Each copy lays its player's loops on this client.
+    ball.udavkaTemplate = [](engine::Engine& en) { return &buildNoose(en); };
+    if (!mine) return;
+    for (std::size_t k = 0; k < ball.cube.size(); ++k)
+        ball.cube[k] = &pivotWithSprite(e, "cube" + std::to_string(k), sp, as::kSpritePointer,
+                                        Vec4(1, 0, 0, 1), 2.2f, engine::Vec2(0.45f), &ball.cubeSprite[k]);
+    for (std::size_t k = 0; k < ball.v.size(); ++k)
+        ball.v[k] = &pivotWithSprite(e, "v" + std::to_string(k), sp, as::kSpritePointer, Vec4(1, 1, 0, 1),
+                                     1.8f, engine::Vec2(0.4f), &ball.vSprite[k]);
+    for (std::size_t k = 0; k < ball.tunUkazat.size(); ++k)
+        ball.tunUkazat[k] =
+            &pivotWithSprite(e, "tunUkazat" + std::to_string(k), sp, as::kSpritePointer, Vec4(0, 1, 0, 1),
+                             2.0f, engine::Vec2(0.4f), &ball.tunUkazatSpr[k]);
+    ball.audioCoins = &runhud::sound(e, "audioCoins", &sp, as::kClipCollect, false, 0.8f);
+    ball.audioSignal = &runhud::sound(e, "audioSignal", &sp, as::signalClip(0), true, 0.0f);
+    ball.audioRacket = &runhud::sound(e, "audioRacket", &sp, as::kClipRocketAlarm, true, 0.0f);
+    for (int m = 0; m < 3; ++m) ball.audioClip[static_cast<std::size_t>(m)] = as::signalClip(m);
+}
+
 GameObject& buildPlayer(engine::Engine& e, const platform::NetObject& o) {
     GameObject& sp = e.createObject(kPlayerTemplate, "sputnik");
     addFlightBody(sp);
@@ -112,6 +187,9 @@ GameObject& buildPlayer(engine::Engine& e, const platform::NetObject& o) {
         col.radius = physics::kSputnikHullRadius;
         ball.apparat[static_cast<std::size_t>(m)] = &a;
         ball.apparatCollider[static_cast<std::size_t>(m)] = &col;
+        for (engine::Transform* child : a.transform().children())
+            if (auto* wing = child->gameObject().getComponent<Sputnik2ScriptPaneli>())
+                wing->ballControllerOnline = &ball;
     }
     GameObject& tr = e.createObject("trail", "", &sp);
     tr.transform().setLocalPosition(Vec3(0, -0.35f, 0));
@@ -124,6 +202,7 @@ GameObject& buildPlayer(engine::Engine& e, const platform::NetObject& o) {
         effect(e, sp, "damagePS", engine::ParticleEffect::Kind::Smoke, Vec4(0.5f, 0.5f, 0.5f, 0.8f), 0.8f);
     ball.damageFire =
         effect(e, sp, "damageFire", engine::ParticleEffect::Kind::Fire, Vec4(1, 0.55f, 0.15f, 1), 1.4f);
+    dressPlayer(e, sp, ball, o.isMine);
 
     // The name over the satellite, away from the globe, turned to the camera.
     GameObject& label = e.createObject("nameObgect", "", &sp);
@@ -131,7 +210,7 @@ GameObject& buildPlayer(engine::Engine& e, const platform::NetObject& o) {
     auto& name = label.addComponent<engine::FloatingText>();
     name.color = o.isMine ? kGold : kText;
     name.size = 0.45f;
-    label.addComponent<forGameTextScript>().tr = camera(e);
+    label.addComponent<forTextScript>().tr = camera(e);
     ball.nameObgect = &label;
     ball.Name = &name;
     return sp;
@@ -185,6 +264,9 @@ void buildWorld(engine::Engine& e, GameOnlineManager& gm) {
         pickUps.t[s] = &pu.transform();
         pickUps.gTuningScript[s] = pu.getComponent<tuningOnlineScript>();
     }
+    // The satellites scan these two.
+    gm.dopScriptVishki = &stations;
+    gm.tunScript = &pickUps;
 
     // The rockets wait at the globe's surface under the saucer's spawn; each launch puts its rocket at
     // the saucer.

@@ -51,10 +51,8 @@ const Vec3 kLightOffset{0, 0, -19};
 // (60 pixels at 720 lines through this lens), with an edge light and an outline.
 constexpr float kSputnikDrawScale = 3.0f;
 // The edge pointers, in world units at the satellite: the arrow in them about 30 pixels at 720
-// lines, drawn that much farther out than their pivots put them.
+// lines, drawn clear of the model (runhud::pivotWithSprite).
 constexpr float kPointerSize = 1.0f;
-constexpr float kPointerClearance = 1.2f;
-constexpr float kMarkerClearance = 0.4f;
 const Vec3 kSatelliteRim{0.35f, 0.75f, 1.0f};
 const Vec4 kSatelliteOutline{0.02f, 0.04f, 0.1f, 1.0f};
 
@@ -119,29 +117,7 @@ GameManager* manager(engine::Engine& e) {
 
 // --- the world
 
-GameObject& pivotWithSprite(engine::Engine& e, const std::string& name, GameObject& parent,
-                            const std::string& sprite, Vec4 colour, float radius, Vec2 size,
-                            engine::SpriteRenderer** out = nullptr) {
-    // The pivot turns about the satellite's z; the picture sits on its +y, so it points along the bearing.
-    GameObject& p = e.createObject(name, "", &parent);
-    GameObject& s = e.createObject(name + "_sprite", "", &p);
-    s.transform().setLocalPosition(Vec3(0, radius, 0));
-    auto& sr = s.addComponent<engine::SpriteRenderer>();
-    sr.sprite = sprite;
-    sr.color = colour;
-    sr.size = size;
-    if (sprite == assets::kSpritePointer) {
-        // Drawn clear of the satellite's model, which is drawn larger than it is, with a soft light of
-        // its colour round the arrow.
-        sr.offset = Vec3(0, kPointerClearance, 0);
-        sr.glow = 1.7f;
-    } else if (sprite == assets::kSpriteMarkerHit) {
-        sr.offset = Vec3(0, kMarkerClearance, 0);
-    }
-    if (out) *out = &sr;
-    p.setActive(false);
-    return p;
-}
+using runhud::pivotWithSprite;
 
 BallController& buildSputnik(engine::Engine& e) {
     GameObject& sp = e.createObject("sputnik", "sputnik");

@@ -7,14 +7,14 @@
 #include "engine/Engine.h"
 #include "engine/Physics.h"
 #include "engine/Visual.h"
+#include "game/flight/Sputnik2ScriptPaneli.h"
 #include "game/flight/scaleScript.h"
 #include "game/flight/tuningOnlineScript.h"
+#include "game/flight/udavkaScript.h"
 #include "game/solo/BallController.h"
 #include "game/solo/SoloPhysics.h"
-#include "game/solo/Sputnik2ScriptPaneli.h"
 #include "game/solo/animForCoins.h"
 #include "game/solo/tunScript.h"
-#include "game/solo/udavkaScript.h"
 
 namespace game {
 
@@ -83,23 +83,8 @@ GameObject& buildPickUp(engine::Engine& e, int k) {
 namespace {
 
 udavkaScript& buildUdavka(engine::Engine& e, BallController& ball) {
-    GameObject& root = e.createObject("udavka");
-    auto& noose = root.addComponent<udavkaScript>();
+    udavkaScript& noose = buildNoose(e);
     noose.sputnik = &ball.gameObject();
-    for (int i = 0; i < udavkaScript::kLoops; ++i) {
-        GameObject& loop = e.createObject("petlya" + std::to_string(i), "petlya", &root);
-        auto& mesh = loop.addComponent<engine::MeshRenderer>();
-        mesh.mesh = assets::kMeshPetlya;
-        mesh.color = kPetlyaColour;
-        mesh.emission = kPetlyaGlow;
-        auto& col = loop.addComponent<engine::Collider>();
-        col.shape = engine::Collider::Shape::Sphere;
-        col.radius = physics::kPetlyaRadius;
-        auto& fade = loop.addComponent<scaleScript>();
-        fade.scaleSpeed = kPetlyaScaleSpeed;
-        loop.setActive(false);
-        noose.g[static_cast<std::size_t>(i)] = &loop;
-    }
     ball.udavkaEffect = &noose;
     return noose;
 }
@@ -143,6 +128,26 @@ tunScript& setupTuning(engine::Engine& e, BallController& ball) {
     for (GameObject* fx : ball.forTun)
         if (fx && !fx->getComponent<animForCoins>()) fx->addComponent<animForCoins>();
     return pool;
+}
+
+udavkaScript& buildNoose(engine::Engine& e) {
+    GameObject& root = e.createObject("udavka");
+    auto& noose = root.addComponent<udavkaScript>();
+    for (int i = 0; i < udavkaScript::kLoops; ++i) {
+        GameObject& loop = e.createObject("petlya" + std::to_string(i), "petlya", &root);
+        auto& mesh = loop.addComponent<engine::MeshRenderer>();
+        mesh.mesh = assets::kMeshPetlya;
+        mesh.color = kPetlyaColour;
+        mesh.emission = kPetlyaGlow;
+        auto& col = loop.addComponent<engine::Collider>();
+        col.shape = engine::Collider::Shape::Sphere;
+        col.radius = physics::kPetlyaRadius;
+        auto& fade = loop.addComponent<scaleScript>();
+        fade.scaleSpeed = kPetlyaScaleSpeed;
+        loop.setActive(false);
+        noose.g[static_cast<std::size_t>(i)] = &loop;
+    }
+    return noose;
 }
 
 }  // namespace game

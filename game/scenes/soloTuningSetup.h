@@ -12,6 +12,7 @@ namespace game {
 
 class BallController;
 class tunScript;
+class udavkaScript;
 
 // The pool "tuningManager" with the pick-ups "tuning0" and "tuning1" (tag "tuning", hidden until put
 // out), the noose "udavka" with its loops "petlya0".."petlya39" (tag "petlya", hidden until laid), a
@@ -22,5 +23,7 @@ tunScript& setupTuning(engine::Engine& e, BallController& ball);
 // One pick-up object "tuning<k>" (tag "tuning", hidden) with its trigger, cage and kind display
 // (tuningOnlineScript showing the first kind of its slot); the online room builds its pick-ups so too.
 engine::GameObject& buildPickUp(engine::Engine& e, int k);
+// The noose "udavka" with its loops, bound to no satellite yet; the online room builds one per copy.
+udavkaScript& buildNoose(engine::Engine& e);
 
 }  // namespace game

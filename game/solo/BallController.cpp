@@ -11,15 +11,16 @@
 #include "engine/StateDump.h"
 #include "engine/Visual.h"
 #include "game/core/PrefsKeys.h"
+#include "game/flight/ProximityRules.h"
 #include "game/flight/SputnikApparat.h"
 #include "game/flight/tuningOnlineScript.h"
+#include "game/flight/udavkaScript.h"
 #include "game/solo/GameManager.h"
 #include "game/solo/RocketController.h"
 #include "game/solo/dopCircleVzriv.h"
 #include "game/solo/dopScript.h"
 #include "game/solo/dopScriptRacket.h"
 #include "game/solo/tunScript.h"
-#include "game/solo/udavkaScript.h"
 #include "platform/SettingsStore.h"
 
 namespace game {
@@ -233,7 +234,7 @@ void BallController::pointAt(engine::GameObject* pointer, engine::SpriteRenderer
         return;
     }
     show(pointer, true);
-    colour.w = z < 2 ? (z - 1.2f) / 0.8f : (11 - z) / 10;
+    colour.w = flight::ProximityRules::pointerAlpha(z);
     if (sprite) sprite->color = colour;
 }
 
@@ -262,19 +263,9 @@ void BallController::detectRacets(int i, int p, int sost, engine::Transform& gTr
     }
     const engine::Vec3 local = transform().inverseTransformPoint(gTr.position());
     const float z = local.z;
-    if (!uslZ[slot]) {
-        if (z >= opasnZ && (lastZ[slot] >= opasnZ || lastZ[slot] == -1)) {
-            lastZ[slot] = z;
-        } else if (z < opasnZ && (lastZ[slot] == -1 || lastZ[slot] >= opasnZ)) {
-            uslZ[slot] = true;
-            lastZ[slot] = z;
-        }
-    } else if (z > opasnZotpusk) {
+    if (flight::ProximityRules::dodge(z, uslZ[slot], lastZ[slot], opasnZ, opasnZotpusk))
         if (GameManager* gm = GameManager::instance(engine()))
             gm->addBonus(GameManager::kBonusRacketRyadom, tipe);
-        uslZ[slot] = false;
-        lastZ[slot] = z;
-    }
     if (!marker) return;
     if (z <= 0.5f || z >= 11) {
         show(marker, false);
@@ -282,7 +273,7 @@ void BallController::detectRacets(int i, int p, int sost, engine::Transform& gTr
     }
     marker->transform().setLocalEulerAngles(engine::Vec3(0, 0, engine::pointerAngle(local.x, local.y) - 90));
     show(marker, true);
-    const float alpha = z < 2 ? (z - 0.5f) * 2 : (11 - z) / 10;
+    const float alpha = flight::ProximityRules::markerAlpha(z);
     if (auto* sp = cubeSprite[static_cast<std::size_t>(p)]) sp->color = engine::Vec4(255, 0, 0, alpha);
 }
 
@@ -408,6 +399,13 @@ void BallController::damageSnaryad(float procent, bool uslObl, int tipe, engine:
 
 void BallController::damagePanel() {
     damagePanelState();
+}
+
+engine::GameObject* BallController::racketFor(engine::GameObject& g, bool& stopped) const {
+    RocketController* rc = g.getComponentInParent<RocketController>();
+    if (!rc) return nullptr;
+    stopped = rc->stop;
+    return &rc->gameObject();
 }
 
 void BallController::damageBattary() {

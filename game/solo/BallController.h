@@ -9,6 +9,7 @@
 
 #include "engine/Component.h"
 #include "engine/MathUtil.h"
+#include "game/flight/PanelOwner.h"
 #include "game/flight/SputnikFlight.h"
 
 namespace engine {
@@ -31,7 +32,10 @@ class dopScriptRacket;
 class tunScript;
 class udavkaScript;
 
-class BallController : public engine::Component, public flight::SputnikFlight, private flight::FlightHooks {
+class BallController : public engine::Component,
+                       public flight::SputnikFlight,
+                       public flight::PanelOwner,
+                       private flight::FlightHooks {
 public:
     static constexpr int kModelCount = SputnikModels::kModelCount;
     static constexpr int kRocketSlots = 6;       // per colour
@@ -100,7 +104,8 @@ public:
     // procent damage points; uslObl true for debris, false for a rocket; tipe the colour 1..3, 0 debris.
     // `from`: where the blow came from, for the front end's hit effects.
     void damageSnaryad(float procent, bool uslObl, int tipe, engine::Vec3 from = engine::Vec3(0));
-    void damagePanel();
+    void damagePanel() override;
+    engine::GameObject* racketFor(engine::GameObject& g, bool& stopped) const override;
     void damageBattary();
     void disableSputnik();
     void disableSputnikUkazat();

@@ -36,8 +36,9 @@ public:
     platform::RoomProperties lastExpected;
     int lastExpectedMax = -1;
     platform::RoomOptions lastCreate;
-    std::map<std::uint32_t, platform::NetPose> written;  // setPose by this client
-    std::map<std::uint32_t, platform::NetPose> remote;   // pose(id) answers
+    std::map<std::uint32_t, platform::NetPose> written;    // setPose by this client
+    std::map<std::uint32_t, platform::NetPose> remote;     // pose(id) answers
+    std::map<std::uint32_t, platform::NetValues> streams;  // writeStream by this client, the latest
 
     // --- state
     bool connected = false;
@@ -160,7 +161,7 @@ public:
     }
     void destroy(std::uint32_t id) override { calls.push_back("destroy " + std::to_string(id)); }
     std::vector<platform::NetObject> objects() const override { return roomObjects; }
-    void writeStream(std::uint32_t, const platform::NetValues&) override {}
+    void writeStream(std::uint32_t id, const platform::NetValues& values) override { streams[id] = values; }
     void setPose(std::uint32_t id, const platform::NetPose& pose) override { written[id] = pose; }
     std::optional<platform::NetPose> pose(std::uint32_t id) const override {
         auto it = remote.find(id);

@@ -193,5 +193,28 @@ TEST_F(RoomOverNetworkTest, ADoubleTapOnStartEndsInOneRoomNotInTheMenu) {
     EXPECT_EQ(a.count(kPlayerTemplate), 1);
 }
 
+TEST_F(RoomOverNetworkTest, ASatellitesStateStreamReachesItsCopies) {
+    NetPlayer& a = add("Ace");
+    ASSERT_TRUE(enter(a));
+    NetPlayer& b = add("Bob");
+    ASSERT_TRUE(enter(b));
+    const std::uint32_t aceId = a.ballId();
+    ASSERT_TRUE(runUntil([&] { return b.byId(aceId) != nullptr; }));
+    BallControllerOnline& ace = *a.gm()->ballController;
+    const BallControllerOnline& copy = *b.byId(aceId)->getComponent<BallControllerOnline>();
+    ace.addTuning(6);
+    // Damage wears off as the owner flies, so it is held up until the copy has seen it: on a loaded
+    // machine the stream may take a while.
+    ASSERT_TRUE(runUntil([&] {
+        ace.damage = 60;
+        a.gm()->coinsP = 7;
+        return copy.countCoins == 7 && copy.tunTolchok && copy.damage > 40;
+    }));
+    EXPECT_EQ(copy.tolchok, 1.0f);
+    EXPECT_TRUE(copy.damagePS->activeSelf());
+    EXPECT_GT(copy.timerBatary, 0.0f);
+    EXPECT_FALSE(copy.stop);
+}
+
 }  // namespace
 }  // namespace game

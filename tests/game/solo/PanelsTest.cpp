@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/Physics.h"
-#include "game/solo/Sputnik2ScriptPaneli.h"
+#include "game/flight/Sputnik2ScriptPaneli.h"
+#include "game/flight/forGameTextScript.h"
 #include "game/solo/animForCoins.h"
-#include "game/solo/forGameTextScript.h"
 #include "tests/game/solo/TuningHelpers.h"
 
 namespace game {

@@ -8,7 +8,7 @@
 #include "engine/Ui.h"
 #include "engine/Visual.h"
 #include "game/core/StationTable.h"
-#include "game/solo/udavkaScript.h"
+#include "game/flight/udavkaScript.h"
 #include "tests/game/solo/TuningHelpers.h"
 
 namespace game {

@@ -6,7 +6,7 @@
 #include "assets/Assets.h"
 #include "engine/Ui.h"
 #include "game/flight/scaleScript.h"
-#include "game/solo/udavkaScript.h"
+#include "game/flight/udavkaScript.h"
 #include "tests/game/solo/TuningHelpers.h"
 
 namespace game {
@@ -96,7 +96,7 @@ TEST(SoloUdavka, TheSatelliteMarksItsOwnFreshLoopAndNothingElseDoes) {
     w.fly(0.2f);
     scaleScript& loop = *b.udavkaEffect->g[0]->getComponent<scaleScript>();
     EXPECT_TRUE(loop.activate);
-    EXPECT_EQ(loop.id, b.air->instanceId());
+    EXPECT_EQ(loop.id, b.gameObject().instanceId());
     // A rocket's touch does not mark; the loop keeps its first owner.
     engine::GameObject& other = w.e.createObject("other", "racket");
     auto& col = other.addComponent<engine::Collider>();

@@ -1,5 +1,5 @@
 // Laying the noose's loops behind the satellite.
-#include "game/solo/udavkaScript.h"
+#include "game/flight/udavkaScript.h"
 
 #include "engine/Engine.h"
 #include "engine/StateDump.h"

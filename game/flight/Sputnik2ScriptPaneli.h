@@ -1,11 +1,13 @@
 // Sputnik2ScriptPaneli: one solar wing of Sputnik 2. A rocket that touches it breaks it off: its four
 // pieces tumble away, the wing is gone half a second later, and the satellite counts the broken wing
-// (the second one ends the battery recharge).
+// (the second one ends the battery recharge). The same wing serves the solo run and, on every copy of
+// a room satellite, the online battle.
 #pragma once
 
 #include <array>
 
 #include "engine/Component.h"
+#include "game/flight/PanelOwner.h"
 
 namespace engine {
 class Collider;
@@ -14,8 +16,6 @@ class StateDump;
 }  // namespace engine
 
 namespace game {
-
-class BallController;
 
 class Sputnik2ScriptPaneli : public engine::Component {
 public:
@@ -29,7 +29,9 @@ public:
     static constexpr float kDisableDelay = 0.5f;
 
     std::array<engine::GameObject*, kPieces> paneli{};
-    BallController* ballController = nullptr;
+    // The satellite of the solo run, or of the online battle; `tipe` says which one the wing reports to.
+    flight::PanelOwner* ballController = nullptr;
+    flight::PanelOwner* ballControllerOnline = nullptr;
     int tipe = kTipeSolo;
     bool damage = false;  // already broken off
 
@@ -39,9 +41,7 @@ public:
     void disablePanel();
 
 private:
-    // The rocket behind a contact and whether it is leaving flight; false when `g` is no rocket this
-    // wing knows how to read.
-    bool rocketOf(engine::GameObject& g, engine::GameObject*& rocket, bool& stopped) const;
+    flight::PanelOwner* owner() const { return tipe == kTipeOnline ? ballControllerOnline : ballController; }
 };
 
 }  // namespace game

@@ -1,30 +1,21 @@
 // Breaking off a solar wing.
-#include "game/solo/Sputnik2ScriptPaneli.h"
+#include "game/flight/Sputnik2ScriptPaneli.h"
 
 #include <cmath>
 #include <cstdint>
 
 #include "engine/Engine.h"
 #include "engine/StateDump.h"
-#include "game/solo/BallController.h"
-#include "game/solo/RocketController.h"
 
 namespace game {
 
-bool Sputnik2ScriptPaneli::rocketOf(engine::GameObject& g, engine::GameObject*& rocket, bool& stopped) const {
-    if (tipe != kTipeSolo) return false;  // the battle's rockets are read by the battle's wings
-    RocketController* rc = g.getComponentInParent<RocketController>();
-    if (!rc) return false;
-    rocket = &rc->gameObject();
-    stopped = rc->stop;
-    return true;
-}
-
 void Sputnik2ScriptPaneli::onTriggerEnter(engine::Collider& other) {
     if (damage || other.gameObject().tag() != "racket") return;
-    engine::GameObject* rocket = nullptr;
+    flight::PanelOwner* sputnik = owner();
+    if (!sputnik) return;
     bool stopped = true;
-    if (!rocketOf(other.gameObject(), rocket, stopped) || stopped) return;
+    engine::GameObject* rocket = sputnik->racketFor(other.gameObject(), stopped);
+    if (!rocket || stopped) return;
 
     damage = true;
     engine::Engine& e = engine();
@@ -47,7 +38,7 @@ void Sputnik2ScriptPaneli::onTriggerEnter(engine::Collider& other) {
         body.addForce(e.random().rangeFloat(kForceMin, kForceMax) * rocketRight);
     }
     invoke("disablePanel", kDisableDelay, [this] { disablePanel(); });
-    if (ballController) ballController->damagePanel();
+    sputnik->damagePanel();
 }
 
 void Sputnik2ScriptPaneli::disablePanel() {

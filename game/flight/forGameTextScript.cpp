@@ -1,5 +1,5 @@
 // Turning a caption with the camera.
-#include "game/solo/forGameTextScript.h"
+#include "game/flight/forGameTextScript.h"
 
 #include "engine/Engine.h"
 

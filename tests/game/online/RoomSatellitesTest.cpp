@@ -1,0 +1,139 @@
+// Two players' satellites meeting in one room, each player a game engine of its own with the real lobby
+// and room scenes over one in-process room service: each client decides for its own satellite with the
+// damage it holds of the other, and learns the other's fate from its state stream.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Visual.h"
+#include "game/core/SceneNames.h"
+#include "game/flight/scaleScript.h"
+#include "game/flight/udavkaScript.h"
+#include "game/online/BallControllerOnline.h"
+#include "game/online/GameOnlineManager.h"
+#include "game/online/NetView.h"
+#include "game/scenes/lobyScene.h"
+#include "game/scenes/onlineScene.h"
+#include "platform/Services.h"
+#include "platform/SettingsStore.h"
+#include "tests/game/online/FakeRoomHub.h"
+
+namespace game {
+namespace {
+
+struct Client {
+    Client(test::FakeRoomHub& hub, const std::string& nick) : room(hub.client()) {
+        e.log().setEcho(false);
+        services.install(e);
+        services.store().setString("nickname", nick);
+        e.setService<platform::RoomService>(&room);
+        e.registerScene(kOnlineLobbyScene, buildLobyScene);
+        e.registerScene(kOnlineScene, buildOnlineScene);
+        e.registerScene(kStartScene, [](engine::Engine& en) { en.createObject("menuStub"); });
+        e.loadSceneNow(kOnlineLobbyScene);
+    }
+    GameOnlineManager& gm() const { return *GameOnlineManager::instance(e); }
+    BallControllerOnline& own() const { return *gm().ballController; }
+    // This client's copy of another client's satellite.
+    BallControllerOnline* copyOf(const BallControllerOnline& sp) const {
+        for (const auto& g : e.objects())
+            if (auto* v = g->getComponent<NetView>(); v && !g->isDestroyed() && v->id == sp.netView->id)
+                return g->getComponent<BallControllerOnline>();
+        return nullptr;
+    }
+
+    test::FakeRoomHub::Client& room;
+    platform::Services services;
+    engine::Engine e;
+};
+
+class RoomSatellitesTest : public ::testing::Test {
+protected:
+    Client& join(const std::string& nick) {
+        clients.push_back(std::make_unique<Client>(*hub, nick));
+        frames(3);
+        clients.back()->e.ui().click(*clients.back()->e.findIncludingInactive("butStart"));
+        frames(3);
+        return *clients.back();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            for (auto& c : clients) c->e.frame(0.02f);
+    }
+
+    std::unique_ptr<test::FakeRoomHub> hub = std::make_unique<test::FakeRoomHub>();
+    std::vector<std::unique_ptr<Client>> clients;
+};
+
+TEST_F(RoomSatellitesTest, CollidingSatellitesAreJudgedByTheirDamageOnEachClient) {
+    struct Case {
+        float aceDamage, bobDamage;
+        bool aceOut, bobOut;
+    };
+    for (const Case c : {Case{0, 0, true, true}, Case{40, 70, false, true}}) {
+        SCOPED_TRACE(std::to_string(c.aceDamage) + " against " + std::to_string(c.bobDamage));
+        clients.clear();
+        hub = std::make_unique<test::FakeRoomHub>();
+        Client& ace = join("Ace");
+        Client& bob = join("Bob");
+        ASSERT_NE(ace.copyOf(bob.own()), nullptr);
+        ASSERT_NE(bob.copyOf(ace.own()), nullptr);
+        // Apart, past the first second, with their damage streamed to each other.
+        frames(10);
+        ace.own().transform().setPosition(-ace.own().transform().position());
+        frames(60);
+        ace.own().damage = c.aceDamage;
+        bob.own().damage = c.bobDamage;
+        frames(2);
+        EXPECT_NEAR(bob.copyOf(ace.own())->damage, c.aceDamage, 0.5f);
+
+        // Ace flies into Bob, as Ace's client shows him.
+        const BallControllerOnline& bobOnAce = *ace.copyOf(bob.own());
+        ace.own().transform().setPosition(bobOnAce.transform().position());
+        ace.own().transform().setRotation(bobOnAce.transform().rotation());
+        frames(3);
+        EXPECT_EQ(ace.own().stop, c.aceOut);
+        EXPECT_EQ(bob.own().stop, c.bobOut);
+        if (!c.aceOut) {
+            EXPECT_NEAR(ace.own().damage, 40 + (100 - 70), 1.0f);
+        }
+        // Each client learns the other's fate from its stream, and takes it out of play.
+        frames(30);
+        EXPECT_EQ(bob.copyOf(ace.own())->stop, c.aceOut);
+        EXPECT_EQ(ace.copyOf(bob.own())->stop, c.bobOut);
+        EXPECT_EQ(ace.gm().listSp.size(), std::size_t{2} - c.aceOut - c.bobOut);
+        EXPECT_EQ(bob.gm().listSp.size(), std::size_t{2} - c.aceOut - c.bobOut);
+    }
+}
+
+TEST_F(RoomSatellitesTest, EveryCopyLaysItsOwnNooseAndOnlyTheOwnerCopyHasPointers) {
+    Client& ace = join("Ace");
+    Client& bob = join("Bob");
+    frames(2);  // Bob's satellite reaches Ace
+    BallControllerOnline& own = ace.own();
+    BallControllerOnline& proxy = *ace.copyOf(bob.own());
+    for (BallControllerOnline* sp : {&own, &proxy}) {
+        ASSERT_NE(sp->udavkaEffect, nullptr);
+        EXPECT_EQ(sp->udavkaEffect->sputnik, &sp->gameObject());
+        EXPECT_NE(sp->cvR[0], nullptr);
+        EXPECT_NE(sp->forCoins[0], nullptr);
+    }
+    EXPECT_NE(own.udavkaEffect, proxy.udavkaEffect);
+    EXPECT_NE(own.cube[11], nullptr);
+    EXPECT_NE(own.v[19], nullptr);
+    EXPECT_EQ(proxy.cube[0], nullptr);
+    // A loop the owner copy lays is marked as its own.
+    frames(60);
+    ASSERT_TRUE(own.addTuning(8));
+    frames(10);
+    const auto* loop = own.udavkaEffect->g[0]->getComponent<scaleScript>();
+    EXPECT_TRUE(loop->activate);
+    EXPECT_EQ(loop->id, own.getId());
+    EXPECT_EQ(own.damage, 0.0f);
+}
+
+}  // namespace
+}  // namespace game
