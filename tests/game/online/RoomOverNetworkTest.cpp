@@ -208,10 +208,10 @@ TEST_F(RoomOverNetworkTest, ASatellitesStateStreamReachesItsCopies) {
     ASSERT_TRUE(runUntil([&] {
         ace.damage = 60;
         a.gm()->coinsP = 7;
-        return copy.countCoins == 7 && copy.tunTolchok && copy.damage > 40;
+        // The copy's own step then shows what the stream said.
+        return copy.countCoins == 7 && copy.tunTolchok && copy.damage > 40 && copy.tolchok == 1.0f &&
+               copy.damagePS->activeSelf();
     }));
-    EXPECT_EQ(copy.tolchok, 1.0f);
-    EXPECT_TRUE(copy.damagePS->activeSelf());
     EXPECT_GT(copy.timerBatary, 0.0f);
     EXPECT_FALSE(copy.stop);
 }
