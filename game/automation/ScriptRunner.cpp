@@ -10,8 +10,8 @@
 
 #include "engine/Engine.h"
 #include "engine/StateDump.h"
-#include "game/automation/WorldDump.h"
 #include "engine/Ui.h"
+#include "game/automation/WorldDump.h"
 #include "platform/SettingsStore.h"
 
 namespace game {

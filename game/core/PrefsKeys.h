@@ -13,7 +13,7 @@
 namespace engine {
 class Engine;
 class Random;
-}
+}  // namespace engine
 
 namespace game {
 
