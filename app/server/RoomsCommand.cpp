@@ -29,7 +29,7 @@ Options:
   --timeout MS           a client that does not answer for this long is dropped (default 5000)
   --bots N               fill a room with players to N bot pilots (0..4, default 0: none) when it
                          has had fewer than N + 1 pilots for 3 seconds; they fly on this machine,
-                         at most 256 at a time
+                         at most 48 at a time (one core)
   --help                 show this help and exit
 )";
 
@@ -109,7 +109,7 @@ int runRooms(const std::vector<std::string>& args) {
     try {
         // The pilots outlive the host's thread, which calls them.
         BotPilotsConfig pilotsConfig;
-        pilotsConfig.maxBots = 256;
+        pilotsConfig.maxBots = 48;  // what one core steps at the physics rate
         // On this machine: loopback when the host serves every interface.
         if (config.bind != "0.0.0.0") pilotsConfig.host = config.bind;
         BotPilots pilots(pilotsConfig);
