@@ -221,8 +221,9 @@ void RoomCore::joinRandom(Session& s, const JoinRandom& m) {
         if (seat != botSeats_.end()) {
             auto r = rooms_.find(seat->second.room);
             botSeats_.erase(seat);
+            // With several nodes the seat is counted in the directory like a player's.
             if (r != rooms_.end() && static_cast<int>(r->second->members.size()) < r->second->maxPlayers &&
-                r->second->humans() > 0) {
+                r->second->humans() > 0 && (!directory_ || directory_->claimLocal(r->second->name))) {
                 enter(s, *r->second);
                 return;
             }
