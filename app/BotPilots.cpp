@@ -1,7 +1,6 @@
 #include "app/BotPilots.h"
 
 #include <chrono>
-#include <random>
 
 #include "engine/Engine.h"
 #include "game/automation/Autopilot.h"
@@ -54,7 +53,7 @@ struct BotPilots::Pilot {
 BotPilots::BotPilots(BotPilotsConfig config) : config_(std::move(config)) {
     std::uint64_t seed = config_.seed;
     if (seed == 0) seed = std::random_device{}();
-    nextNumber_ = seed;
+    numbers_.seed(seed);
 }
 
 BotPilots::~BotPilots() {
@@ -110,7 +109,7 @@ void BotPilots::step() {
             }
         if (!free && static_cast<int>(pilots_.size()) < config_.maxBots) {
             // Named as the game names a player who has not chosen a name.
-            const std::string nick = "Sputnik" + std::to_string(1 + (nextNumber_++ % 99999));
+            const std::string nick = "Sputnik" + std::to_string(1 + numbers_() % 99999);
             pilots_.push_back(std::make_unique<Pilot>(config_, nick));
             free = pilots_.back().get();
         }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,7 +46,7 @@ private:
 
     BotPilotsConfig config_;
     std::vector<std::unique_ptr<Pilot>> pilots_;  // the pilots' thread only
-    std::uint64_t nextNumber_ = 0;
+    std::mt19937_64 numbers_;                     // the pilots' names
     std::mutex mutex_;
     std::vector<std::uint64_t> calls_;
     std::atomic<bool> stop_{false};
