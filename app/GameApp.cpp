@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/AnalyticsReport.h"
+#include "app/BotPilots.h"
 #include "engine/Engine.h"
 #include "game/automation/Autopilot.h"
 #include "game/automation/ReplayRecorder.h"
@@ -64,7 +65,9 @@ struct GameApp::Impl {
     Options opt;
     std::filesystem::path dataDir;
     engine::Engine engine;
-    // The room service in-process, when no server is named; it outlives the client in `services`.
+    // The room service in-process, when no server is named; it outlives the client in `services`. Its
+    // bot pilots outlive its thread, which calls them.
+    std::unique_ptr<app::BotPilots> localBots;
     std::unique_ptr<server::rooms::RoomHost> localRooms;
     std::unique_ptr<platform::Services> services;
 
@@ -150,8 +153,14 @@ int GameApp::run() {
     disk.roomServer = m.opt.server;
     disk.localRoomServer = [&m]() -> std::string {
         try {
-            m.localRooms = std::make_unique<server::rooms::RoomHost>(server::rooms::RoomHostConfig{});
+            // Nobody else is online here: two bot pilots to fly against, unless the lobby turned them off.
+            m.localBots = std::make_unique<app::BotPilots>(app::BotPilotsConfig{});
+            server::rooms::RoomHostConfig config;
+            config.core.botsPerRoom = 2;
+            config.core.callBot = [bots = m.localBots.get()](std::uint64_t ticket) { bots->call(ticket); };
+            m.localRooms = std::make_unique<server::rooms::RoomHost>(config);
             m.localRooms->start();
+            m.localBots->start(m.localRooms->port());
             return "127.0.0.1:" + std::to_string(m.localRooms->port());
         } catch (const std::exception& e) {
             m.engine.log().warning(std::string("the local room service did not start: ") + e.what());

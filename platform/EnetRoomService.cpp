@@ -150,6 +150,8 @@ private:
             h.gameVersion = version_;
         }
         h.token = resume_ ? token_.load() : 0;
+        h.bot = config_.bot;
+        h.noBots = config_.noBots;
         sendNow(protocol::encode(h), true);
     }
 
@@ -377,6 +379,15 @@ void EnetRoomService::joinRandomRoom() {
         return;
     }
     pendingJoin_ = std::make_unique<protocol::JoinRandom>(protocol::JoinRandom{false, {}, 0, 0});
+    send(protocol::encode(*pendingJoin_), true);
+}
+
+void EnetRoomService::joinSeat(std::uint64_t ticket) {
+    if (!connected_ || room_) {
+        queue([](RoomListener& l) { l.onJoinRandomFailed(kErrorNotConnected, "not connected"); });
+        return;
+    }
+    pendingJoin_ = std::make_unique<protocol::JoinRandom>(protocol::JoinRandom{false, {}, 0, ticket});
     send(protocol::encode(*pendingJoin_), true);
 }
 

@@ -36,6 +36,9 @@ struct EnetRoomServiceConfig {
     double sendRate = 20.0;
     // How far behind its owner another client's object is shown.
     double interpolationDelay = 0.1;
+    // Said in the hello: this client is a bot pilot; this player wants no bot pilots in the room.
+    bool bot = false;
+    bool noBots = false;
     // Called at the first connect, before anything is sent: may set host and port (the game starts its
     // loopback server here, so it runs only once the player goes online); false: there is no server.
     std::function<bool(EnetRoomServiceConfig&)> prepare;
@@ -55,6 +58,8 @@ public:
     const std::string& nickname() const override { return nickname_; }
     void setGameVersion(const std::string& version) override { gameVersion_ = version; }
     void setAutomaticallySyncScene(bool on) override { autoSync_ = on; }
+    // Said at the next connection (the hello carries it).
+    void setWantsBots(bool on) override { config_.noBots = !on; }
     void connectUsingSettings() override;
     bool isConnected() const override { return connected_; }
     void disconnect() override;
@@ -62,6 +67,8 @@ public:
 
     void joinRandomRoom(const RoomProperties& expected, int expectedMaxPlayers) override;
     void joinRandomRoom() override;
+    // A bot pilot's join: the seat the server claimed for it.
+    void joinSeat(std::uint64_t ticket);
     void createRoom(const RoomOptions& options) override;
     void leaveRoom() override;
     bool inRoom() const override { return room_.has_value(); }

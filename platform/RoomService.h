@@ -104,6 +104,8 @@ public:
     virtual const std::string& nickname() const = 0;
     virtual void setGameVersion(const std::string& version) = 0;
     virtual void setAutomaticallySyncScene(bool on) = 0;
+    // Whether the server may fill this player's room with bot pilots; a service without them ignores it.
+    virtual void setWantsBots(bool /*on*/) {}
     // Starts connecting with the configured settings; onConnectedToMaster or onDisconnected follows.
     virtual void connectUsingSettings() = 0;
     // Connected and ready for matchmaking (also while in a room).

@@ -52,6 +52,11 @@ struct Out {
             w.i32(v);
         }
     }
+    // A trailing flags byte, written only when a flag is set.
+    void flags(const bool& a, const bool& b) {
+        const std::uint8_t f = static_cast<std::uint8_t>((a ? 1 : 0) | (b ? 2 : 0));
+        if (f != 0) w.u8(f);
+    }
 };
 
 struct In {
@@ -97,6 +102,15 @@ struct In {
             if (!p.empty() && !(p.rbegin()->first < k)) r.fail();
             p.emplace_hint(p.end(), std::move(k), v);
         }
+    }
+    // Absent means none set; present it must set one, the only form the writer makes.
+    void flags(bool& a, bool& b) {
+        a = b = false;
+        if (r.remaining() == 0) return;
+        const std::uint8_t f = r.u8();
+        if (f == 0 || f > 3) r.fail();
+        a = (f & 1) != 0;
+        b = (f & 2) != 0;
     }
 };
 
@@ -246,6 +260,7 @@ ZV_FIELDS(Hello) {
     io.str(m.gameVersion, kMaxName);
     io.str(m.nickname, kMaxNickname);
     io.u64(m.token);
+    io.flags(m.bot, m.noBots);
 }
 
 #undef ZV_FIELDS

@@ -48,6 +48,9 @@ struct Hello {
     std::string gameVersion;
     std::string nickname;
     std::uint64_t token = 0;  // a held seat's session token, 0 for a fresh session
+    // Sent only when one is set, so an older client's hello stays what it was.
+    bool bot = false;     // a bot pilot: it never takes the master's role from a player
+    bool noBots = false;  // this player wants no bot pilots in the room
     bool operator==(const Hello&) const = default;
 };
 struct SetNickname {
@@ -58,7 +61,8 @@ struct JoinRandom {
     bool filtered = false;  // false: any room
     Properties expected;
     std::int32_t expectedMaxPlayers = 0;  // 0: any
-    std::uint64_t ticket = 0;             // a seat another node claimed here for this player (Redirect)
+    std::uint64_t ticket = 0;             // a seat claimed for this player: by another node (Redirect), or
+                                          // for a bot pilot by the server that called it
     bool operator==(const JoinRandom&) const = default;
 };
 struct CreateRoom {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/BotPilots.h"
 #include "app/server/ServerCommands.h"
 #include "server/rooms/RedisDirectory.h"
 #include "server/rooms/RoomHost.h"
@@ -26,6 +27,9 @@ Options:
                          (default: the bind address and port; required with --redis when
                          binding 0.0.0.0)
   --timeout MS           a client that does not answer for this long is dropped (default 5000)
+  --bots N               fill a room with players to N bot pilots (0..4, default 0: none) when it
+                         has had fewer than N + 1 pilots for 3 seconds; they fly on this machine,
+                         at most 48 at a time (one core)
   --help                 show this help and exit
 )";
 
@@ -55,6 +59,7 @@ int runRooms(const std::vector<std::string>& args) {
     config.port = 7777;
     std::string redis;
     std::string nodeAddress;
+    long bots = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -90,13 +95,30 @@ int runRooms(const std::vector<std::string>& args) {
                 return 2;
             }
             config.timeoutMs = static_cast<std::uint32_t>(n);
+        } else if (a == "--bots") {
+            if (!value(v)) return 2;
+            if (!toInt(v, 0, 4, bots)) {
+                std::cerr << "zorvex-server rooms: --bots takes 0..4, not '" << v << "'\n";
+                return 2;
+            }
         } else {
             std::cerr << "zorvex-server rooms: unknown option '" << a << "'\n" << kRoomsUsage;
             return 2;
         }
     }
     try {
+        // The pilots outlive the host's thread, which calls them.
+        BotPilotsConfig pilotsConfig;
+        pilotsConfig.maxBots = 48;  // what one core steps at the physics rate
+        // On this machine: loopback when the host serves every interface.
+        if (config.bind != "0.0.0.0") pilotsConfig.host = config.bind;
+        BotPilots pilots(pilotsConfig);
+        if (bots > 0) {
+            config.core.botsPerRoom = static_cast<int>(bots);
+            config.core.callBot = [&pilots](std::uint64_t ticket) { pilots.call(ticket); };
+        }
         ::server::rooms::RoomHost host(config);
+        if (bots > 0) pilots.start(host.port());
         if (nodeAddress.empty()) nodeAddress = config.bind + ":" + std::to_string(host.port());
         std::unique_ptr<::server::rooms::RedisDirectory> directory;
         if (!redis.empty()) {

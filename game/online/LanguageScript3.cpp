@@ -38,6 +38,7 @@ void LanguageScript3::writeTexts() {
     put(t_cancel, cancel);
     put(t_plaing, plaing);
     put(t_users, users);
+    put(t_bots, bots);
 }
 
 void LanguageScript3::dumpState(engine::StateDump& out) const {

@@ -31,6 +31,7 @@ public:
     int lang = 0;
 
     Pair start, cancel, plaing, users;
+    Pair bots{"Bots", "Боты"};
     // Read by the lobby manager.
     Pair connected, disabled, erore, goGame, search;
 
@@ -38,6 +39,7 @@ public:
     engine::UIText* t_cancel = nullptr;
     engine::UIText* t_plaing = nullptr;
     engine::UIText* t_users = nullptr;
+    engine::UIText* t_bots = nullptr;
 };
 
 }  // namespace game

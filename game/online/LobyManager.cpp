@@ -17,6 +17,12 @@
 
 namespace game {
 
+namespace {
+// The bot switch's colours: the lobby's green when on, its grey when off.
+constexpr engine::Vec4 kBotsOn{0.2f, 0.7f, 0.38f, 1.0f};
+constexpr engine::Vec4 kBotsOff{0.3f, 0.35f, 0.47f, 1.0f};
+}  // namespace
+
 // ------------------------------------------------------------------------------------------ lifecycle
 
 void LobyManager::awake() {
@@ -49,6 +55,7 @@ void LobyManager::start() {
         if (lang) status(lang->get(lang->disabled));
         if (service_) {
             service_->setNickname(nickname);
+            service_->setWantsBots(wantsBots());
             service_->setAutomaticallySyncScene(true);
             service_->setGameVersion(kGameVersion);
             service_->connectUsingSettings();
@@ -62,6 +69,7 @@ void LobyManager::start() {
     if (s && s->hasKey(PrefsKeys::kCoins))
         coins = std::clamp(s->getInt(PrefsKeys::kCoins), 0, std::numeric_limits<std::int32_t>::max());
     if (tCoins) tCoins->text = std::to_string(coins);
+    showBots();
 }
 
 void LobyManager::fixedUpdate() {
@@ -190,6 +198,29 @@ void LobyManager::inputNick() {
     nickname = vvod->text;
     if (platform::SettingsStore* s = store()) s->setString(PrefsKeys::kNickname, nickname);
     if (service_) service_->setNickname(nickname);
+}
+
+bool LobyManager::wantsBots() const {
+    platform::SettingsStore* s = store();
+    return !s || !s->hasKey(kOnlineBots) || s->getInt(kOnlineBots) != 0;
+}
+
+void LobyManager::toggleBots() {
+    if (audioClick && !clickClip.empty()) audioClick->playOneShot(clickClip);
+    const bool on = !wantsBots();
+    if (platform::SettingsStore* s = store()) s->setInt(kOnlineBots, on ? 1 : 0);
+    showBots();
+    if (!service_) return;
+    service_->setWantsBots(on);
+    // Outside a room the connection is cheap to make again; inside one the next connection says it.
+    if (service_->isConnected() && !service_->inRoom()) {
+        service_->disconnect();
+        service_->connectUsingSettings();
+    }
+}
+
+void LobyManager::showBots() {
+    if (botsSwitch) botsSwitch->color = wantsBots() ? kBotsOn : kBotsOff;
 }
 
 // ------------------------------------------------------------------------------------------ shared

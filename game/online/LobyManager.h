@@ -12,6 +12,7 @@
 
 namespace engine {
 class AudioSource;
+class UIImage;
 class UIButton;
 class UIInputField;
 class UIText;
@@ -30,6 +31,8 @@ public:
     static constexpr const char* kGameVersion = "1";
     static constexpr const char* kSlojn = "slojn";  // the room property: the creator's class
     static constexpr int kMaxPlayers = 5;
+    // The store key of the lobby's bot switch: 1 (the default) lets the server bring bot pilots.
+    static constexpr const char* kOnlineBots = "onlineBots";
 
     // --- set by the scene
     engine::UIText* connect = nullptr;
@@ -39,6 +42,7 @@ public:
     engine::AudioSource* audioClick = nullptr;
     std::string clickClip;
     engine::UIInputField* vvod = nullptr;
+    engine::UIImage* botsSwitch = nullptr;
     LanguageScript3* lang = nullptr;
 
     // --- state
@@ -57,6 +61,9 @@ public:
     void JoinRoom();
     void cancel();
     void inputNick();
+    // The bot switch: stored, and said to the server by connecting again (the hello carries it).
+    void toggleBots();
+    bool wantsBots() const;
 
     void CreateRoom();
     // The difficulty class 0..3 from the upgrade levels of the current model.
@@ -77,6 +84,7 @@ private:
     platform::SettingsStore* store() const;
     void status(const std::string& text);
     void setStartUsable(bool on);
+    void showBots();
     void setConnected();
     bool alreadyInRoom() const;
 

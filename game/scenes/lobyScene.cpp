@@ -75,6 +75,15 @@ void buildLobby(UiBuilder& b, const MenuLook& look, LobyManager& m, LanguageScri
         m.vvod = &field;
     }
 
+    // The bot switch, small in the bottom left corner: green while bot pilots may join.
+    {
+        GameObject& sw =
+            b.placed("butBots", cv, Vec2(0.0f, 1.0f), Vec2(0.0f, 1.0f), Vec2(30, -40), Vec2(170, 64));
+        m.botsSwitch = &UiBuilder::image(sw, as::kSpriteRounded, kGreen, 24, true);
+        b.onClick(sw, [&m] { m.toggleBots(); });
+        lv.t_bots = &b.text("t_bots", sw, Vec2(0, 0), Vec2(150, 56), 28, kWhite, true);
+    }
+
     // Start: matchmaking, usable once connected.
     {
         GameObject& start =

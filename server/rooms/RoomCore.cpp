@@ -12,6 +12,11 @@ namespace server::rooms {
 
 using namespace protocol;
 
+namespace {
+// How long a seat waits for the bot called to it.
+constexpr double kBotTicketSeconds = 10.0;
+}  // namespace
+
 struct RoomCore::Session {
     std::uint64_t token = 0;
     std::string nickname;
@@ -19,6 +24,8 @@ struct RoomCore::Session {
     double droppedAt = 0;
     std::uint64_t room = 0;
     std::int32_t actor = 0;
+    bool bot = false;
+    bool noBots = false;
 };
 
 struct RoomCore::Room {
@@ -38,7 +45,12 @@ struct RoomCore::Room {
     std::map<std::uint32_t, Object> objects;
     std::map<std::uint32_t, std::uint32_t> streamSeq;
     std::string scene;
+    double shortSince = -1;  // since when the room has wanted bots, -1 while it does not
 
+    int humans() const {
+        return static_cast<int>(
+            std::count_if(members.begin(), members.end(), [](const Member& m) { return !m.session->bot; }));
+    }
     Member* member(std::int32_t actor) {
         for (auto& m : members)
             if (m.actor == actor) return &m;
@@ -182,6 +194,8 @@ void RoomCore::hello(PeerId peer, const Hello& m) {
         session->token = newToken();
     } while (session->token == 0 || sessions_.count(session->token));
     session->nickname = m.nickname;
+    session->bot = m.bot;
+    session->noBots = m.noBots;
     session->peer = peer;
     p->second = session->token;
     std::uint64_t token = session->token;
@@ -199,6 +213,22 @@ void RoomCore::failed(PeerId peer, FailedOp op, std::int32_t code, const std::st
 void RoomCore::joinRandom(Session& s, const JoinRandom& m) {
     if (s.room != 0) {
         failed(s.peer, FailedOp::JoinRandom, kErrorAlreadyInRoom, "already in a room");
+        return;
+    }
+    // A bot pilot sent to a room that asked for one.
+    if (s.bot) {
+        auto seat = botSeats_.find(m.ticket);
+        if (seat != botSeats_.end()) {
+            auto r = rooms_.find(seat->second.room);
+            botSeats_.erase(seat);
+            // With several nodes the seat is counted in the directory like a player's.
+            if (r != rooms_.end() && static_cast<int>(r->second->members.size()) < r->second->maxPlayers &&
+                r->second->humans() > 0 && (!directory_ || directory_->claimLocal(r->second->name))) {
+                enter(s, *r->second);
+                return;
+            }
+        }
+        failed(s.peer, FailedOp::JoinRandom, kErrorNoMatch, "no room wants a bot");
         return;
     }
     // Sent here by another node with a seat it claimed: the seat is counted already.
@@ -249,6 +279,11 @@ void RoomCore::joinRandom(Session& s, const JoinRandom& m) {
 void RoomCore::createRoom(Session& s, const CreateRoom& m) {
     if (s.room != 0) {
         failed(s.peer, FailedOp::CreateRoom, kErrorAlreadyInRoom, "already in a room");
+        return;
+    }
+    // A bot pilot flies where it is called, in a room of players.
+    if (s.bot) {
+        failed(s.peer, FailedOp::CreateRoom, kErrorBadOptions, "a bot does not make rooms");
         return;
     }
     if (m.maxPlayers < 1 || m.maxPlayers > kMaxPlayers) {
@@ -303,6 +338,25 @@ void RoomCore::leave(Session& s, bool tellLeaver) {
         return;
     }
     Room& room = *r->second;
+    const std::int32_t actor = s.actor;
+    const bool wasBot = s.bot;
+    removeMember(room, s, tellLeaver);
+    // Bots are there for players to fly against: they go with the last one.
+    if (!wasBot && room.humans() == 0) {
+        std::vector<Session*> bots;
+        for (const auto& m : room.members) bots.push_back(m.session);
+        for (Session* b : bots) removeMember(room, *b, true);
+    }
+    if (room.master == actor) handOver(room, actor);
+    if (room.members.empty()) {
+        if (directory_) directory_->roomRemoved(room.name);
+        rooms_.erase(r);
+    } else if (directory_) {
+        directory_->seatFreed(room.name);
+    }
+}
+
+void RoomCore::removeMember(Room& room, Session& s, bool tellLeaver) {
     std::int32_t actor = s.actor;
     std::erase_if(room.members, [actor](const Room::Member& m) { return m.actor == actor; });
     s.room = 0;
@@ -319,25 +373,21 @@ void RoomCore::leave(Session& s, bool tellLeaver) {
         }
     }
     broadcast(room, PlayerLeft{actor}, 0);
-    if (room.master == actor) handOver(room, actor);
-    if (room.members.empty()) {
-        if (directory_) directory_->roomRemoved(room.name);
-        rooms_.erase(r);
-    } else if (directory_) {
-        directory_->seatFreed(room.name);
-    }
 }
 
 void RoomCore::handOver(Room& room, std::int32_t leaving) {
-    // The longest-present player still connected; a held one only when nobody else is left.
+    // The longest-present player still connected; a held one only when nobody else is left; a bot only
+    // when no player is in the room at all.
     std::int32_t next = 0;
+    int best = 0;
+    const bool players = room.humans() > 0;  // the leaving one too while it holds its seat
     for (const auto& m : room.members) {
-        if (m.actor == leaving) continue;
-        if (m.session->peer != 0) {
+        if (m.actor == leaving || (m.session->bot && players)) continue;
+        const int rank = m.session->bot ? 1 : m.session->peer != 0 ? 3 : 2;
+        if (rank > best) {
+            best = rank;
             next = m.actor;
-            break;
         }
-        if (next == 0) next = m.actor;
     }
     if (next == 0 || next == room.master) return;
     room.master = next;
@@ -454,6 +504,7 @@ void RoomCore::tick() {
         leave(*s, false);
         sessions_.erase(s->token);
     }
+    if (config_.botsPerRoom > 0) callBots(t);
     if (directory_ && t - lastRenewAt_ >= config_.renewSeconds) {
         lastRenewAt_ = t;
         directory_->renew(playersOnline());
@@ -467,6 +518,44 @@ void RoomCore::tick() {
         for (const auto& [peer, token] : peers_)
             if (token != 0) scratch_.push_back(peer);
         if (!scratch_.empty()) sink_.send(scratch_, Channel::Reliable, encode(PlayerCount{count}));
+    }
+}
+
+void RoomCore::callBots(double t) {
+    // A called bot that never came (no pilot free, its connection lost) frees the seat again.
+    std::erase_if(botSeats_, [t](const auto& kv) { return t - kv.second.issuedAt >= kBotTicketSeconds; });
+    for (auto& [key, room] : rooms_) {
+        const int humans = room->humans();
+        const int bots = static_cast<int>(room->members.size()) - humans;
+        const int called = static_cast<int>(std::count_if(
+            botSeats_.begin(), botSeats_.end(), [k = key](const auto& kv) { return kv.second.room == k; }));
+        const bool unwanted = std::any_of(room->members.begin(), room->members.end(),
+                                          [](const Room::Member& m) { return m.session->noBots; });
+        int want = 0;
+        if (humans > 0 && !unwanted)
+            want = std::clamp(std::min(config_.botsPerRoom + 1, room->maxPlayers) - humans, 0,
+                              config_.botsPerRoom);
+        if (bots > want) {
+            // The latest bot makes room for a player.
+            for (auto m = room->members.rbegin(); m != room->members.rend(); ++m) {
+                if (!m->session->bot) continue;
+                leave(*m->session, true);
+                break;
+            }
+            return;  // the room may be gone; the next tick looks again
+        }
+        if (bots + called >= want) {
+            room->shortSince = -1;
+            continue;
+        }
+        if (room->shortSince < 0) room->shortSince = t;
+        if (t - room->shortSince < config_.botDelaySeconds || !config_.callBot) continue;
+        for (int i = bots + called; i < want; ++i) {
+            std::uint64_t ticket = 0;
+            while (ticket == 0 || botSeats_.count(ticket)) ticket = newToken();
+            botSeats_[ticket] = {key, t};
+            config_.callBot(ticket);
+        }
     }
 }
 

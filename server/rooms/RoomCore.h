@@ -32,6 +32,12 @@ struct RoomCoreConfig {
     // Seed of a repeatable sequence of session tokens, for tests; 0 (the default) draws each token from
     // the system's secure random source.
     std::uint64_t tokenSeed = 0;
+    // Bot pilots: a room with players (none of whom turned bots off) is topped up to botsPerRoom + 1
+    // pilots once it has been short for botDelaySeconds; 0 turns them off. callBot, on the core's
+    // thread, sends one bot to a seat: the bot joins with that ticket.
+    int botsPerRoom = 0;
+    double botDelaySeconds = 3.0;
+    std::function<void(std::uint64_t ticket)> callBot;
 };
 
 // What the core refused, for the logs and the tests.
@@ -108,7 +114,10 @@ private:
     void streamWrite(Session& s, const protocol::StreamWrite& m);
     void poseWrite(Session& s, const protocol::PoseWrite& m);
     void raiseEvent(Session& s, const protocol::RaiseEvent& m);
+    // Takes `s` out of the room, its objects with it; the room itself stays, even empty.
+    void removeMember(Room& room, Session& s, bool tellLeaver);
     void handOver(Room& room, std::int32_t leaving);
+    void callBots(double t);
     bool drives(const Session& s, const Room& room, std::uint32_t id) const;
     void sendState(Session& s, Room& room);
     void failed(PeerId peer, protocol::FailedOp op, std::int32_t code, const std::string& message);
@@ -133,6 +142,11 @@ private:
     double lastCountAt_ = -1e9;
     double lastRenewAt_ = -1e9;
     std::vector<PeerId> scratch_;
+    struct BotSeat {
+        std::uint64_t room = 0;
+        double issuedAt = 0;
+    };
+    std::map<std::uint64_t, BotSeat> botSeats_;  // by ticket, until the bot arrives or the ticket lapses
 };
 
 }  // namespace server::rooms

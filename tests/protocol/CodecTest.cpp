@@ -106,6 +106,24 @@ std::vector<std::uint8_t> raw(std::size_t kind, const std::function<void(ByteWri
 
 constexpr std::size_t kHello = 0, kRaiseEvent = 10, kPoseWrite = 9, kJoinRandom = 2, kStreamWrite = 8;
 
+TEST(Codec, AHelloWithoutFlagsIsAPlayersAndEncodesAsBefore) {
+    const auto old = raw(kHello, [](ByteWriter& w) { w.str("1"), w.str("Ace"), w.u64(7); });
+    const auto m = decode(old);
+    ASSERT_TRUE(m);
+    const Hello& h = std::get<Hello>(*m);
+    EXPECT_FALSE(h.bot);
+    EXPECT_FALSE(h.noBots);
+    EXPECT_EQ(h.token, 7u);
+    EXPECT_EQ(encode(*m), old);
+    // A set flag is one byte more, and comes back.
+    for (const Hello& flagged : {Hello{"1", "Ace", 7, true, false}, Hello{"1", "Ace", 7, false, true},
+                                 Hello{"1", "Ace", 7, true, true}}) {
+        const auto bytes = encode(flagged);
+        EXPECT_EQ(bytes.size(), old.size() + 1);
+        EXPECT_EQ(decode(bytes), Message(flagged));
+    }
+}
+
 TEST(Codec, OutOfRangeFieldsAreRefused) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
@@ -118,6 +136,10 @@ TEST(Codec, OutOfRangeFieldsAreRefused) {
          raw(kJoinRandom, [](ByteWriter& w) { w.u8(2), w.u8(0), w.i32(0), w.u64(0); })},
         {"a nickname over its limit",
          raw(kHello, [](ByteWriter& w) { w.str("1"), w.str(std::string(kMaxNickname + 1, 'x')), w.u64(0); })},
+        {"a hello's flags byte that sets none",
+         raw(kHello, [](ByteWriter& w) { w.str("1"), w.str("a"), w.u64(0), w.u8(0); })},
+        {"a hello flag that does not exist",
+         raw(kHello, [](ByteWriter& w) { w.str("1"), w.str("a"), w.u64(0), w.u8(4); })},
         {"a receiver group that does not exist",
          raw(kRaiseEvent, [](ByteWriter& w) { w.u8(12), w.u8(3), w.u8(1), w.u8(0); })},
         {"a pose that is not a number", raw(kPoseWrite,

@@ -211,4 +211,133 @@ TEST_F(Core, AnotherGameVersionAndASecondHelloAreTurnedAway) {
     EXPECT_EQ(core.roomCount(), 0U);
 }
 
+// Bot pilots: the core calls them with tickets once a room of players has been short a while.
+class BotCore : public ::testing::Test {
+protected:
+    BotCore() : core(out, config()) {}
+    server::rooms::RoomCoreConfig config() {
+        server::rooms::RoomCoreConfig c;
+        c.clock = [this] { return now; };
+        c.tokenSeed = 7;
+        c.botsPerRoom = 2;
+        c.botDelaySeconds = 3;
+        c.callBot = [this](std::uint64_t t) { tickets.push_back(t); };
+        return c;
+    }
+    void hello(PeerId p, const std::string& nick, bool bot = false, bool noBots = false) {
+        core.connected(p);
+        core.receive(p, Hello{"1", nick, 0, bot, noBots});
+    }
+    // Ticks through `seconds` of room clock.
+    void pass(double seconds) {
+        for (double end = now + seconds; now < end; now += 0.1) core.tick();
+    }
+    std::vector<Player> players() {
+        return core.rooms().empty() ? std::vector<Player>{} : core.rooms()[0].players;
+    }
+    std::int32_t master() { return core.rooms().at(0).master; }
+    // Bots at peers 10, 11, ... answer the calls made so far.
+    void botsAnswer() {
+        for (std::uint64_t t : std::exchange(tickets, {})) {
+            PeerId p = nextBot++;
+            hello(p, "Sputnik" + std::to_string(p), true);
+            core.receive(p, JoinRandom{false, {}, 0, t});
+        }
+    }
+
+    double now = 100;
+    Outbox out;
+    RoomCore core;
+    std::vector<std::uint64_t> tickets;
+    PeerId nextBot = 10;
+};
+
+TEST_F(BotCore, ALonePlayerGetsTwoBotsAfterTheDelayAndTheyGoWithThePlayer) {
+    hello(1, "Ace");
+    core.receive(1, CreateRoom{true, true, 5, {{"slojn", 0}}});
+    pass(2.5);
+    EXPECT_TRUE(tickets.empty()) << "called before the delay";
+    pass(1.0);
+    ASSERT_EQ(tickets.size(), 2U);
+    pass(1.0);
+    EXPECT_EQ(tickets.size(), 2U) << "seats already called are not called again";
+    botsAnswer();
+    ASSERT_EQ(players().size(), 3U);
+    EXPECT_EQ(master(), 1);
+    EXPECT_EQ(out.of<PlayerEntered>(1).size(), 2U);
+    pass(5);
+    EXPECT_TRUE(tickets.empty()) << "a full complement calls no more";
+
+    // A bot neither finds rooms by itself nor makes them.
+    hello(20, "Sputnik20", true);
+    core.receive(20, JoinRandom{});
+    core.receive(20, CreateRoom{});
+    EXPECT_EQ(out.of<Failed>(20).size(), 2U);
+    EXPECT_EQ(players().size(), 3U);
+
+    // The player leaves: the bots are told they left and the room closes.
+    core.receive(1, LeaveRoom{});
+    EXPECT_EQ(core.roomCount(), 0U);
+    EXPECT_EQ(out.of<LeftRoom>(10).size(), 1U);
+    EXPECT_EQ(out.of<LeftRoom>(11).size(), 1U);
+    EXPECT_TRUE(out.of<MasterSwitched>(10).empty()) << "a bot took the master's role";
+}
+
+TEST_F(BotCore, BotsNeverTakeTheMastersRoleFromAPlayer) {
+    hello(1, "Ace");
+    core.receive(1, CreateRoom{true, true, 5, {}});
+    pass(3.5);
+    botsAnswer();
+    // The master drops and holds its seat: the bots, present longer than anyone, do not take over.
+    core.disconnected(1);
+    EXPECT_EQ(master(), 1);
+    EXPECT_TRUE(out.of<MasterSwitched>(10).empty());
+    // Another player comes and the master leaves for good: the player takes over, not a bot.
+    hello(2, "Bob");
+    core.receive(2, JoinRandom{});
+    core.tick();
+    now += 25;  // past the seat's hold
+    core.tick();
+    ASSERT_FALSE(core.rooms().empty());
+    EXPECT_EQ(master(), out.of<RoomState>(2).back().you);
+    // Two players: a bot makes room, the latest one.
+    pass(0.3);
+    ASSERT_EQ(players().size(), 2U);
+    EXPECT_EQ(players()[0].nickname, "Sputnik10");
+}
+
+TEST_F(BotCore, NoBotsComeWhereAPlayerTurnedThemOffAndTheyLeaveWhenOneDoes) {
+    hello(1, "Ace");
+    core.receive(1, CreateRoom{true, true, 5, {}});
+    pass(3.5);
+    botsAnswer();
+    ASSERT_EQ(players().size(), 3U);
+    // A player who wants no bots joins: they leave, one a tick, and none are called again.
+    hello(2, "Bob", false, true);
+    core.receive(2, JoinRandom{});
+    pass(10);
+    EXPECT_EQ(players().size(), 2U);
+    EXPECT_TRUE(tickets.empty());
+    // Alone with bots off from the start: none either.
+    hello(5, "Cat", false, true);
+    core.receive(5, CreateRoom{true, true, 5, {}});
+    pass(10);
+    EXPECT_TRUE(tickets.empty());
+}
+
+TEST(BotCoreOff, NoBotsWithoutAskingForThem) {
+    Outbox out;
+    double now = 0;
+    server::rooms::RoomCoreConfig c;
+    c.clock = [&now] { return now; };
+    int calls = 0;
+    c.callBot = [&calls](std::uint64_t) { ++calls; };
+    RoomCore core(out, c);
+    core.connected(1);
+    core.receive(1, Hello{"1", "Ace", 0});
+    core.receive(1, CreateRoom{});
+    for (; now < 10; now += 0.1) core.tick();
+    EXPECT_EQ(calls, 0);
+}
+
 }  // namespace

@@ -1,0 +1,57 @@
+// Bot pilots for the online battle: each one a headless game engine with the real lobby and room scenes,
+// an ENet client of the room service that says it is a bot, and the autopilot flying. The room service
+// calls a bot to a seat it claimed (a ticket); a free pilot, or a new one while there are fewer than
+// maxBots, joins with it. All pilots step on one thread at the physics rate, drawing nothing.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace app {
+
+struct BotPilotsConfig {
+    std::string host = "127.0.0.1";
+    std::uint16_t port = 0;
+    int maxBots = 2;  // pilots at most, each flying in one room at a time
+    double stepSeconds = 0.02;
+    std::uint64_t seed = 0;  // of the pilots' numbers; 0: a random one
+};
+
+class BotPilots {
+public:
+    explicit BotPilots(BotPilotsConfig config);
+    ~BotPilots();
+    BotPilots(const BotPilots&) = delete;
+    BotPilots& operator=(const BotPilots&) = delete;
+
+    // Starts the pilots' thread for the room service at `port` on config's host; calls made before
+    // wait for it.
+    void start(std::uint16_t port);
+    void stop();
+    // From any thread (the room service's): one bot to the seat `ticket` holds.
+    void call(std::uint64_t ticket);
+    // Pilots sitting in a room, as of the last step.
+    int flying() const { return flying_.load(); }
+
+private:
+    struct Pilot;
+    void run();
+    void step();
+
+    BotPilotsConfig config_;
+    std::vector<std::unique_ptr<Pilot>> pilots_;  // the pilots' thread only
+    std::mt19937_64 numbers_;                     // the pilots' names
+    std::mutex mutex_;
+    std::vector<std::uint64_t> calls_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> flying_{0};
+    std::thread thread_;
+};
+
+}  // namespace app
