@@ -28,21 +28,9 @@ namespace game {
 
 namespace {
 
-void setText(engine::UIText* t, const std::string& s) {
-    if (t) t->text = s;
-}
-
-void setFill(engine::UIImage* img, float f) {
-    if (img) img->fillAmount = f;
-}
-
 void play(engine::Animator* a, const char* state) {
     if (a) a->play(state);
 }
-
-const engine::Vec4 kBarWhite{1, 1, 1, 1};
-const engine::Vec4 kBarYellow{1, 1, 0, 1};
-const engine::Vec4 kBarRed{1, 0, 0, 1};
 
 }  // namespace
 
@@ -205,9 +193,7 @@ void GameOnlineManager::runStep(float dt) {
     if (bataryScript && ballController && ballController->bataryTime > 0)
         bataryScript->setProcent(ballController->timerBatary / ballController->bataryTime);
 
-    for (int i = 0; i < countTuning && i < kTunSlots; ++i)
-        setFill(tunTimeline[static_cast<std::size_t>(i)],
-                getProcTuning(tunTipe[static_cast<std::size_t>(i)]));
+    fillSlots(ballController);
 
     switch (expireMnoj()) {
         case Drop::ToThree:
@@ -221,13 +207,7 @@ void GameOnlineManager::runStep(float dt) {
             break;
     }
 
-    if (ballController && ballController->stop) {
-        if (shown(timeLineDamage)) show(timeLineDamage, false);
-    } else if (ballController && ballController->damage > 0) {
-        updateDamageBar();
-    } else if (shown(timeLineDamage)) {
-        show(timeLineDamage, false);
-    }
+    damageBarStep(ballController);
 
     // Read by the satellites: is some satellite in play pushing? The first in the list decides.
     isTolcokIndik = false;
@@ -238,13 +218,6 @@ void GameOnlineManager::runStep(float dt) {
             break;
         }
     }
-}
-
-void GameOnlineManager::updateDamageBar() {
-    if (!timeDamage || !ballController) return;
-    const float d = ballController->damage;
-    timeDamage->fillAmount = d / 100;
-    timeDamage->color = d < 30 ? kBarWhite : (d < 80 ? kBarYellow : kBarRed);
 }
 
 // --- coins
@@ -324,15 +297,7 @@ void GameOnlineManager::addTuning(int tipe) {
         engine().log().warning("room: no free power-up slot for kind " + std::to_string(tipe));
         return;
     }
-    setSlot(slot, tipe);
-    setFill(tunTimeline[static_cast<std::size_t>(slot)], 1);
-}
-
-void GameOnlineManager::setSlot(int slot, int tipe) {
-    const auto s = static_cast<std::size_t>(slot);
-    setFill(tunTimeline[s], getProcTuning(tipe));
-    if (tunImage[s] && tipe >= 0 && tipe < 9) tunImage[s]->sprite = tunSprite[static_cast<std::size_t>(tipe)];
-    show(tunElement[s], true);
+    showSlot(slot, tipe, 1);
 }
 
 void GameOnlineManager::removeTuning(int tipe) {
@@ -340,38 +305,21 @@ void GameOnlineManager::removeTuning(int tipe) {
         doubleMnoj = false;
         if (mnojitCoins == 5 || mnojitCoins == 3) setText(tBonus, mnojLabel());
     }
-    const Closed closed = removeSlot(tipe);
-    for (int i = 0; i < kTunSlots; ++i)
-        if (closed.moved[static_cast<std::size_t>(i)]) setSlot(i, tunTipe[static_cast<std::size_t>(i)]);
-    if (closed.hidden >= 0) show(tunElement[static_cast<std::size_t>(closed.hidden)], false);
+    closeSlot(tipe, ballController);
 }
 
 float GameOnlineManager::getProcTuning(int tipe) const {
-    if (!ballController || tipe < 0 || tipe > 8 || tipe == 4) return 0;
-    const float full = tipe == 2 ? ballController->bataryTime : ballController->tuningLifeTime;
-    return full > 0 ? ballController->tuningTime(tipe) / full : 0;
+    return procTuning(ballController, tipe);
 }
 
 // --- dangers
 
 void GameOnlineManager::damageSnaryad(int tipe) {
-    if (tipe == 3)
-        ++hitsR;
-    else if (tipe == 2)
-        ++hitsB;
-    else if (tipe == 1)
-        ++hitsW;
-    updateDamageBar();
-    show(timeLineDamage, true);
+    countHit(tipe, ballController);
 }
 
 void GameOnlineManager::zapuskRocket(int tipe) {
-    if (tipe == 1)
-        ++rocketsW;
-    else if (tipe == 2)
-        ++rocketsB;
-    else if (tipe == 3)
-        ++rocketsR;
+    countRocket(tipe);
 }
 
 void GameOnlineManager::StopDamageVzriv(bool uslObl) {
