@@ -32,6 +32,7 @@
 #include "game/scenes/soloRocketsSetup.h"
 #include "game/scenes/soloTuningSetup.h"
 #include "game/scenes/soloWorldSetup.h"
+#include "game/scenes/sputnikSetup.h"
 #include "game/solo/LanguageScript2.h"
 #include "game/solo/SoloPhysics.h"
 #include "game/solo/forGameTextScript.h"
@@ -46,7 +47,6 @@ using engine::Vec4;
 
 namespace as = assets;
 
-constexpr const char* kMeshes[3] = {as::kMeshSputnik0, as::kMeshSputnik1, as::kMeshSputnik2};
 // The camera rig in the satellite's frame, as in the other run scenes.
 const Vec3 kCameraOffset{0, -15, -29};
 const Vec3 kCameraLook{0, 0.5f, 0.866f};
@@ -58,36 +58,6 @@ constexpr Vec4 kProxyTint{1.0f, 0.82f, 0.72f, 1.0f};
 engine::Transform* camera(engine::Engine& e) {
     GameObject* c = e.findWithTag("MainCamera");
     return c ? &c->transform() : nullptr;
-}
-
-GameObject* effect(engine::Engine& e, GameObject& parent, const std::string& name,
-                   engine::ParticleEffect::Kind kind, Vec4 colour, float size) {
-    GameObject& g = e.createObject(name, "", &parent);
-    auto& pe = g.addComponent<engine::ParticleEffect>();
-    pe.kind = kind;
-    pe.color = colour;
-    pe.size = size;
-    g.setActive(false);
-    return &g;
-}
-
-GameObject& model(engine::Engine& e, GameObject& parent, int m, Vec4 tint) {
-    GameObject& a = e.createObject("apparat" + std::to_string(m), parent.tag(), &parent);
-    auto& mr = a.addComponent<engine::MeshRenderer>();
-    mr.mesh = kMeshes[m];
-    mr.color = tint;
-    if (m != 1) return a;
-    for (int w = 0; w < as::kSputnik1Wings; ++w) {
-        GameObject& wing = e.createObject("panel" + std::to_string(w), "", &a);
-        for (int p = 0; p < as::kSputnik1PiecesPerWing; ++p) {
-            GameObject& piece = e.createObject("paneli" + std::to_string(p), "", &wing);
-            piece.transform().setLocalPosition(as::sputnik1PanelOffset(w, p));
-            auto& pr = piece.addComponent<engine::MeshRenderer>();
-            pr.mesh = as::kMeshSputnik1Panel;
-            pr.color = tint;
-        }
-    }
-    return a;
 }
 
 void addFlightBody(GameObject& g) {
@@ -106,24 +76,18 @@ GameObject& buildPlayer(engine::Engine& e, const platform::NetObject& o) {
     ball.rb = sp.getComponent<engine::Rigidbody>();
     const Vec4 tint = o.isMine ? Vec4(1) : kProxyTint;
     for (int m = 0; m < 3; ++m) {
-        GameObject& a = model(e, sp, m, tint);
+        GameObject& a = buildSputnikModel(e, sp, m, tint);
         auto& col = a.addComponent<engine::Collider>();
         col.shape = engine::Collider::Shape::Sphere;
         col.radius = physics::kSputnikHullRadius;
         ball.apparat[static_cast<std::size_t>(m)] = &a;
         ball.apparatCollider[static_cast<std::size_t>(m)] = &col;
     }
-    GameObject& tr = e.createObject("trail", "", &sp);
-    tr.transform().setLocalPosition(Vec3(0, -0.35f, 0));
-    auto& trail = tr.addComponent<engine::TrailRenderer>();
-    trail.time = 1.2f;
-    trail.width = 0.25f;
-    trail.color = Vec4(0.7f, 0.85f, 1.0f, 0.7f);
-    ball.trail = &trail;
-    ball.damagePS =
-        effect(e, sp, "damagePS", engine::ParticleEffect::Kind::Smoke, Vec4(0.5f, 0.5f, 0.5f, 0.8f), 0.8f);
+    ball.trail = &buildTrail(e, sp, Vec4(0.7f, 0.85f, 1.0f, 0.7f));
+    ball.damagePS = buildEffect(e, sp, "damagePS", engine::ParticleEffect::Kind::Smoke,
+                                Vec4(0.5f, 0.5f, 0.5f, 0.8f), 0.8f);
     ball.damageFire =
-        effect(e, sp, "damageFire", engine::ParticleEffect::Kind::Fire, Vec4(1, 0.55f, 0.15f, 1), 1.4f);
+        buildEffect(e, sp, "damageFire", engine::ParticleEffect::Kind::Fire, Vec4(1, 0.55f, 0.15f, 1), 1.4f);
 
     // The name over the satellite, away from the globe, turned to the camera.
     GameObject& label = e.createObject("nameObgect", "", &sp);
