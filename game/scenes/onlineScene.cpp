@@ -228,22 +228,7 @@ void buildHud(UiBuilder& b, GameObject& cv, GameOnlineManager& gm, LanguageScrip
     barImg.fillMethod = engine::UIImage::Fill::Horizontal;
     gm.timeBonus = &barImg;
 
-    for (int i = 0; i < GameOnlineManager::kTunSlots; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        GameObject& slot = b.placed("tunElement" + std::to_string(i), cv, topLeft, topLeft,
-                                    Vec2(24, 160 + 92.0f * static_cast<float>(i)), Vec2(76, 76));
-        UiBuilder::image(slot, as::kSpriteCircle, kHudBack);
-        GameObject& ring = b.box("tunTimeline", slot, Vec2(0), Vec2(76, 76));
-        auto& ringImg = UiBuilder::image(ring, as::kSpriteRing, Vec4(0.4f, 0.9f, 1.0f, 1));
-        ringImg.fillMethod = engine::UIImage::Fill::Radial360;
-        GameObject& icon = b.box("tunImage", slot, Vec2(0), Vec2(48, 48));
-        gm.tunElement[k] = &slot;
-        gm.tunTimeline[k] = &ringImg;
-        gm.tunImage[k] = &UiBuilder::image(icon, as::tuningSprite(0), kWhite);
-        slot.setActive(false);
-    }
-    for (int t = 0; t < as::kTuningKinds; ++t)
-        gm.tunSprite[static_cast<std::size_t>(t)] = as::tuningSprite(t);
+    runhud::tuningSlots(b, cv, gm);
 
     GameObject& dmg = b.placed("timeLineDamage", cv, top, Vec2(0.5f, 0), Vec2(0, 26), Vec2(360, 40));
     UiBuilder::image(dmg, as::kSpriteRounded, kHudBack, 20);

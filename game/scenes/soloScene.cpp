@@ -346,22 +346,7 @@ void buildHud(UiBuilder& b, GameObject& canvas, GameManager& gm, LanguageScript2
     gm.timeBonus = &barImg;
 
     // Power-up slots down the left edge, each a ring that empties as its time runs out.
-    for (int i = 0; i < GameManager::kTunSlots; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        GameObject& slot = b.placed("tunElement" + std::to_string(i), canvas, topLeft, topLeft,
-                                    Vec2(24, 160 + 92.0f * static_cast<float>(i)), Vec2(76, 76));
-        UiBuilder::image(slot, assets::kSpriteCircle, kHudBack);
-        GameObject& ring = b.box("tunTimeline", slot, Vec2(0), Vec2(76, 76));
-        auto& ringImg = UiBuilder::image(ring, assets::kSpriteRing, Vec4(0.4f, 0.9f, 1.0f, 1));
-        ringImg.fillMethod = engine::UIImage::Fill::Radial360;
-        GameObject& icon = b.box("tunImage", slot, Vec2(0), Vec2(48, 48));
-        gm.tunElement[k] = &slot;
-        gm.tunTimeline[k] = &ringImg;
-        gm.tunImage[k] = &UiBuilder::image(icon, assets::tuningSprite(0), kWhite);
-        slot.setActive(false);
-    }
-    for (int t = 0; t < assets::kTuningKinds; ++t)
-        gm.tunSprite[static_cast<std::size_t>(t)] = assets::tuningSprite(t);
+    runhud::tuningSlots(b, canvas, gm);
 
     // Damage bar at the top centre.
     GameObject& dmg = b.placed("timeLineDamage", canvas, top, Vec2(0.5f, 0), Vec2(0, 26), Vec2(360, 40));
