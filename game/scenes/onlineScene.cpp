@@ -142,13 +142,7 @@ void buildWorld(engine::Engine& e, GameOnlineManager& gm) {
 
     GameObject& tuning = e.createObject("tuningManager");
     auto& pickUps = tuning.addComponent<tunOnlineScript>();
-    for (int k = 0; k < tunOnlineScript::kCount; ++k) {
-        GameObject& pu = buildPickUp(e, k);
-        const auto s = static_cast<std::size_t>(k);
-        pickUps.g[s] = &pu;
-        pickUps.t[s] = &pu.transform();
-        pickUps.gTuningScript[s] = pu.getComponent<tuningOnlineScript>();
-    }
+    buildPickUps(e, pickUps);
 
     // The rockets wait at the globe's surface under the saucer's spawn; each launch puts its rocket at
     // the saucer.

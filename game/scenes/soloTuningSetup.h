@@ -3,9 +3,13 @@
 // pick-up collect effects.
 #pragma once
 
+#include <cstddef>
+
+#include "engine/GameObject.h"
+#include "game/flight/tuningOnlineScript.h"
+
 namespace engine {
 class Engine;
-class GameObject;
 }  // namespace engine
 
 namespace game {
@@ -22,5 +26,17 @@ tunScript& setupTuning(engine::Engine& e, BallController& ball);
 // One pick-up object "tuning<k>" (tag "tuning", hidden) with its trigger, cage and kind display
 // (tuningOnlineScript showing the first kind of its slot); the online room builds its pick-ups so too.
 engine::GameObject& buildPickUp(engine::Engine& e, int k);
+
+// Fills a pick-up pool (the solo run's or the room's) with pick-ups "tuning0".. built as above.
+template <class Pool>
+void buildPickUps(engine::Engine& e, Pool& pool) {
+    for (int k = 0; k < Pool::kCount; ++k) {
+        engine::GameObject& pu = buildPickUp(e, k);
+        const auto s = static_cast<std::size_t>(k);
+        pool.g[s] = &pu;
+        pool.t[s] = &pu.transform();
+        pool.gTuningScript[s] = pu.getComponent<tuningOnlineScript>();
+    }
+}
 
 }  // namespace game
