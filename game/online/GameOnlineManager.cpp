@@ -381,15 +381,8 @@ void GameOnlineManager::showPanelResults() {
     tipePanel = kPanelResults;
     show(panelGameOver, false);
     total = addCoins(coinsP, coinsB);
-    setText(resTime, runTimeText(timer));
-    setText(resCoins, std::to_string(coinsP));
-    setText(resRockets, std::to_string(rocketsLaunched()));
-    setText(resHits, std::to_string(hits()));
-    setText(resBonus, std::to_string(coinsB));
-    setText(resTotal, std::to_string(total));
-    show(textDouble, false);
-    show(doubleButton, rewardedReady() && total < kDoubleLimit);
-    show(panelResults, true);
+    showResults(runTimeText(timer), coinsP, rocketsLaunched(), hits(), coinsB, total,
+                rewardedReady() && total < kDoubleLimit);
     LevelEndAnalytics::logOnline(engine(), timer, coinsP, rocketsLaunched(), hits(), coinsB);
 }
 
@@ -400,17 +393,14 @@ void GameOnlineManager::doubleAdsMovies() {
 }
 
 void GameOnlineManager::doubleAds() {
-    show(textDouble, true);
-    show(doubleButton, false);
-    setText(resTotal, std::to_string(addCoins(total, total)));
+    showDoubled(addCoins(total, total));
     coins = addCoins(coins, total);
     storeCoins();
     refreshCoins();
 }
 
 void GameOnlineManager::doubleAdsFail() {
-    show(textDouble, false);
-    show(doubleButton, false);
+    withdrawDouble();
 }
 
 void GameOnlineManager::RestartGame() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "game/core/ResultsPanel.h"
 #include "game/flight/CoinMultiplier.h"
 #include "game/flight/FlightTimeBonus.h"
 #include "game/flight/HitsHud.h"
@@ -40,7 +41,8 @@ class GameOnlineManager : public engine::SceneSingleton<GameOnlineManager>,
                           public flight::CoinMultiplier,
                           public flight::FlightTimeBonus,
                           public flight::TuningHud,
-                          public flight::HitsHud {
+                          public flight::HitsHud,
+                          public ResultsPanel {
 public:
     // `tipePanel`
     static constexpr int kPanelNone = 0;
@@ -88,16 +90,6 @@ public:
     std::array<std::string, kGameOverCauses> textGO{"Energy is over", "Sputnik shot down",
                                                     "Sputnik is crash"};
     std::array<std::string, kGameOverCauses> spriteGO{};
-    // Results panel.
-    engine::GameObject* panelResults = nullptr;
-    engine::UIText* resTime = nullptr;
-    engine::UIText* resCoins = nullptr;
-    engine::UIText* resRockets = nullptr;
-    engine::UIText* resHits = nullptr;
-    engine::UIText* resBonus = nullptr;
-    engine::UIText* resTotal = nullptr;
-    engine::GameObject* doubleButton = nullptr;
-    engine::GameObject* textDouble = nullptr;
     // Sounds.
     engine::AudioSource* audio = nullptr;
     std::array<std::string, 3> audioClip{};

@@ -436,15 +436,8 @@ void GameManager::showPanelResults() {
     tipePanel = kPanelResults;
     show(panelGameOver, false);
     total = addCoins(coinsP, coinsB);
-    setText(resTime, getTime(timer));
-    setText(resCoins, std::to_string(coinsP));
-    setText(resRockets, std::to_string(rocketsLaunched()));
-    setText(resHits, std::to_string(hits()));
-    setText(resBonus, std::to_string(coinsB));
-    setText(resTotal, std::to_string(total));
-    show(textDouble, false);
-    show(doubleButton, rewardedReady() && total < kDoubleLimit && popitka);
-    show(panelResults, true);
+    showResults(getTime(timer), coinsP, rocketsLaunched(), hits(), coinsB, total,
+                rewardedReady() && total < kDoubleLimit && popitka);
     // Every coin was stored as it came; this only confirms the balance.
     storeCoins();
     refreshCoins();
@@ -486,17 +479,14 @@ void GameManager::doubleAdsMovies() {
 
 void GameManager::doubleAds() {
     playClip(kClipReward);
-    show(textDouble, true);
-    show(doubleButton, false);
-    setText(resTotal, std::to_string(addCoins(total, total)));
+    showDoubled(addCoins(total, total));
     coins = addCoins(coins, total);
     storeCoins();
     refreshCoins();
 }
 
 void GameManager::doubleAdsFail() {
-    show(textDouble, false);
-    show(doubleButton, false);
+    withdrawDouble();
 }
 
 // --- interstitials

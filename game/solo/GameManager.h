@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "game/core/ResultsPanel.h"
 #include "game/flight/CoinMultiplier.h"
 #include "game/flight/FlightTimeBonus.h"
 #include "game/flight/HitsHud.h"
@@ -34,7 +35,8 @@ class GameManager : public engine::SceneSingleton<GameManager>,
                     public flight::CoinMultiplier,
                     public flight::FlightTimeBonus,
                     public flight::TuningHud,
-                    public flight::HitsHud {
+                    public flight::HitsHud,
+                    public ResultsPanel {
 public:
     static constexpr int kMusorGroups = 6;
     static constexpr int kGameOverCauses = 3;
@@ -107,16 +109,6 @@ public:
     engine::UIImage* imageGameOver = nullptr;
     engine::GameObject* continueButton = nullptr;
     engine::GameObject* okButton = nullptr;
-    // Results panel.
-    engine::GameObject* panelResults = nullptr;
-    engine::UIText* resTime = nullptr;
-    engine::UIText* resCoins = nullptr;
-    engine::UIText* resRockets = nullptr;
-    engine::UIText* resHits = nullptr;
-    engine::UIText* resBonus = nullptr;
-    engine::UIText* resTotal = nullptr;
-    engine::GameObject* doubleButton = nullptr;
-    engine::GameObject* textDouble = nullptr;  // "x2" label beside the doubled total
     // Pause panel.
     engine::GameObject* panelPause = nullptr;
     engine::UIText* pauseTime = nullptr;
