@@ -9,6 +9,7 @@
 #include "engine/StateDump.h"
 #include "engine/Ui.h"
 #include "engine/Visual.h"
+#include "game/core/BonusPopups.h"
 #include "game/core/Coins.h"
 #include "game/core/LevelEndAnalytics.h"
 #include "game/core/LoadingObject.h"
@@ -25,14 +26,6 @@
 #include "platform/SettingsStore.h"
 
 namespace game {
-
-namespace {
-
-void play(engine::Animator* a, const char* state) {
-    if (a) a->play(state);
-}
-
-}  // namespace
 
 // --- engine callbacks
 
@@ -240,20 +233,12 @@ void GameOnlineManager::addBonus(int tipe, int c) {
     const auto slot = static_cast<std::size_t>(tipe);
     const int pay = doubleMnoj ? 2 * c : c;
     addCoinsBonus(pay);
-    setText(bonusText[slot], "+ " + std::to_string(pay));
-    if (bonusObgect[slot] && !shown(bonusObgect[slot])) {
-        show(bonusObgect[slot], true);
-        play(bonusAnimator[slot], "bonusShow");
+    if (bonusPopups::show(bonusObgect[slot], bonusText[slot], bonusAnimator[slot], pay))
         invoke("disableBonus", 0.4f, [this] { disableBonus(); });
-    }
 }
 
 void GameOnlineManager::disableBonus() {
-    for (std::size_t i = 0; i < bonusObgect.size(); ++i) {
-        if (!shown(bonusObgect[i])) continue;
-        if (bonusAnimator[i] && bonusAnimator[i]->state() == "bonusRacketRyadom") continue;
-        show(bonusObgect[i], false);
-    }
+    bonusPopups::hide(bonusObgect, bonusAnimator);
 }
 
 void GameOnlineManager::addCoinsBonus(int c) {
