@@ -108,6 +108,14 @@ public:
     float cornerRadius = 0;
 };
 
+// Null-safe forms for HUD pieces a scene may leave out, beside show() and shown().
+inline void setText(UIText* t, const std::string& s) {
+    if (t) t->text = s;
+}
+inline void setFill(UIImage* img, float f) {
+    if (img) img->fillAmount = f;
+}
+
 class UIButton : public Component {
 public:
     bool interactable = true;

@@ -9,6 +9,7 @@
 #include "engine/StateDump.h"
 #include "engine/Ui.h"
 #include "engine/Visual.h"
+#include "game/core/BonusPopups.h"
 #include "game/core/Coins.h"
 #include "game/core/LevelEndAnalytics.h"
 #include "game/core/LoadingObject.h"
@@ -25,26 +26,6 @@
 #include "platform/SettingsStore.h"
 
 namespace game {
-
-namespace {
-
-void setText(engine::UIText* t, const std::string& s) {
-    if (t) t->text = s;
-}
-
-void setFill(engine::UIImage* img, float f) {
-    if (img) img->fillAmount = f;
-}
-
-void play(engine::Animator* a, const char* state) {
-    if (a) a->play(state);
-}
-
-const engine::Vec4 kBarWhite{1, 1, 1, 1};
-const engine::Vec4 kBarYellow{1, 1, 0, 1};
-const engine::Vec4 kBarRed{1, 0, 0, 1};
-
-}  // namespace
 
 // --- engine callbacks
 
@@ -205,9 +186,7 @@ void GameOnlineManager::runStep(float dt) {
     if (bataryScript && ballController && ballController->bataryTime > 0)
         bataryScript->setProcent(ballController->timerBatary / ballController->bataryTime);
 
-    for (int i = 0; i < countTuning && i < kTunSlots; ++i)
-        setFill(tunTimeline[static_cast<std::size_t>(i)],
-                getProcTuning(tunTipe[static_cast<std::size_t>(i)]));
+    fillSlots(ballController);
 
     switch (expireMnoj()) {
         case Drop::ToThree:
@@ -221,13 +200,7 @@ void GameOnlineManager::runStep(float dt) {
             break;
     }
 
-    if (ballController && ballController->stop) {
-        if (shown(timeLineDamage)) show(timeLineDamage, false);
-    } else if (ballController && ballController->damage > 0) {
-        updateDamageBar();
-    } else if (shown(timeLineDamage)) {
-        show(timeLineDamage, false);
-    }
+    damageBarStep(ballController);
 
     // Read by the satellites: is some satellite in play pushing? The first in the list decides.
     isTolcokIndik = false;
@@ -238,13 +211,6 @@ void GameOnlineManager::runStep(float dt) {
             break;
         }
     }
-}
-
-void GameOnlineManager::updateDamageBar() {
-    if (!timeDamage || !ballController) return;
-    const float d = ballController->damage;
-    timeDamage->fillAmount = d / 100;
-    timeDamage->color = d < 30 ? kBarWhite : (d < 80 ? kBarYellow : kBarRed);
 }
 
 // --- coins
@@ -267,20 +233,12 @@ void GameOnlineManager::addBonus(int tipe, int c) {
     const auto slot = static_cast<std::size_t>(tipe);
     const int pay = doubleMnoj ? 2 * c : c;
     addCoinsBonus(pay);
-    setText(bonusText[slot], "+ " + std::to_string(pay));
-    if (bonusObgect[slot] && !shown(bonusObgect[slot])) {
-        show(bonusObgect[slot], true);
-        play(bonusAnimator[slot], "bonusShow");
+    if (bonusPopups::show(bonusObgect[slot], bonusText[slot], bonusAnimator[slot], pay))
         invoke("disableBonus", 0.4f, [this] { disableBonus(); });
-    }
 }
 
 void GameOnlineManager::disableBonus() {
-    for (std::size_t i = 0; i < bonusObgect.size(); ++i) {
-        if (!shown(bonusObgect[i])) continue;
-        if (bonusAnimator[i] && bonusAnimator[i]->state() == "bonusRacketRyadom") continue;
-        show(bonusObgect[i], false);
-    }
+    bonusPopups::hide(bonusObgect, bonusAnimator);
 }
 
 void GameOnlineManager::addCoinsBonus(int c) {
@@ -324,15 +282,7 @@ void GameOnlineManager::addTuning(int tipe) {
         engine().log().warning("room: no free power-up slot for kind " + std::to_string(tipe));
         return;
     }
-    setSlot(slot, tipe);
-    setFill(tunTimeline[static_cast<std::size_t>(slot)], 1);
-}
-
-void GameOnlineManager::setSlot(int slot, int tipe) {
-    const auto s = static_cast<std::size_t>(slot);
-    setFill(tunTimeline[s], getProcTuning(tipe));
-    if (tunImage[s] && tipe >= 0 && tipe < 9) tunImage[s]->sprite = tunSprite[static_cast<std::size_t>(tipe)];
-    show(tunElement[s], true);
+    showSlot(slot, tipe, 1);
 }
 
 void GameOnlineManager::removeTuning(int tipe) {
@@ -340,38 +290,21 @@ void GameOnlineManager::removeTuning(int tipe) {
         doubleMnoj = false;
         if (mnojitCoins == 5 || mnojitCoins == 3) setText(tBonus, mnojLabel());
     }
-    const Closed closed = removeSlot(tipe);
-    for (int i = 0; i < kTunSlots; ++i)
-        if (closed.moved[static_cast<std::size_t>(i)]) setSlot(i, tunTipe[static_cast<std::size_t>(i)]);
-    if (closed.hidden >= 0) show(tunElement[static_cast<std::size_t>(closed.hidden)], false);
+    closeSlot(tipe, ballController);
 }
 
 float GameOnlineManager::getProcTuning(int tipe) const {
-    if (!ballController || tipe < 0 || tipe > 8 || tipe == 4) return 0;
-    const float full = tipe == 2 ? ballController->bataryTime : ballController->tuningLifeTime;
-    return full > 0 ? ballController->tuningTime(tipe) / full : 0;
+    return procTuning(ballController, tipe);
 }
 
 // --- dangers
 
 void GameOnlineManager::damageSnaryad(int tipe) {
-    if (tipe == 3)
-        ++hitsR;
-    else if (tipe == 2)
-        ++hitsB;
-    else if (tipe == 1)
-        ++hitsW;
-    updateDamageBar();
-    show(timeLineDamage, true);
+    countHit(tipe, ballController);
 }
 
 void GameOnlineManager::zapuskRocket(int tipe) {
-    if (tipe == 1)
-        ++rocketsW;
-    else if (tipe == 2)
-        ++rocketsB;
-    else if (tipe == 3)
-        ++rocketsR;
+    countRocket(tipe);
 }
 
 void GameOnlineManager::StopDamageVzriv(bool uslObl) {
@@ -433,15 +366,8 @@ void GameOnlineManager::showPanelResults() {
     tipePanel = kPanelResults;
     show(panelGameOver, false);
     total = addCoins(coinsP, coinsB);
-    setText(resTime, runTimeText(timer));
-    setText(resCoins, std::to_string(coinsP));
-    setText(resRockets, std::to_string(rocketsLaunched()));
-    setText(resHits, std::to_string(hits()));
-    setText(resBonus, std::to_string(coinsB));
-    setText(resTotal, std::to_string(total));
-    show(textDouble, false);
-    show(doubleButton, rewardedReady() && total < kDoubleLimit);
-    show(panelResults, true);
+    showResults(runTimeText(timer), coinsP, rocketsLaunched(), hits(), coinsB, total,
+                rewardedReady() && total < kDoubleLimit);
     LevelEndAnalytics::logOnline(engine(), timer, coinsP, rocketsLaunched(), hits(), coinsB);
 }
 
@@ -452,17 +378,14 @@ void GameOnlineManager::doubleAdsMovies() {
 }
 
 void GameOnlineManager::doubleAds() {
-    show(textDouble, true);
-    show(doubleButton, false);
-    setText(resTotal, std::to_string(addCoins(total, total)));
+    showDoubled(addCoins(total, total));
     coins = addCoins(coins, total);
     storeCoins();
     refreshCoins();
 }
 
 void GameOnlineManager::doubleAdsFail() {
-    show(textDouble, false);
-    show(doubleButton, false);
+    withdrawDouble();
 }
 
 void GameOnlineManager::RestartGame() {

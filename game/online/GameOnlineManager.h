@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "game/core/ResultsPanel.h"
 #include "game/flight/CoinMultiplier.h"
 #include "game/flight/FlightTimeBonus.h"
-#include "game/flight/TuningSlots.h"
+#include "game/flight/HitsHud.h"
+#include "game/flight/TuningHud.h"
 
 namespace engine {
 class Animator;
@@ -40,7 +42,9 @@ class tunOnlineScript;
 class GameOnlineManager : public engine::SceneSingleton<GameOnlineManager>,
                           public flight::CoinMultiplier,
                           public flight::FlightTimeBonus,
-                          public flight::TuningSlots {
+                          public flight::TuningHud,
+                          public flight::HitsHud,
+                          public ResultsPanel {
 public:
     // `tipePanel`
     static constexpr int kPanelNone = 0;
@@ -75,15 +79,9 @@ public:
     engine::UIText* tBonus = nullptr;      // multiplier label
     engine::UIImage* timeBonus = nullptr;  // multiplier time bar
     engine::GameObject* timeLine = nullptr;
-    engine::UIImage* timeDamage = nullptr;
-    engine::GameObject* timeLineDamage = nullptr;
     std::array<engine::GameObject*, kBonusCount> bonusObgect{};
     std::array<engine::UIText*, kBonusCount> bonusText{};
     std::array<engine::Animator*, kBonusCount> bonusAnimator{};
-    std::array<engine::GameObject*, kTunSlots> tunElement{};
-    std::array<engine::UIImage*, kTunSlots> tunTimeline{};
-    std::array<engine::UIImage*, kTunSlots> tunImage{};
-    std::array<std::string, 9> tunSprite{};
     engine::GameObject* podskLeft = nullptr;   // "MOVE LEFT"
     engine::GameObject* podskRight = nullptr;  // "MOVE RIGHT"
     BataryScript* bataryScript = nullptr;
@@ -94,16 +92,6 @@ public:
     std::array<std::string, kGameOverCauses> textGO{"Energy is over", "Sputnik shot down",
                                                     "Sputnik is crash"};
     std::array<std::string, kGameOverCauses> spriteGO{};
-    // Results panel.
-    engine::GameObject* panelResults = nullptr;
-    engine::UIText* resTime = nullptr;
-    engine::UIText* resCoins = nullptr;
-    engine::UIText* resRockets = nullptr;
-    engine::UIText* resHits = nullptr;
-    engine::UIText* resBonus = nullptr;
-    engine::UIText* resTotal = nullptr;
-    engine::GameObject* doubleButton = nullptr;
-    engine::GameObject* textDouble = nullptr;
     // Sounds.
     engine::AudioSource* audio = nullptr;
     std::array<std::string, 3> audioClip{};
@@ -123,8 +111,6 @@ public:
     int coinsP = 0;  // from stations this run
     int coinsB = 0;  // from bonuses this run
     int total = 0;
-    int rocketsW = 0, rocketsB = 0, rocketsR = 0;
-    int hitsW = 0, hitsB = 0, hitsR = 0;
     float timer = 0;
     bool doubleMnoj = false;
     bool isStartGame = false;
@@ -179,8 +165,6 @@ public:
     void doubleAds();
     void doubleAdsFail();
 
-    int rocketsLaunched() const { return rocketsW + rocketsB + rocketsR; }
-    int hits() const { return hitsW + hitsB + hitsR; }
     bool rewardedReady() const;
     std::string mnojLabel() const { return CoinMultiplier::mnojLabel(mnojitCoins, doubleMnoj); }
 
@@ -193,8 +177,6 @@ private:
     void disableBonus();
     void refreshCoins();
     void storeCoins();
-    void updateDamageBar();
-    void setSlot(int slot, int tipe);
     void playClip(int clip, float volume = 1.0f);
     std::uint64_t ownId() const;
 

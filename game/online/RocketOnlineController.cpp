@@ -31,11 +31,7 @@ bool RocketOnlineController::targetAlive() const {
 }
 
 void RocketOnlineController::guidance(float dt) {
-    timer += dt;
-    if (stop) {
-        if (rb) rb->velocity *= kCoast;
-        return;
-    }
+    if (!beginStep(dt)) return;
     if (!targetAlive()) {
         // Its satellite left the room: it does not chase nothing.
         sputnikController = nullptr;
@@ -43,85 +39,12 @@ void RocketOnlineController::guidance(float dt) {
         vzrivUdar();
         return;
     }
-    engine::Transform& tr = transform();
     const engine::Vec3 target = trSputnik->position();
-    naprP = flight::pursuitTurn(engine::pursuitAngle(tr.position(), tr.up(), target));
-    if (naprP != 0) tr.rotateLocal(engine::Vec3(0, 0, 1), rotateSpeed * static_cast<float>(naprP) * dt);
-    float k = 1;
-    if (sputnikController && sputnikController->tolchok != 0) {
-        const float d = tr.inverseTransformPoint(target).z;
-        if (d < flight::kPushDepth) k = flight::pushFactor(d);
-    }
-    if (rb) rb->velocity = tr.up() * speed * k;
-}
-
-// --- flight and its ends
-
-void RocketOnlineController::showBody(bool on) {
-    if (snaryad) snaryad->setActive(on);
-    if (trail) {
-        trail->clear();
-        trail->gameObject().setActive(on);
-    }
-    if (collider) collider->enabled = on;
+    steer(&target, sputnikController && sputnikController->tolchok != 0, dt);
 }
 
 void RocketOnlineController::freeSlot() {
     if (scriptRackets) scriptRackets->freeSlot(tipe, index);
-}
-
-void RocketOnlineController::zapusk() {
-    // A slot freed at once (a vanish) can be launched again while the last hiding is still due.
-    cancelInvoke("disableSnaryad");
-    cancelInvoke("disable");
-    cancelInvoke("disableForSputnik");
-    timer = 0;
-    stop = false;
-    naprP = 0;
-    if (vzriv) vzriv->setActive(false);
-    showBody(true);
-    if (rb) {
-        rb->velocity = engine::Vec3(0);
-        rb->angularVelocity = engine::Vec3(0);
-    }
-}
-
-void RocketOnlineController::vzrivUdar() {
-    if (stop) return;
-    stop = true;
-    if (vzriv) {
-        vzriv->setActive(true);
-        if (auto* fx = vzriv->getComponent<engine::ParticleEffect>()) fx->play();
-        if (auto* bang = vzriv->getComponent<engine::AudioSource>()) bang->play();
-    }
-    invoke("disableSnaryad", kSnaryadDelay, [this] { disableSnaryad(); });
-}
-
-void RocketOnlineController::disableSnaryad() {
-    showBody(false);
-    invoke("disable", kDisableDelay, [this] { disable(); });
-}
-
-void RocketOnlineController::disable() {
-    if (vzriv) vzriv->setActive(false);
-    stop = false;
-    timer = 0;
-    freeSlot();
-    gameObject().setActive(false);
-}
-
-void RocketOnlineController::stopSputnik() {
-    if (stop) return;
-    freeSlot();
-    stop = true;
-    invoke("disableForSputnik", kSputnikDelay, [this] { disableForSputnik(); });
-}
-
-void RocketOnlineController::disableForSputnik() {
-    showBody(false);
-    timer = 0;
-    stop = false;
-    gameObject().setActive(false);
 }
 
 // --- contacts

@@ -8,6 +8,7 @@
 #include "engine/StateDump.h"
 #include "game/core/LocalTime.h"
 #include "game/core/StationTable.h"
+#include "game/flight/PickUpExpiry.h"
 #include "game/flight/tuningOnlineScript.h"
 #include "game/online/RoomEvents.h"
 
@@ -58,17 +59,7 @@ void tunOnlineScript::step(float dt) {
             }
         }
     }
-    for (int k = 0; k < kCount; ++k) {
-        const auto s = static_cast<std::size_t>(k);
-        if (sost[s] != 1 || timeStart[s] == 0 || !g[s]) continue;
-        if (!g[s]->activeSelf()) {
-            // A satellite on this client took it.
-            sost[s] = 0;
-        } else if (timer - timeStart[s] >= lifeTime) {
-            sost[s] = 0;
-            g[s]->setActive(false);
-        }
-    }
+    flight::expirePickUps(*this);
 }
 
 void tunOnlineScript::place(int slot, int indPos, int tipe) {

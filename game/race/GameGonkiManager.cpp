@@ -35,10 +35,6 @@ namespace game {
 
 namespace {
 
-void setText(engine::UIText* t, const std::string& s) {
-    if (t) t->text = s;
-}
-
 void play(engine::Animator* a, const char* state) {
     if (a) a->play(state);
 }

@@ -12,14 +12,6 @@
 
 namespace game {
 
-namespace {
-
-void setText(engine::UIText* t, const std::string& s) {
-    if (t) t->text = s;
-}
-
-}  // namespace
-
 int GameGonkiManager::citiesPassed() const {
     return raceScript ? raceScript->pos : 0;
 }

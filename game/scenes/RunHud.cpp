@@ -7,6 +7,7 @@
 #include "engine/Visual.h"
 #include "game/core/UiBuilder.h"
 #include "game/flight/BataryScript.h"
+#include "game/flight/TuningHud.h"
 
 namespace game::runhud {
 
@@ -65,6 +66,27 @@ BataryScript& batteryGauge(UiBuilder& b, engine::Engine& e, engine::GameObject& 
     bs.audioDanger = &sound(e, "audioDanger", &gauge, assets::kClipBatteryWarning, true, 0.6f);
     bs.audioStop = &sound(e, "audioStop", &gauge, assets::kClipBatteryEmpty, false, 0.9f);
     return bs;
+}
+
+void tuningSlots(UiBuilder& b, engine::GameObject& canvas, flight::TuningHud& hud) {
+    const engine::Vec2 topLeft(0, 0);
+    for (int i = 0; i < flight::TuningHud::kTunSlots; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        engine::GameObject& slot =
+            b.placed("tunElement" + std::to_string(i), canvas, topLeft, topLeft,
+                     engine::Vec2(24, 160 + 92.0f * static_cast<float>(i)), engine::Vec2(76, 76));
+        UiBuilder::image(slot, assets::kSpriteCircle, kHudBack);
+        engine::GameObject& ring = b.box("tunTimeline", slot, engine::Vec2(0), engine::Vec2(76, 76));
+        auto& ringImg = UiBuilder::image(ring, assets::kSpriteRing, engine::Vec4(0.4f, 0.9f, 1.0f, 1));
+        ringImg.fillMethod = engine::UIImage::Fill::Radial360;
+        engine::GameObject& icon = b.box("tunImage", slot, engine::Vec2(0), engine::Vec2(48, 48));
+        hud.tunElement[k] = &slot;
+        hud.tunTimeline[k] = &ringImg;
+        hud.tunImage[k] = &UiBuilder::image(icon, assets::tuningSprite(0), engine::Vec4(1, 1, 1, 1));
+        slot.setActive(false);
+    }
+    for (int t = 0; t < assets::kTuningKinds; ++t)
+        hud.tunSprite[static_cast<std::size_t>(t)] = assets::tuningSprite(t);
 }
 
 }  // namespace game::runhud

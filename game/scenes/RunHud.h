@@ -1,5 +1,6 @@
-// What the run scenes' HUDs share (the solo run and the race): the dark backing of HUD pieces, a sound
-// object, the satellite's edge pointers and markers, and the battery gauge in the top-right corner.
+// What the run scenes' HUDs share (the solo run, the race and the room): the dark backing of HUD pieces,
+// a sound object, the satellite's edge pointers and markers, the battery gauge in the top-right corner
+// and the power-up slots down the left edge.
 #pragma once
 
 #include <string>
@@ -18,6 +19,10 @@ namespace game {
 class BataryScript;
 class UiBuilder;
 
+namespace flight {
+class TuningHud;
+}  // namespace flight
+
 namespace runhud {
 
 inline constexpr engine::Vec4 kHudBack{0.04f, 0.06f, 0.12f, 0.62f};
@@ -34,6 +39,10 @@ engine::GameObject& pivotWithSprite(engine::Engine& e, const std::string& name, 
 
 // The battery gauge: its frame and five segments from the bottom up, with its warning and empty sounds.
 BataryScript& batteryGauge(UiBuilder& b, engine::Engine& e, engine::GameObject& canvas);
+
+// The power-up slots "tunElement0".."tunElement2" down the left edge, hidden, each a ring that empties
+// as its time runs out around the kind's icon; the HUD gets them and the kinds' icons.
+void tuningSlots(UiBuilder& b, engine::GameObject& canvas, flight::TuningHud& hud);
 
 }  // namespace runhud
 }  // namespace game

@@ -24,6 +24,7 @@
 #include "game/race/routeSetup.h"
 #include "game/scenes/MenuLook.h"
 #include "game/scenes/RunHud.h"
+#include "game/scenes/sputnikSetup.h"
 #include "game/solo/SoloPhysics.h"
 
 namespace game {
@@ -43,7 +44,6 @@ namespace as = assets;
 
 constexpr Vec4 kPlayerRow{0.2f, 0.42f, 0.85f, 0.45f};
 constexpr Vec4 kGhostTint{0.6f, 0.85f, 1.0f, 1.0f};
-constexpr const char* kMeshes[3] = {as::kMeshSputnik0, as::kMeshSputnik1, as::kMeshSputnik2};
 
 // Every button holds the race's focus while pressed, so a press never starts the race or steers.
 UiStyle gonkiStyle() {
@@ -61,65 +61,6 @@ GameGonkiManager* manager(engine::Engine& e) {
     return GameGonkiManager::instance(e);
 }
 
-GameObject* effect(engine::Engine& e, GameObject& parent, const std::string& name,
-                   engine::ParticleEffect::Kind kind, Vec4 colour, float size) {
-    GameObject& g = e.createObject(name, "", &parent);
-    auto& pe = g.addComponent<engine::ParticleEffect>();
-    pe.kind = kind;
-    pe.color = colour;
-    pe.size = size;
-    g.setActive(false);
-    return &g;
-}
-
-engine::TrailRenderer& trail(engine::Engine& e, GameObject& parent, Vec4 colour) {
-    GameObject& g = e.createObject("trail", "", &parent);
-    g.transform().setLocalPosition(Vec3(0, -0.35f, 0));
-    auto& t = g.addComponent<engine::TrailRenderer>();
-    t.time = 1.2f;
-    t.width = 0.25f;
-    t.color = colour;
-    return t;
-}
-
-// A model and, for Sputnik 2, its two wings. Wings carry no collider in a race: there are no rockets
-// to break them, and a second contact would tell a city marker it was touched again.
-GameObject& model(engine::Engine& e, GameObject& parent, int m, Vec4 tint) {
-    GameObject& a = e.createObject("apparat" + std::to_string(m), parent.tag(), &parent);
-    auto& mr = a.addComponent<engine::MeshRenderer>();
-    mr.mesh = kMeshes[m];
-    mr.color = tint;
-    if (m != 1) return a;
-    for (int w = 0; w < as::kSputnik1Wings; ++w) {
-        GameObject& wing = e.createObject("panel" + std::to_string(w), "", &a);
-        for (int p = 0; p < as::kSputnik1PiecesPerWing; ++p) {
-            GameObject& piece = e.createObject("paneli" + std::to_string(p), "", &wing);
-            piece.transform().setLocalPosition(as::sputnik1PanelOffset(w, p));
-            auto& pr = piece.addComponent<engine::MeshRenderer>();
-            pr.mesh = as::kMeshSputnik1Panel;
-            pr.color = tint;
-        }
-    }
-    return a;
-}
-
-// Drawn to fill the hull, as in the solo run; the player's own model also gets the edge light and
-// the outline that part it from the ground (the see-through ghosts keep their plain glass).
-void presentModel(GameObject& a, bool own) {
-    auto* mr = a.getComponent<engine::MeshRenderer>();
-    if (!mr) return;
-    mr->drawScale = 3.0f;
-    auto edge = [](engine::MeshRenderer& r) {
-        r.rim = Vec3(0.35f, 0.75f, 1.0f);
-        r.outline = Vec4(0.02f, 0.04f, 0.1f, 1.0f);
-    };
-    if (!own) return;
-    edge(*mr);
-    for (engine::Transform* wing : a.transform().children())
-        for (engine::Transform* piece : wing->children())
-            if (auto* pr = piece->gameObject().getComponent<engine::MeshRenderer>()) edge(*pr);
-}
-
 // --- the world
 
 BallControllerGonki& buildSputnik(engine::Engine& e) {
@@ -131,19 +72,19 @@ BallControllerGonki& buildSputnik(engine::Engine& e) {
     auto& ball = sp.addComponent<BallControllerGonki>();
     ball.rb = &body;
     for (int m = 0; m < 3; ++m) {
-        GameObject& a = model(e, sp, m, Vec4(1));
-        presentModel(a, true);
+        GameObject& a = buildSputnikModel(e, sp, m, Vec4(1));
+        presentSputnikModel(a, true);
         auto& col = a.addComponent<engine::Collider>();
         col.shape = engine::Collider::Shape::Sphere;
         col.radius = physics::kSputnikHullRadius;
         ball.apparat[static_cast<std::size_t>(m)] = &a;
         ball.apparatCollider[static_cast<std::size_t>(m)] = &col;
     }
-    ball.trail = &trail(e, sp, Vec4(0.7f, 0.85f, 1.0f, 0.7f));
-    ball.damagePS =
-        effect(e, sp, "damagePS", engine::ParticleEffect::Kind::Smoke, Vec4(0.5f, 0.5f, 0.5f, 0.8f), 0.8f);
+    ball.trail = &buildTrail(e, sp, Vec4(0.7f, 0.85f, 1.0f, 0.7f));
+    ball.damagePS = buildEffect(e, sp, "damagePS", engine::ParticleEffect::Kind::Smoke,
+                                Vec4(0.5f, 0.5f, 0.5f, 0.8f), 0.8f);
     ball.damageFire =
-        effect(e, sp, "damageFire", engine::ParticleEffect::Kind::Fire, Vec4(1, 0.55f, 0.15f, 1), 1.4f);
+        buildEffect(e, sp, "damageFire", engine::ParticleEffect::Kind::Fire, Vec4(1, 0.55f, 0.15f, 1), 1.4f);
 
     // The arrow to the next city: a pivot about the satellite's z with the pointer on its +y.
     GameObject& pivot = e.createObject("tunUkazat", "", &sp);
@@ -166,7 +107,7 @@ BallControllerGonki& buildSputnik(engine::Engine& e) {
 void buildRig(engine::Engine& e, GameObject& sp, GameGonkiManager& gm) {
     GameObject& cam = e.createObject("Main Camera", "MainCamera");
     auto& camera = cam.addComponent<engine::Camera>();
-    camera.fieldOfView = 30;  // as the solo run: the satellite and the cities near it read large
+    camera.fieldOfView = kRunFieldOfView;  // as the solo run: the satellite and the cities near it read large
     // A 4:3 window sees the sides of a 16:9 one, an upright phone those of a square view.
     camera.fitAspect = 16.0f / 9.0f;
     camera.fitAspectUpright = 1.0f;
@@ -186,14 +127,14 @@ BallControllerPrizrak& buildGhost(engine::Engine& e, int k, GameGonkiManager& gm
     GameObject& g = e.createObject("prizrak" + std::to_string(k));
     auto& p = g.addComponent<BallControllerPrizrak>();
     for (int m = 0; m < 3; ++m) {
-        p.apparat[static_cast<std::size_t>(m)] = &model(e, g, m, kGhostTint);
-        presentModel(*p.apparat[static_cast<std::size_t>(m)], false);
+        p.apparat[static_cast<std::size_t>(m)] = &buildSputnikModel(e, g, m, kGhostTint);
+        presentSputnikModel(*p.apparat[static_cast<std::size_t>(m)], false);
     }
-    p.trail = &trail(e, g, Vec4(0.6f, 0.85f, 1.0f, 0.45f));
-    p.damagePS =
-        effect(e, g, "damagePS", engine::ParticleEffect::Kind::Smoke, Vec4(0.5f, 0.5f, 0.5f, 0.8f), 0.8f);
+    p.trail = &buildTrail(e, g, Vec4(0.6f, 0.85f, 1.0f, 0.45f));
+    p.damagePS = buildEffect(e, g, "damagePS", engine::ParticleEffect::Kind::Smoke,
+                             Vec4(0.5f, 0.5f, 0.5f, 0.8f), 0.8f);
     p.damageFire =
-        effect(e, g, "damageFire", engine::ParticleEffect::Kind::Fire, Vec4(1, 0.55f, 0.15f, 1), 1.4f);
+        buildEffect(e, g, "damageFire", engine::ParticleEffect::Kind::Fire, Vec4(1, 0.55f, 0.15f, 1), 1.4f);
     GameObject& label = e.createObject("tName", "", &g);
     label.transform().setLocalPosition(Vec3(0, 0, -1.4f));  // over the ghost, away from the globe
     auto& name = label.addComponent<engine::FloatingText>();

@@ -35,6 +35,7 @@
 #include "game/scenes/soloRocketsSetup.h"
 #include "game/scenes/soloTuningSetup.h"
 #include "game/scenes/soloWorldSetup.h"
+#include "game/scenes/sputnikSetup.h"
 #include "game/solo/LanguageScript2.h"
 #include "game/solo/SoloPhysics.h"
 #include "game/solo/animForCoins.h"
@@ -49,7 +50,6 @@ using engine::Vec4;
 
 namespace as = assets;
 
-constexpr const char* kMeshes[3] = {as::kMeshSputnik0, as::kMeshSputnik1, as::kMeshSputnik2};
 // The camera rig in the satellite's frame, as in the other run scenes.
 const Vec3 kCameraOffset{0, -15, -29};
 const Vec3 kCameraLook{0, 0.5f, 0.866f};
@@ -63,40 +63,24 @@ engine::Transform* camera(engine::Engine& e) {
     return c ? &c->transform() : nullptr;
 }
 
-GameObject* effect(engine::Engine& e, GameObject& parent, const std::string& name,
-                   engine::ParticleEffect::Kind kind, Vec4 colour, float size) {
-    GameObject& g = e.createObject(name, "", &parent);
-    auto& pe = g.addComponent<engine::ParticleEffect>();
-    pe.kind = kind;
-    pe.color = colour;
-    pe.size = size;
-    g.setActive(false);
-    return &g;
-}
-
+// The room's model: Sputnik 2's wings break off on a rocket, on every copy (the satellite wires them
+// to itself).
 GameObject& model(engine::Engine& e, GameObject& parent, int m, Vec4 tint) {
-    GameObject& a = e.createObject("apparat" + std::to_string(m), parent.tag(), &parent);
-    auto& mr = a.addComponent<engine::MeshRenderer>();
-    mr.mesh = kMeshes[m];
-    mr.color = tint;
+    GameObject& a = buildSputnikModel(e, parent, m, tint);
     if (m != 1) return a;
-    for (int w = 0; w < as::kSputnik1Wings; ++w) {
-        GameObject& wing = e.createObject("panel" + std::to_string(w), "panel", &a);
-        // The wing breaks off on a rocket, on every copy (the satellite wires it to itself).
+    int w = 0;
+    for (engine::Transform* child : a.transform().children()) {
+        GameObject& wing = child->gameObject();
+        wing.setTag("panel");
         auto& col = wing.addComponent<engine::Collider>();
         col.shape = engine::Collider::Shape::Box;
-        col.center = Vec3(w == 0 ? -0.62f : 0.62f, 0, 0);
+        col.center = Vec3(w++ == 0 ? -0.62f : 0.62f, 0, 0);
         col.size = Vec3(0.82f, 0.3f, 0.1f);
         auto& rule = wing.addComponent<Sputnik2ScriptPaneli>();
         rule.tipe = Sputnik2ScriptPaneli::kTipeOnline;
-        for (int p = 0; p < as::kSputnik1PiecesPerWing; ++p) {
-            GameObject& piece = e.createObject("paneli" + std::to_string(p), "", &wing);
-            piece.transform().setLocalPosition(as::sputnik1PanelOffset(w, p));
-            rule.paneli[static_cast<std::size_t>(p)] = &piece;
-            auto& pr = piece.addComponent<engine::MeshRenderer>();
-            pr.mesh = as::kMeshSputnik1Panel;
-            pr.color = tint;
-        }
+        std::size_t p = 0;
+        for (engine::Transform* piece : child->children())
+            if (p < rule.paneli.size()) rule.paneli[p++] = &piece->gameObject();
     }
     return a;
 }
@@ -114,10 +98,10 @@ void addFlightBody(GameObject& g) {
 // owner copy needs (edge pointers and markers, its sounds).
 void dressPlayer(engine::Engine& e, GameObject& sp, BallControllerOnline& ball, bool mine) {
     using runhud::pivotWithSprite;
-    ball.magnitEffect =
-        effect(e, sp, "magnitEffect", engine::ParticleEffect::Kind::Ring, Vec4(1, 0.85f, 0.2f, 0.8f), 4.0f);
-    ball.tolchokEffect =
-        effect(e, sp, "tolchokEffect", engine::ParticleEffect::Kind::Ring, Vec4(0.4f, 0.8f, 1, 0.8f), 3.0f);
+    ball.magnitEffect = buildEffect(e, sp, "magnitEffect", engine::ParticleEffect::Kind::Ring,
+                                    Vec4(1, 0.85f, 0.2f, 0.8f), 4.0f);
+    ball.tolchokEffect = buildEffect(e, sp, "tolchokEffect", engine::ParticleEffect::Kind::Ring,
+                                     Vec4(0.4f, 0.8f, 1, 0.8f), 3.0f);
     for (int m = 0; m < 3; ++m) {
         GameObject& b = e.createObject("bronyaEffect" + std::to_string(m), "", &sp);
         b.transform().setLocalScale(Vec3(1.6f));
@@ -182,6 +166,7 @@ GameObject& buildPlayer(engine::Engine& e, const platform::NetObject& o) {
     const Vec4 tint = o.isMine ? Vec4(1) : kProxyTint;
     for (int m = 0; m < 3; ++m) {
         GameObject& a = model(e, sp, m, tint);
+        presentSputnikModel(a, true);
         auto& col = a.addComponent<engine::Collider>();
         col.shape = engine::Collider::Shape::Sphere;
         col.radius = physics::kSputnikHullRadius;
@@ -191,17 +176,11 @@ GameObject& buildPlayer(engine::Engine& e, const platform::NetObject& o) {
             if (auto* wing = child->gameObject().getComponent<Sputnik2ScriptPaneli>())
                 wing->ballControllerOnline = &ball;
     }
-    GameObject& tr = e.createObject("trail", "", &sp);
-    tr.transform().setLocalPosition(Vec3(0, -0.35f, 0));
-    auto& trail = tr.addComponent<engine::TrailRenderer>();
-    trail.time = 1.2f;
-    trail.width = 0.25f;
-    trail.color = Vec4(0.7f, 0.85f, 1.0f, 0.7f);
-    ball.trail = &trail;
-    ball.damagePS =
-        effect(e, sp, "damagePS", engine::ParticleEffect::Kind::Smoke, Vec4(0.5f, 0.5f, 0.5f, 0.8f), 0.8f);
+    ball.trail = &buildTrail(e, sp, Vec4(0.7f, 0.85f, 1.0f, 0.7f));
+    ball.damagePS = buildEffect(e, sp, "damagePS", engine::ParticleEffect::Kind::Smoke,
+                                Vec4(0.5f, 0.5f, 0.5f, 0.8f), 0.8f);
     ball.damageFire =
-        effect(e, sp, "damageFire", engine::ParticleEffect::Kind::Fire, Vec4(1, 0.55f, 0.15f, 1), 1.4f);
+        buildEffect(e, sp, "damageFire", engine::ParticleEffect::Kind::Fire, Vec4(1, 0.55f, 0.15f, 1), 1.4f);
     dressPlayer(e, sp, ball, o.isMine);
 
     // The name over the satellite, away from the globe, turned to the camera.
@@ -257,13 +236,7 @@ void buildWorld(engine::Engine& e, GameOnlineManager& gm) {
 
     GameObject& tuning = e.createObject("tuningManager");
     auto& pickUps = tuning.addComponent<tunOnlineScript>();
-    for (int k = 0; k < tunOnlineScript::kCount; ++k) {
-        GameObject& pu = buildPickUp(e, k);
-        const auto s = static_cast<std::size_t>(k);
-        pickUps.g[s] = &pu;
-        pickUps.t[s] = &pu.transform();
-        pickUps.gTuningScript[s] = pu.getComponent<tuningOnlineScript>();
-    }
+    buildPickUps(e, pickUps);
     // The satellites scan these two.
     gm.dopScriptVishki = &stations;
     gm.tunScript = &pickUps;
@@ -302,7 +275,10 @@ void buildRig(engine::Engine& e, GameOnlineManager& gm) {
     cam.transform().setLocalRotation(frame *
                                      glm::normalize(glm::quat_cast(glm::mat3(glm::cross(y, z), y, z))));
     auto& c = cam.addComponent<engine::Camera>();
-    c.fieldOfView = 34;
+    // The runs' lens: the satellites, the rockets closing in and the stations near read large.
+    c.fieldOfView = kRunFieldOfView;
+    c.fitAspect = 16.0f / 9.0f;
+    c.fitAspectUpright = 1.0f;
     c.clearColor = Vec4(0.01f, 0.01f, 0.03f, 1);
     gm.mainCamJoint = &cam.addComponent<engine::FixedJoint>();
     gm.camTransform = &cam.transform();
@@ -346,22 +322,7 @@ void buildHud(UiBuilder& b, GameObject& cv, GameOnlineManager& gm, LanguageScrip
     barImg.fillMethod = engine::UIImage::Fill::Horizontal;
     gm.timeBonus = &barImg;
 
-    for (int i = 0; i < GameOnlineManager::kTunSlots; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        GameObject& slot = b.placed("tunElement" + std::to_string(i), cv, topLeft, topLeft,
-                                    Vec2(24, 160 + 92.0f * static_cast<float>(i)), Vec2(76, 76));
-        UiBuilder::image(slot, as::kSpriteCircle, kHudBack);
-        GameObject& ring = b.box("tunTimeline", slot, Vec2(0), Vec2(76, 76));
-        auto& ringImg = UiBuilder::image(ring, as::kSpriteRing, Vec4(0.4f, 0.9f, 1.0f, 1));
-        ringImg.fillMethod = engine::UIImage::Fill::Radial360;
-        GameObject& icon = b.box("tunImage", slot, Vec2(0), Vec2(48, 48));
-        gm.tunElement[k] = &slot;
-        gm.tunTimeline[k] = &ringImg;
-        gm.tunImage[k] = &UiBuilder::image(icon, as::tuningSprite(0), kWhite);
-        slot.setActive(false);
-    }
-    for (int t = 0; t < as::kTuningKinds; ++t)
-        gm.tunSprite[static_cast<std::size_t>(t)] = as::tuningSprite(t);
+    runhud::tuningSlots(b, cv, gm);
 
     GameObject& dmg = b.placed("timeLineDamage", cv, top, Vec2(0.5f, 0), Vec2(0, 26), Vec2(360, 40));
     UiBuilder::image(dmg, as::kSpriteRounded, kHudBack, 20);

@@ -18,6 +18,7 @@
 #include "game/scenes/soloRocketsSetup.h"
 #include "game/scenes/soloTuningSetup.h"
 #include "game/scenes/soloWorldSetup.h"
+#include "game/scenes/sputnikSetup.h"
 #include "game/solo/BallController.h"
 #include "game/solo/GameManager.h"
 #include "game/solo/LanguageScript2.h"
@@ -47,16 +48,9 @@ const Vec3 kCameraLook{0, 0.5f, 0.866f};
 const Vec3 kCameraUp{0, 0.866f, -0.5f};
 const Vec3 kLightOffset{0, 0, -19};
 
-// How the satellite is drawn: larger than its model, about the size of the hull its collider has
-// (60 pixels at 720 lines through this lens), with an edge light and an outline.
-constexpr float kSputnikDrawScale = 3.0f;
 // The edge pointers, in world units at the satellite: the arrow in them about 30 pixels at 720
 // lines, drawn clear of the model (runhud::pivotWithSprite).
 constexpr float kPointerSize = 1.0f;
-const Vec3 kSatelliteRim{0.35f, 0.75f, 1.0f};
-const Vec4 kSatelliteOutline{0.02f, 0.04f, 0.1f, 1.0f};
-
-constexpr float kFieldOfView = 30.0f;
 
 // Palette.
 const Vec4 kCard{0.07f, 0.09f, 0.17f, 0.96f};
@@ -265,7 +259,7 @@ void buildRig(engine::Engine& e, GameObject& sp) {
     // A long lens from the rig's 33 units: about eight units of ground either side of the satellite,
     // so it, the rockets closing in and the nearby stations read large; the pointers cover the rest.
     // Narrower still would put more of the globe on the screen than a software renderer keeps up with.
-    camera.fieldOfView = kFieldOfView;
+    camera.fieldOfView = kRunFieldOfView;
     // A 4:3 window sees the sides of a 16:9 one; an upright phone those of a square view (so the
     // satellite keeps its size in pixels). Both see more ahead instead.
     camera.fitAspect = 16.0f / 9.0f;
@@ -322,22 +316,7 @@ void buildHud(UiBuilder& b, GameObject& canvas, GameManager& gm, LanguageScript2
     gm.timeBonus = &barImg;
 
     // Power-up slots down the left edge, each a ring that empties as its time runs out.
-    for (int i = 0; i < GameManager::kTunSlots; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        GameObject& slot = b.placed("tunElement" + std::to_string(i), canvas, topLeft, topLeft,
-                                    Vec2(24, 160 + 92.0f * static_cast<float>(i)), Vec2(76, 76));
-        UiBuilder::image(slot, assets::kSpriteCircle, kHudBack);
-        GameObject& ring = b.box("tunTimeline", slot, Vec2(0), Vec2(76, 76));
-        auto& ringImg = UiBuilder::image(ring, assets::kSpriteRing, Vec4(0.4f, 0.9f, 1.0f, 1));
-        ringImg.fillMethod = engine::UIImage::Fill::Radial360;
-        GameObject& icon = b.box("tunImage", slot, Vec2(0), Vec2(48, 48));
-        gm.tunElement[k] = &slot;
-        gm.tunTimeline[k] = &ringImg;
-        gm.tunImage[k] = &UiBuilder::image(icon, assets::tuningSprite(0), kWhite);
-        slot.setActive(false);
-    }
-    for (int t = 0; t < assets::kTuningKinds; ++t)
-        gm.tunSprite[static_cast<std::size_t>(t)] = assets::tuningSprite(t);
+    runhud::tuningSlots(b, canvas, gm);
 
     // Damage bar at the top centre.
     GameObject& dmg = b.placed("timeLineDamage", canvas, top, Vec2(0.5f, 0), Vec2(0, 26), Vec2(360, 40));

@@ -110,13 +110,7 @@ void armWings(BallController& ball) {
 tunScript& setupTuning(engine::Engine& e, BallController& ball) {
     GameObject& manager = e.createObject("tuningManager");
     auto& pool = manager.addComponent<tunScript>();
-    for (int k = 0; k < tunScript::kCount; ++k) {
-        GameObject& pu = buildPickUp(e, k);
-        const auto s = static_cast<std::size_t>(k);
-        pool.g[s] = &pu;
-        pool.t[s] = &pu.transform();
-        pool.gTuningScript[s] = pu.getComponent<tuningOnlineScript>();
-    }
+    buildPickUps(e, pool);
     ball.scriptTuning = &pool;
 
     buildUdavka(e, ball);

@@ -3,9 +3,13 @@
 // pick-up collect effects.
 #pragma once
 
+#include <cstddef>
+
+#include "engine/GameObject.h"
+#include "game/flight/tuningOnlineScript.h"
+
 namespace engine {
 class Engine;
-class GameObject;
 }  // namespace engine
 
 namespace game {
@@ -25,5 +29,17 @@ tunScript& setupTuning(engine::Engine& e, BallController& ball);
 engine::GameObject& buildPickUp(engine::Engine& e, int k);
 // The noose "udavka" with its loops, bound to no satellite yet; the online room builds one per copy.
 udavkaScript& buildNoose(engine::Engine& e);
+
+// Fills a pick-up pool (the solo run's or the room's) with pick-ups "tuning0".. built as above.
+template <class Pool>
+void buildPickUps(engine::Engine& e, Pool& pool) {
+    for (int k = 0; k < Pool::kCount; ++k) {
+        engine::GameObject& pu = buildPickUp(e, k);
+        const auto s = static_cast<std::size_t>(k);
+        pool.g[s] = &pu;
+        pool.t[s] = &pu.transform();
+        pool.gTuningScript[s] = pu.getComponent<tuningOnlineScript>();
+    }
+}
 
 }  // namespace game

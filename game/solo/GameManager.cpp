@@ -8,6 +8,7 @@
 #include "engine/StateDump.h"
 #include "engine/Ui.h"
 #include "engine/Visual.h"
+#include "game/core/BonusPopups.h"
 #include "game/core/Coins.h"
 #include "game/core/DayStamp.h"
 #include "game/core/LevelEndAnalytics.h"
@@ -24,18 +25,6 @@
 namespace game {
 
 namespace {
-
-void setText(engine::UIText* t, const std::string& s) {
-    if (t) t->text = s;
-}
-
-void setFill(engine::UIImage* img, float f) {
-    if (img) img->fillAmount = f;
-}
-
-const engine::Vec4 kBarWhite{1, 1, 1, 1};
-const engine::Vec4 kBarYellow{1, 1, 0, 1};
-const engine::Vec4 kBarRed{1, 0, 0, 1};
 
 // The game-over panel's OK button, beside the continue button or alone in the middle
 // (UI offsets grow downward).
@@ -192,9 +181,7 @@ void GameManager::runStep(float dt) {
         bataryScript->setProcent(ballController->timerBatary / ballController->bataryTime);
 
     // 5. Power-up slots.
-    for (int i = 0; i < countTuning && i < kTunSlots; ++i)
-        setFill(tunTimeline[static_cast<std::size_t>(i)],
-                getProcTuning(tunTipe[static_cast<std::size_t>(i)]));
+    fillSlots(ballController);
 
     // 6. Multiplier expiry.
     switch (expireMnoj()) {
@@ -219,20 +206,7 @@ void GameManager::runStep(float dt) {
     }
 
     // 8. Damage bar.
-    if (ballController && ballController->stop) {
-        if (shown(timeLineDamage)) show(timeLineDamage, false);
-    } else if (ballController && ballController->damage > 0) {
-        updateDamageBar();
-    } else if (shown(timeLineDamage)) {
-        show(timeLineDamage, false);
-    }
-}
-
-void GameManager::updateDamageBar() {
-    if (!timeDamage || !ballController) return;
-    const float d = ballController->damage;
-    timeDamage->fillAmount = d / 100;
-    timeDamage->color = d < 30 ? kBarWhite : (d < 80 ? kBarYellow : kBarRed);
+    damageBarStep(ballController);
 }
 
 void GameManager::launchMusor(int group) {
@@ -272,20 +246,12 @@ void GameManager::addBonus(int tipe, int c) {
     const auto slot = static_cast<std::size_t>(tipe);
     const int pay = doubleMnoj ? 2 * c : c;
     addCoinsBonus(pay);
-    setText(bonusText[slot], "+ " + std::to_string(pay));
-    if (bonusObgect[slot] && !shown(bonusObgect[slot])) {
-        show(bonusObgect[slot], true);
-        showAnim(bonusAnimator[slot], "bonusShow");
+    if (bonusPopups::show(bonusObgect[slot], bonusText[slot], bonusAnimator[slot], pay))
         invoke("disableBonus", 0.4f, [this] { disableBonus(); });
-    }
 }
 
 void GameManager::disableBonus() {
-    for (std::size_t i = 0; i < bonusObgect.size(); ++i) {
-        if (!shown(bonusObgect[i])) continue;
-        if (bonusAnimator[i] && bonusAnimator[i]->state() == "bonusRacketRyadom") continue;
-        show(bonusObgect[i], false);
-    }
+    bonusPopups::hide(bonusObgect, bonusAnimator);
 }
 
 void GameManager::addCoinsBonus(int c) {
@@ -322,17 +288,7 @@ void GameManager::addTuning(int tipe) {
         engine().log().warning("GameManager: no free power-up slot for kind " + std::to_string(tipe));
         return;
     }
-    const auto s = static_cast<std::size_t>(slot);
-    setFill(tunTimeline[s], 1);
-    if (tunImage[s] && tipe >= 0 && tipe < 9) tunImage[s]->sprite = tunSprite[static_cast<std::size_t>(tipe)];
-    show(tunElement[s], true);
-}
-
-void GameManager::setSlot(int slot, int tipe) {
-    const auto s = static_cast<std::size_t>(slot);
-    setFill(tunTimeline[s], getProcTuning(tipe));
-    if (tunImage[s] && tipe >= 0 && tipe < 9) tunImage[s]->sprite = tunSprite[static_cast<std::size_t>(tipe)];
-    show(tunElement[s], true);
+    showSlot(slot, tipe, 1);
 }
 
 void GameManager::removeTuning(int tipe) {
@@ -340,39 +296,22 @@ void GameManager::removeTuning(int tipe) {
         doubleMnoj = false;
         if (mnojitCoins == 5 || mnojitCoins == 3) setText(tBonus, mnojLabel());
     }
-    const Closed closed = removeSlot(tipe);
-    for (int i = 0; i < kTunSlots; ++i)
-        if (closed.moved[static_cast<std::size_t>(i)]) setSlot(i, tunTipe[static_cast<std::size_t>(i)]);
-    if (closed.hidden >= 0) show(tunElement[static_cast<std::size_t>(closed.hidden)], false);
+    closeSlot(tipe, ballController);
 }
 
 float GameManager::getProcTuning(int tipe) const {
-    if (!ballController || tipe < 0 || tipe > 8 || tipe == 4) return 0;
-    const float full = tipe == 2 ? ballController->bataryTime : ballController->tuningLifeTime;
-    return full > 0 ? ballController->tuningTime(tipe) / full : 0;
+    return procTuning(ballController, tipe);
 }
 
 // --- dangers
 
 void GameManager::damageSnaryad(int tipe) {
-    if (tipe == 3)
-        ++hitsR;
-    else if (tipe == 2)
-        ++hitsB;
-    else if (tipe == 1)
-        ++hitsW;
-    updateDamageBar();
-    show(timeLineDamage, true);
+    countHit(tipe, ballController);
     showAnim(timeLineDamageAnim, "AnimTimeLine");
 }
 
 void GameManager::zapuskRocket(int tipe) {
-    if (tipe == 1)
-        ++rocketsW;
-    else if (tipe == 2)
-        ++rocketsB;
-    else if (tipe == 3)
-        ++rocketsR;
+    countRocket(tipe);
 }
 
 void GameManager::StopDamageVzriv(bool uslObl) {
@@ -490,15 +429,8 @@ void GameManager::showPanelResults() {
     tipePanel = kPanelResults;
     show(panelGameOver, false);
     total = addCoins(coinsP, coinsB);
-    setText(resTime, getTime(timer));
-    setText(resCoins, std::to_string(coinsP));
-    setText(resRockets, std::to_string(rocketsLaunched()));
-    setText(resHits, std::to_string(hits()));
-    setText(resBonus, std::to_string(coinsB));
-    setText(resTotal, std::to_string(total));
-    show(textDouble, false);
-    show(doubleButton, rewardedReady() && total < kDoubleLimit && popitka);
-    show(panelResults, true);
+    showResults(getTime(timer), coinsP, rocketsLaunched(), hits(), coinsB, total,
+                rewardedReady() && total < kDoubleLimit && popitka);
     // Every coin was stored as it came; this only confirms the balance.
     storeCoins();
     refreshCoins();
@@ -540,17 +472,14 @@ void GameManager::doubleAdsMovies() {
 
 void GameManager::doubleAds() {
     playClip(kClipReward);
-    show(textDouble, true);
-    show(doubleButton, false);
-    setText(resTotal, std::to_string(addCoins(total, total)));
+    showDoubled(addCoins(total, total));
     coins = addCoins(coins, total);
     storeCoins();
     refreshCoins();
 }
 
 void GameManager::doubleAdsFail() {
-    show(textDouble, false);
-    show(doubleButton, false);
+    withdrawDouble();
 }
 
 // --- interstitials

@@ -8,9 +8,11 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "game/core/ResultsPanel.h"
 #include "game/flight/CoinMultiplier.h"
 #include "game/flight/FlightTimeBonus.h"
-#include "game/flight/TuningSlots.h"
+#include "game/flight/HitsHud.h"
+#include "game/flight/TuningHud.h"
 
 namespace engine {
 class Animator;
@@ -32,7 +34,9 @@ class dopScriptMusor;
 class GameManager : public engine::SceneSingleton<GameManager>,
                     public flight::CoinMultiplier,
                     public flight::FlightTimeBonus,
-                    public flight::TuningSlots {
+                    public flight::TuningHud,
+                    public flight::HitsHud,
+                    public ResultsPanel {
 public:
     static constexpr int kMusorGroups = 6;
     static constexpr int kGameOverCauses = 3;
@@ -64,8 +68,6 @@ public:
     int coinsP = 0;  // from stations this run
     int coinsB = 0;  // from bonuses this run
     int total = 0;
-    int rocketsW = 0, rocketsB = 0, rocketsR = 0;
-    int hitsW = 0, hitsB = 0, hitsR = 0;
     float timer = 0.0f;
     bool doubleMnoj = false;
     std::array<bool, kMusorGroups> isMusor{};
@@ -90,16 +92,10 @@ public:
     engine::GameObject* timeLine = nullptr;
     engine::Animator* timeLineAnim = nullptr;  // "AnimTimeLine"
     engine::Animator* coinsAnim = nullptr;     // "AnimCoins1/3/5"
-    engine::UIImage* timeDamage = nullptr;     // damage bar
-    engine::GameObject* timeLineDamage = nullptr;
     engine::Animator* timeLineDamageAnim = nullptr;
     std::array<engine::GameObject*, 3> bonusObgect{};
     std::array<engine::UIText*, 3> bonusText{};
     std::array<engine::Animator*, 3> bonusAnimator{};
-    std::array<engine::GameObject*, kTunSlots> tunElement{};
-    std::array<engine::UIImage*, kTunSlots> tunTimeline{};
-    std::array<engine::UIImage*, kTunSlots> tunImage{};
-    std::array<std::string, 9> tunSprite{};
     engine::GameObject* podskTap = nullptr;    // "TAP TO START"
     engine::GameObject* podskLeft = nullptr;   // "MOVE LEFT"
     engine::GameObject* podskRight = nullptr;  // "MOVE RIGHT"
@@ -113,16 +109,6 @@ public:
     engine::UIImage* imageGameOver = nullptr;
     engine::GameObject* continueButton = nullptr;
     engine::GameObject* okButton = nullptr;
-    // Results panel.
-    engine::GameObject* panelResults = nullptr;
-    engine::UIText* resTime = nullptr;
-    engine::UIText* resCoins = nullptr;
-    engine::UIText* resRockets = nullptr;
-    engine::UIText* resHits = nullptr;
-    engine::UIText* resBonus = nullptr;
-    engine::UIText* resTotal = nullptr;
-    engine::GameObject* doubleButton = nullptr;
-    engine::GameObject* textDouble = nullptr;  // "x2" label beside the doubled total
     // Pause panel.
     engine::GameObject* panelPause = nullptr;
     engine::UIText* pauseTime = nullptr;
@@ -194,8 +180,6 @@ public:
     static std::string getTime(float s);
     // The multiplier label for the multiplier the next station pays.
     std::string mnojLabel() const;
-    int rocketsLaunched() const { return rocketsW + rocketsB + rocketsR; }
-    int hits() const { return hitsW + hitsB + hitsR; }
     bool rewardedReady() const;
 
 private:
@@ -207,9 +191,7 @@ private:
     void storeCoins();
     void showMnojBar();
     void showGameOver(int cause);
-    void updateDamageBar();
     void launchMusor(int group);
-    void setSlot(int slot, int tipe);
     void playClip(int clip, float volume = 1.0f);
     void soundsOn();
     void showAnim(engine::Animator* a, const char* state);

@@ -41,96 +41,17 @@ float RocketController::pushFactor(float z) {
 }
 
 void RocketController::guidance(float dt) {
-    timer += dt;
-    if (stop) {
-        if (body) body->velocity *= kCoast;
+    if (!beginStep(dt)) return;
+    if (!trSputnik) {
+        steer(nullptr, false, dt);
         return;
     }
-    engine::Transform& tr = transform();
-    naprP = 0;
-    float k = 1;
-    if (trSputnik) {
-        const engine::Vec3 target = trSputnik->position();
-        naprP = turnCommand(engine::pursuitAngle(tr.position(), tr.up(), target));
-        if (naprP != 0) tr.rotateLocal(engine::Vec3(0, 0, 1), rotateSpeed * static_cast<float>(naprP) * dt);
-        if (sputnikController && sputnikController->tolchok != 0) {
-            const float z = tr.inverseTransformPoint(target).z;
-            if (z < kPushDepth) k = pushFactor(z);
-        }
-    }
-    if (body) body->velocity = tr.up() * speed * k;
-}
-
-// --- flight and its ends
-
-void RocketController::showBody(bool on) {
-    if (snaryad) snaryad->setActive(on);
-    if (trail) {
-        trail->clear();
-        trail->gameObject().setActive(on);
-    }
-    // The projectile is what touches things: a rocket that has lost its body no longer does.
-    if (collider) collider->enabled = on;
+    const engine::Vec3 target = trSputnik->position();
+    steer(&target, sputnikController && sputnikController->tolchok != 0, dt);
 }
 
 void RocketController::freeSlot() {
     if (scriptRackets) scriptRackets->freeSlot(tipe, index);
-}
-
-void RocketController::zapusk() {
-    // A slot freed early (a strike, or every rocket stopped at once) can be launched again while the
-    // last flight's hiding is still due; that must not end the new flight.
-    cancelInvoke("disableSnaryad");
-    cancelInvoke("disable");
-    cancelInvoke("disableForSputnik");
-    timer = 0;
-    stop = false;
-    naprP = 0;
-    if (vzriv) vzriv->setActive(false);
-    showBody(true);
-    if (body) {
-        body->velocity = engine::Vec3(0);
-        body->angularVelocity = engine::Vec3(0);
-    }
-}
-
-void RocketController::vzrivUdar() {
-    // One ending per flight: a rocket already exploding or vanishing keeps its own timers.
-    if (stop) return;
-    stop = true;
-    if (vzriv) {
-        vzriv->setActive(true);
-        if (auto* fx = vzriv->getComponent<engine::ParticleEffect>()) fx->play();
-        if (auto* bang = vzriv->getComponent<engine::AudioSource>()) bang->play();
-    }
-    invoke("disableSnaryad", kSnaryadDelay, [this] { disableSnaryad(); });
-}
-
-void RocketController::disableSnaryad() {
-    showBody(false);
-    invoke("disable", kDisableDelay, [this] { disable(); });
-}
-
-void RocketController::disable() {
-    if (vzriv) vzriv->setActive(false);
-    stop = false;
-    timer = 0;
-    freeSlot();
-    gameObject().setActive(false);
-}
-
-void RocketController::stopSputnik() {
-    if (stop) return;
-    freeSlot();
-    stop = true;
-    invoke("disableForSputnik", kSputnikDelay, [this] { disableForSputnik(); });
-}
-
-void RocketController::disableForSputnik() {
-    showBody(false);
-    timer = 0;
-    stop = false;
-    gameObject().setActive(false);
 }
 
 // --- contacts

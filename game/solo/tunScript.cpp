@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/StateDump.h"
 #include "game/core/StationTable.h"
+#include "game/flight/PickUpExpiry.h"
 #include "game/flight/tuningOnlineScript.h"
 #include "game/solo/GameManager.h"
 #include "game/solo/dopScript.h"
@@ -54,17 +55,7 @@ void tunScript::step(float dt) {
             if (sost[static_cast<std::size_t>(k)] != 1 && g[static_cast<std::size_t>(k)]) spawn(k);
     }
 
-    for (int k = 0; k < kCount; ++k) {
-        const auto s = static_cast<std::size_t>(k);
-        if (sost[s] != 1 || timeStart[s] == 0 || !g[s]) continue;
-        if (!g[s]->activeSelf()) {
-            // The satellite took it and hid it.
-            sost[s] = 0;
-        } else if (timer - timeStart[s] >= lifeTime) {
-            sost[s] = 0;
-            g[s]->setActive(false);
-        }
-    }
+    flight::expirePickUps(*this);
 }
 
 void tunScript::setPosVishka(int indVishka, int indPos, int kind) {
