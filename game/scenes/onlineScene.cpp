@@ -183,9 +183,10 @@ GameObject& buildPlayer(engine::Engine& e, const platform::NetObject& o) {
         buildEffect(e, sp, "damageFire", engine::ParticleEffect::Kind::Fire, Vec4(1, 0.55f, 0.15f, 1), 1.4f);
     dressPlayer(e, sp, ball, o.isMine);
 
-    // The name over the satellite, away from the globe, turned to the camera.
+    // The name over the satellite, away from the globe and clear of the model as it is drawn, turned
+    // to the camera.
     GameObject& label = e.createObject("nameObgect", "", &sp);
-    label.transform().setLocalPosition(Vec3(0, 0, -1.4f));
+    label.transform().setLocalPosition(Vec3(0, 1.0f, -1.4f));
     auto& name = label.addComponent<engine::FloatingText>();
     name.color = o.isMine ? kGold : kText;
     name.size = 0.45f;
