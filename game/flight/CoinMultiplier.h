@@ -11,6 +11,7 @@ struct CoinMultiplier {
     int mnojitCoins = 1;            // 1, 3 or 5
     int countMnojCoins = 0;         // stations taken at the current multiplier
     float timerMnojitCoins = 0.0f;  // seconds left to take the next one
+    bool doubleMnoj = false;        // the double-coins power-up runs (the race has none)
 
     // A station taken: returns the multiplier it pays at, then steps the multiplier up and restarts its
     // timer.
@@ -27,6 +28,13 @@ struct CoinMultiplier {
     // The label of the multiplier the next station pays, doubled under the double multiplier
     // ("×6" for 3 × 2, "×X" for 5 × 2).
     static std::string mnojLabel(int mnojitCoins, bool doubleMnoj);
+    std::string mnojLabel() const { return mnojLabel(mnojitCoins, doubleMnoj); }
+    // The double-coins power-up starts or ends; true when the label on show changes with it (at ×3 and
+    // ×5: at ×1 the label is hidden).
+    bool setDoubleMnoj(bool on) {
+        doubleMnoj = on;
+        return mnojitCoins == 5 || mnojitCoins == 3;
+    }
 };
 
 }  // namespace game::flight

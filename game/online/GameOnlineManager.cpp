@@ -273,10 +273,7 @@ void GameOnlineManager::storeCoins() {
 // --- power-up HUD
 
 void GameOnlineManager::addTuning(int tipe) {
-    if (tipe == 7) {
-        doubleMnoj = true;
-        if (mnojitCoins == 5 || mnojitCoins == 3) setText(tBonus, mnojLabel());
-    }
+    if (tipe == 7 && setDoubleMnoj(true)) setText(tBonus, mnojLabel());
     const int slot = addSlot(tipe);
     if (slot < 0) {
         engine().log().warning("room: no free power-up slot for kind " + std::to_string(tipe));
@@ -286,10 +283,7 @@ void GameOnlineManager::addTuning(int tipe) {
 }
 
 void GameOnlineManager::removeTuning(int tipe) {
-    if (tipe == 7) {
-        doubleMnoj = false;
-        if (mnojitCoins == 5 || mnojitCoins == 3) setText(tBonus, mnojLabel());
-    }
+    if (tipe == 7 && setDoubleMnoj(false)) setText(tBonus, mnojLabel());
     closeSlot(tipe, ballController);
 }
 

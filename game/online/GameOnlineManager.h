@@ -112,7 +112,6 @@ public:
     int coinsB = 0;  // from bonuses this run
     int total = 0;
     float timer = 0;
-    bool doubleMnoj = false;
     bool isStartGame = false;
     bool isEndGame = false;
     bool cursorFocus = false;
@@ -166,7 +165,6 @@ public:
     void doubleAdsFail();
 
     bool rewardedReady() const;
-    std::string mnojLabel() const { return CoinMultiplier::mnojLabel(mnojitCoins, doubleMnoj); }
 
 private:
     void spawn();

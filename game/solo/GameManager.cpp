@@ -219,10 +219,6 @@ void GameManager::launchMusor(int group) {
 
 // --- coins
 
-std::string GameManager::mnojLabel() const {
-    return CoinMultiplier::mnojLabel(mnojitCoins, doubleMnoj);
-}
-
 void GameManager::addCoinsVishka() {
     const int paid = takeVishka();
     const int pay = paid * (doubleMnoj ? 2 : 1);
@@ -279,10 +275,7 @@ void GameManager::storeCoins() {
 // --- power-up HUD
 
 void GameManager::addTuning(int tipe) {
-    if (tipe == 7) {
-        doubleMnoj = true;
-        if (mnojitCoins == 5 || mnojitCoins == 3) setText(tBonus, mnojLabel());
-    }
+    if (tipe == 7 && setDoubleMnoj(true)) setText(tBonus, mnojLabel());
     const int slot = addSlot(tipe);
     if (slot < 0) {
         engine().log().warning("GameManager: no free power-up slot for kind " + std::to_string(tipe));
@@ -292,10 +285,7 @@ void GameManager::addTuning(int tipe) {
 }
 
 void GameManager::removeTuning(int tipe) {
-    if (tipe == 7) {
-        doubleMnoj = false;
-        if (mnojitCoins == 5 || mnojitCoins == 3) setText(tBonus, mnojLabel());
-    }
+    if (tipe == 7 && setDoubleMnoj(false)) setText(tBonus, mnojLabel());
     closeSlot(tipe, ballController);
 }
 

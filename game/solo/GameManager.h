@@ -69,7 +69,6 @@ public:
     int coinsB = 0;  // from bonuses this run
     int total = 0;
     float timer = 0.0f;
-    bool doubleMnoj = false;
     std::array<bool, kMusorGroups> isMusor{};
 
     // --- run flags
@@ -178,8 +177,6 @@ public:
 
     // "01:15", "1:02:05".
     static std::string getTime(float s);
-    // The multiplier label for the multiplier the next station pays.
-    std::string mnojLabel() const;
     bool rewardedReady() const;
 
 private:
