@@ -176,6 +176,7 @@ void Engine::performLoad(const std::string& name) {
         if (!o->surviveLoads_) collectDestroy(o.get(), doomed);
     }
     for (GameObject* g : doomed) destroyNow(g);
+    destroyOrphans();
     pendingDestroy_.clear();
     purgeDead();
     physics_.forgetAll();
@@ -188,6 +189,20 @@ void Engine::collectDestroy(GameObject* obj, std::vector<GameObject*>& out) {
     if (obj->destroyed_) return;
     out.push_back(obj);
     for (Transform* c : obj->transform().children()) collectDestroy(&c->gameObject(), out);
+}
+
+void Engine::destroyOrphans() {
+    // An onDestroy may have put a living object under one that went after it: children go too.
+    while (anyDead_) {
+        std::vector<GameObject*> doomed;
+        for (std::size_t i = 0; i < objects_.size(); ++i) {
+            GameObject* o = objects_[i].get();
+            const Transform* p = o->transform().parent();
+            if (!o->destroyed_ && p && p->gameObject().destroyed_) collectDestroy(o, doomed);
+        }
+        if (doomed.empty()) return;
+        for (GameObject* g : doomed) destroyNow(g);
+    }
 }
 
 void Engine::destroyNow(GameObject* obj) {
@@ -393,6 +408,7 @@ void Engine::endOfFrame() {
         std::vector<GameObject*> doomed;
         for (GameObject* g : batch) collectDestroy(g, doomed);
         for (GameObject* g : doomed) destroyNow(g);
+        destroyOrphans();
     }
     purgeDead();
 
@@ -425,7 +441,8 @@ void Engine::purgeDead() {
     physics_.purge();
     pendingAwake_.erase(std::remove_if(pendingAwake_.begin(), pendingAwake_.end(), dead),
                         pendingAwake_.end());
-    // Detach the dead from living parents before freeing them.
+    // Detach the dead from living parents before freeing them. No living object is left under a dead
+    // one: setParent refuses a destroyed parent, and destroyOrphans took the children added before.
     for (auto& o : objects_)
         if (o->destroyed_ && o->transform().parent() && !o->transform().parent()->gameObject().destroyed_)
             o->transform().setParent(nullptr, false);

@@ -59,7 +59,7 @@ public:
     // --- objects
     GameObject& createObject(const std::string& name, const std::string& tag = "",
                              GameObject* parent = nullptr);
-    // Takes effect at the end of the frame; children go too.
+    // Takes effect at the end of the frame; children go too, also those it has gained by then.
     void destroy(GameObject& obj);
     // Destroys a single component at the end of the frame.
     void destroy(Component& c);
@@ -171,6 +171,8 @@ private:
     void endOfFrame();
     void destroyNow(GameObject* obj);
     void collectDestroy(GameObject* obj, std::vector<GameObject*>& out);
+    // Destroys living objects whose parent has just been destroyed, with their children.
+    void destroyOrphans();
     void performLoad(const std::string& name);
     void purgeDead();
     void singletonClaim(TypeKey t, Component* c, bool& ok);

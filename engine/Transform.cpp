@@ -64,6 +64,12 @@ void Transform::rotateAround(Vec3 point, Vec3 worldAxis, float angleDeg) {
 
 void Transform::setParent(Transform* p, bool worldPositionStays) {
     if (p == parent_ || p == this) return;
+    // A destroyed object is freed at the end of the frame: a child hung on it would keep a dangling parent.
+    if (p && p->owner_->isDestroyed()) {
+        owner_->engine().log().error("\"" + owner_->name + "\" not put under \"" + p->owner_->name +
+                                     "\": a destroyed parent");
+        return;
+    }
     Vec3 wp = position();
     Quat wr = rotation();
     if (parent_) {

@@ -81,7 +81,8 @@ public:
     Vec3 inverseTransformDirection(Vec3 worldDir) const { return glm::inverse(rotation()) * worldDir; }
 
     Transform* parent() const { return parent_; }
-    // Keeps the world pose when worldPositionStays is true.
+    // Keeps the world pose when worldPositionStays is true. A destroyed parent is refused (and logged):
+    // it is freed at the end of the frame.
     void setParent(Transform* p, bool worldPositionStays = true);
     const std::vector<Transform*>& children() const { return children_; }
     Transform* find(const std::string& childName) const;
