@@ -82,6 +82,7 @@ void BallControllerOnline::start() {
     if (Name && netView) Name->text = netView->ownerNickname;
     if (!udavkaEffect && udavkaTemplate) {
         udavkaEffect = udavkaTemplate(e);
+        builtNoose_ = udavkaEffect != nullptr;
         if (udavkaEffect) {
             udavkaEffect->transform().setPosition(engine::Vec3(0));
             udavkaEffect->transform().setRotation(engine::Quat(1, 0, 0, 0));
@@ -646,6 +647,14 @@ void BallControllerOnline::onDestroy() {
     removeFromManager();
     if (listening_ && listening_ == service()) listening_->removeListener(this);
     listening_ = nullptr;
+    // The noose follows this satellite's transform, which is freed at the end of the frame: it stops,
+    // and the one built for this copy goes with its loops, as the copy's other effects do.
+    if (udavkaEffect) {
+        udavkaEffect->stop();
+        udavkaEffect->sputnik = nullptr;
+        if (builtNoose_) engine().destroy(udavkaEffect->gameObject());
+        udavkaEffect = nullptr;
+    }
     if (GameOnlineManager* gm = manager(); gm && gm->ball == &gameObject()) {
         gm->ball = nullptr;
         gm->ballController = nullptr;

@@ -212,6 +212,7 @@ private:
     void destroyed();
 
     platform::RoomService* listening_ = nullptr;
+    bool builtNoose_ = false;  // udavkaEffect came from the template: this copy's own, it goes with it
     double startTime_ = 0;
 };
 

@@ -135,5 +135,33 @@ TEST_F(RoomSatellitesTest, EveryCopyLaysItsOwnNooseAndOnlyTheOwnerCopyHasPointer
     EXPECT_EQ(own.damage, 0.0f);
 }
 
+// A player leaves while its copy here lays the noose and shows its name: the copy goes with its label and
+// effects, and what it laid behind it stops following a satellite that is no longer there.
+TEST_F(RoomSatellitesTest, ALeaversCopyGoesWithItsLabelAndNooseWhileTheNooseIsLaying) {
+    Client& ace = join("Ace");
+    Client& bob = join("Bob");
+    frames(60);
+    ASSERT_TRUE(bob.own().addTuning(8));
+    frames(10);
+    BallControllerOnline* proxy = ace.copyOf(bob.own());
+    ASSERT_NE(proxy, nullptr);
+    ASSERT_NE(proxy->udavkaEffect, nullptr);
+    ASSERT_TRUE(proxy->udavkaEffect->isStart);
+    ASSERT_NE(proxy->nameObgect, nullptr);
+    const std::uint64_t copyId = proxy->gameObject().instanceId();
+    const std::uint64_t labelId = proxy->nameObgect->instanceId();
+    const std::uint64_t nooseId = proxy->udavkaEffect->gameObject().instanceId();
+
+    bob.room.leaveRoom();
+    // Loops go on being laid every 0.1 s wherever the noose still follows something.
+    frames(30);
+    for (const auto& g : ace.e.objects()) {
+        const std::uint64_t id = g->instanceId();
+        EXPECT_TRUE(id != copyId && id != labelId && id != nooseId) << g->name << " outlived the copy";
+        (void)g->transform().position();
+    }
+    EXPECT_EQ(ace.gm().listSp.size(), 1u);
+}
+
 }  // namespace
 }  // namespace game
