@@ -2,7 +2,9 @@
 
 #include <enet/enet.h>
 #include <sys/epoll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -110,6 +112,16 @@ EnetNetwork::~EnetNetwork() {
     for (auto& [id, l] : links_) destroyHost(*l);
     ::close(wakeFd_);
     ::close(epoll_);
+}
+
+double EnetNetwork::cpuSeconds() {
+    std::lock_guard lock(mutex_);
+    clockid_t id;
+    timespec ts{};
+    if (!thread_.joinable() || pthread_getcpuclockid(thread_.native_handle(), &id) != 0 ||
+        clock_gettime(id, &ts) != 0)
+        return 0;
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
 std::unique_ptr<RoomTransport> EnetNetwork::transport(std::uint32_t timeoutMs) {

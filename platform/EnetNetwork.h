@@ -30,8 +30,9 @@ public:
     // The steady clock the transports stamp arrivals with, seconds.
     static double now();
 
-    // Times the thread woke up, for the benchmarks.
+    // Times the thread woke up, and the processor time it has used, for the benchmarks.
     std::uint64_t wakeups() const { return wakeups_.load(); }
+    double cpuSeconds();
 
 private:
     class Transport;

@@ -14,6 +14,8 @@ namespace {
 constexpr int kErrorNotConnected = 32758;
 constexpr std::size_t kMaxHeldReliable = 512;
 constexpr std::size_t kMaxClockSamples = 200;
+// Round trips this close to the fastest one say where the server's clock is.
+constexpr double kFastRtt = 0.0002;
 // A dropped connection tries again this long after the last attempt.
 constexpr double kRetrySeconds = 0.25;
 
@@ -66,6 +68,7 @@ void RoomClient::connectUsingSettings() {
     token_ = 0;
     retryAt_ = -1;
     samples_.clear();
+    clockKnown_ = false;
     pings_ = 0;
     lastPing_ = -1e9;
     target_ = config_.host;
@@ -143,14 +146,21 @@ void RoomClient::pong(const protocol::Pong& p, double now) {
     double rtt = now - p.clientTime;
     if (rtt < 0 || rtt > 5.0) return;
     samples_.push_back({rtt, p.serverTime + rtt / 2 - now});
-    if (samples_.size() > kMaxClockSamples) samples_.pop_front();
+    bool changed = !clockKnown_ || rtt <= minRtt_ + kFastRtt;
+    if (samples_.size() > kMaxClockSamples) {
+        changed = changed || samples_.front().first <= minRtt_ + kFastRtt;
+        samples_.pop_front();
+    }
+    // A slow round trip in, a slow one out: the estimate stands as it was.
+    if (!changed) return;
     double minRtt = 1e9;
     for (const auto& s : samples_) minRtt = std::min(minRtt, s.first);
     std::vector<double> good;
     for (const auto& s : samples_)
-        if (s.first <= minRtt + 0.0002) good.push_back(s.second);
+        if (s.first <= minRtt + kFastRtt) good.push_back(s.second);
     std::nth_element(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2), good.end());
     offset_ = good[good.size() / 2];
+    minRtt_ = minRtt;
     clockKnown_ = true;
 }
 

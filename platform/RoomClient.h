@@ -173,6 +173,7 @@ private:
     std::deque<std::pair<double, double>> samples_;  // round trip, offset
     bool clockKnown_ = false;
     double offset_ = 0;
+    double minRtt_ = 1e9;
     double lastPing_ = -1e9;
     int pings_ = 0;
 

@@ -152,12 +152,13 @@ NetPose RoomClient::shown(const Obj& o) const {
     const double t = serverTime() - config_.interpolationDelay;
     const auto& s = o.samples;
     if (t <= s.front().time) return s.front().pose;
-    for (std::size_t i = 1; i < s.size(); ++i) {
-        if (t <= s[i].time) {
-            double span = s[i].time - s[i - 1].time;
-            float f = span > 0 ? static_cast<float>((t - s[i - 1].time) / span) : 1.0F;
-            return interpolate(s[i - 1].pose, s[i].pose, f);
-        }
+    // The first pose at or after t, and the one before it.
+    auto next = std::lower_bound(s.begin(), s.end(), t, [](const Sample& a, double v) { return a.time < v; });
+    if (next != s.end()) {
+        const Sample& a = *(next - 1);
+        double span = next->time - a.time;
+        float f = span > 0 ? static_cast<float>((t - a.time) / span) : 1.0F;
+        return interpolate(a.pose, next->pose, f);
     }
     // Past the newest pose (a late or lost one): carry on along the last step for a little while.
     if (s.size() >= 2) {
