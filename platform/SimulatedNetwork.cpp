@@ -46,7 +46,10 @@ SimulatedNetwork::SimulatedNetwork(NetworkConditions conditions, std::uint64_t s
 SimulatedNetwork::~SimulatedNetwork() = default;
 
 void SimulatedNetwork::listen(const std::string& address, Server* server) {
-    servers_[address] = server;
+    if (server)
+        servers_[address] = server;
+    else
+        servers_.erase(address);
 }
 
 std::unique_ptr<RoomTransport> SimulatedNetwork::transport() {

@@ -47,7 +47,8 @@ public:
     SimulatedNetwork(const SimulatedNetwork&) = delete;
     SimulatedNetwork& operator=(const SimulatedNetwork&) = delete;
 
-    // `server` answers at "host:port"; a connect anywhere else fails after a round trip.
+    // `server` answers at "host:port" (null: nobody any more); a connect anywhere else fails after a
+    // round trip.
     void listen(const std::string& address, Server* server);
     void setConditions(const NetworkConditions& conditions) { conditions_ = conditions; }
 
