@@ -53,8 +53,8 @@ private:
 
     BotPilotsConfig config_;
     std::shared_ptr<platform::EnetNetwork> network_;  // the pilots' connections; it outlives them
-    std::vector<std::unique_ptr<Pilot>> pilots_;     // the pilots' thread only
-    std::mt19937_64 numbers_;                     // the pilots' names
+    std::vector<std::unique_ptr<Pilot>> pilots_;      // the pilots' thread only
+    std::mt19937_64 numbers_;                         // the pilots' names
     std::mutex mutex_;
     std::vector<std::uint64_t> calls_;
     std::atomic<bool> stop_{false};

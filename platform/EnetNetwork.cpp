@@ -1,8 +1,8 @@
 #include "platform/EnetNetwork.h"
 
 #include <enet/enet.h>
-#include <sys/epoll.h>
 #include <pthread.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <time.h>
 #include <unistd.h>
@@ -152,7 +152,8 @@ void EnetNetwork::wake() {
     [[maybe_unused]] auto n = ::write(wakeFd_, &one, sizeof one);
 }
 
-void EnetNetwork::take(std::uint64_t link, std::uint64_t generation, std::vector<RoomTransport::Arrival>& out) {
+void EnetNetwork::take(std::uint64_t link, std::uint64_t generation,
+                       std::vector<RoomTransport::Arrival>& out) {
     std::lock_guard lock(mutex_);
     auto it = inbox_.find(link);
     if (it == inbox_.end()) return;
@@ -224,9 +225,9 @@ void EnetNetwork::apply(Command& c, double now) {
         }
         case Command::Kind::Send: {
             if (!l.peer || !l.up || l.closing) return;
-            ENetPacket* p = enet_packet_create(c.bytes.data(), c.bytes.size(),
-                                               c.reliable ? ENET_PACKET_FLAG_RELIABLE
-                                                          : ENET_PACKET_FLAG_UNSEQUENCED);
+            ENetPacket* p =
+                enet_packet_create(c.bytes.data(), c.bytes.size(),
+                                   c.reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
             const auto channel = c.reliable ? protocol::Channel::Reliable : protocol::Channel::Unreliable;
             if (p && enet_peer_send(l.peer, static_cast<enet_uint8>(channel), p) != 0) enet_packet_destroy(p);
             l.nextService = 0;
@@ -264,7 +265,8 @@ void EnetNetwork::service(Link& l, double now) {
             case ENET_EVENT_TYPE_RECEIVE:
                 if (e.peer == l.peer && l.up && !l.closing)
                     arrive(l, {RoomTransport::Arrival::Kind::Data, now,
-                               std::vector<std::uint8_t>(e.packet->data, e.packet->data + e.packet->dataLength)});
+                               std::vector<std::uint8_t>(e.packet->data,
+                                                         e.packet->data + e.packet->dataLength)});
                 enet_packet_destroy(e.packet);
                 break;
             case ENET_EVENT_TYPE_DISCONNECT:
@@ -309,7 +311,8 @@ void EnetNetwork::run() {
         double next = kNever;
         for (const auto& [id, l] : links_) next = std::min(next, l->nextService);
         int timeout = -1;
-        if (next != kNever) timeout = static_cast<int>(std::clamp(std::ceil((next - now) * 1000.0), 0.0, 1000.0));
+        if (next != kNever)
+            timeout = static_cast<int>(std::clamp(std::ceil((next - now) * 1000.0), 0.0, 1000.0));
         const int n = epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), timeout);
         wakeups_.fetch_add(1, std::memory_order_relaxed);
         for (int i = 0; i < n; ++i) {

@@ -46,7 +46,8 @@ std::optional<RoomClientConfig> parseRoomServer(const std::string& address);
 
 class RoomClient : public RoomService {
 public:
-    RoomClient(RoomClientConfig config, std::unique_ptr<RoomTransport> transport, std::function<double()> clock);
+    RoomClient(RoomClientConfig config, std::unique_ptr<RoomTransport> transport,
+               std::function<double()> clock);
     ~RoomClient() override;
     RoomClient(const RoomClient&) = delete;
     RoomClient& operator=(const RoomClient&) = delete;
@@ -165,7 +166,7 @@ private:
     bool resume_ = false;  // a dropped connection comes back to the seat with the token
     std::uint64_t token_ = 0;
     double resumeUntil_ = 0;
-    double retryAt_ = -1;  // a reconnect is due then; negative: none
+    double retryAt_ = -1;                          // a reconnect is due then; negative: none
     std::vector<std::vector<std::uint8_t>> held_;  // reliable messages waiting for the connection
     std::vector<RoomTransport::Arrival> arrivals_;
 

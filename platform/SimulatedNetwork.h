@@ -81,8 +81,8 @@ private:
     struct Peer {
         Transport* client = nullptr;
         Server* server = nullptr;
-        bool open = true;           // the link carries traffic
-        double lastToServer = 0;    // the latest reliable arrival each way, to keep their order
+        bool open = true;         // the link carries traffic
+        double lastToServer = 0;  // the latest reliable arrival each way, to keep their order
         double lastToClient = 0;
     };
     struct Event {

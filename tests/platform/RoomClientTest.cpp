@@ -157,7 +157,8 @@ TEST_F(RoomClientTest, StreamsGoByTheirSequenceAndOwnedObjectsAreSentAtTheRate) 
     // A second of 10 ms steps: 20 poses, each newer than the last; the unchanged stream again each half
     // second.
     EXPECT_NEAR(static_cast<double>(poses.size() - before), 21.0, 1.0);
-    for (std::size_t i = 1; i < poses.size(); ++i) EXPECT_TRUE(protocol::newerSeq(poses[i].seq, poses[i - 1].seq));
+    for (std::size_t i = 1; i < poses.size(); ++i)
+        EXPECT_TRUE(protocol::newerSeq(poses[i].seq, poses[i - 1].seq));
     EXPECT_EQ(room.count<protocol::StreamWrite>(), 3);
     EXPECT_EQ(room.written(id)->position[0], poses.back().pose.position[0]);
 }
@@ -183,7 +184,8 @@ TEST_F(RoomClientTest, TheNewMasterDrivesTheRoomsObjectsFromWhereTheyWereShown) 
     EXPECT_FALSE(client().isMasterClient());
     const double t0 = client().serverTime();
     for (std::uint32_t seq = 1; seq <= 10; ++seq) {
-        room.send(protocol::PoseUpdate{9, seq, t0 + 0.05 * seq, {{static_cast<float>(seq), 0, 0}, {0, 0, 0, 1}}});
+        room.send(
+            protocol::PoseUpdate{9, seq, t0 + 0.05 * seq, {{static_cast<float>(seq), 0, 0}, {0, 0, 0, 1}}});
         steps(5);
     }
     const float shown = client().pose(9)->position[0];

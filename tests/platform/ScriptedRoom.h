@@ -27,8 +27,8 @@ public:
     enum class Answer { Succeed, Fail, Silent };
 
     // --- scripted
-    bool listening = true;       // false: nobody answers at the address
-    int playersOnline = 1;       // said in the welcome
+    bool listening = true;           // false: nobody answers at the address
+    int playersOnline = 1;           // said in the welcome
     std::deque<Answer> joinAnswers;  // in order; past the end a join fails
     bool createFails = false;
     bool answerLeave = true;  // a leave is answered with LeftRoom
@@ -59,7 +59,8 @@ public:
 
     // To the client, on the channel its kind travels on.
     void send(const protocol::Message& m) {
-        if (peer_) net_.send(peer_, protocol::channelOf(m) == protocol::Channel::Reliable, protocol::encode(m));
+        if (peer_)
+            net_.send(peer_, protocol::channelOf(m) == protocol::Channel::Reliable, protocol::encode(m));
     }
     // The room as roomState describes it, as a join or a create gives it.
     void sendRoom() {
@@ -99,7 +100,8 @@ public:
     std::vector<protocol::Message> requests() const {
         std::vector<protocol::Message> out;
         for (const auto& m : fromClient)
-            if (!std::holds_alternative<protocol::Ping>(m) && !std::holds_alternative<protocol::PoseWrite>(m) &&
+            if (!std::holds_alternative<protocol::Ping>(m) &&
+                !std::holds_alternative<protocol::PoseWrite>(m) &&
                 !std::holds_alternative<protocol::StreamWrite>(m))
                 out.push_back(m);
         return out;
@@ -127,6 +129,12 @@ private:
             nickname_ = n->nickname;
         } else if (const auto* p = std::get_if<protocol::Ping>(&*m)) {
             send(protocol::Pong{p->clientTime, net_.now() + clockAhead});
+        } else if (inRoom_ && (std::holds_alternative<protocol::JoinRandom>(*m) ||
+                               std::holds_alternative<protocol::CreateRoom>(*m))) {
+            // A player in a room is refused anything more, as the room service does.
+            const auto op = std::holds_alternative<protocol::JoinRandom>(*m) ? protocol::FailedOp::JoinRandom
+                                                                             : protocol::FailedOp::CreateRoom;
+            send(protocol::Failed{op, 32761, "already in a room"});
         } else if (std::holds_alternative<protocol::JoinRandom>(*m)) {
             const Answer a = joinAnswers.empty() ? Answer::Fail : joinAnswers.front();
             if (!joinAnswers.empty()) joinAnswers.pop_front();

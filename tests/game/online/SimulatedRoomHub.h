@@ -64,8 +64,8 @@ private:
         auto m = protocol::decode(bytes);
         if (!m) return;
         if (const auto* e = std::get_if<protocol::RaiseEvent>(&*m))
-            events.push_back({e->code, e->payload, static_cast<platform::EventReceivers>(e->receivers),
-                              actors_[peer]});
+            events.push_back(
+                {e->code, e->payload, static_cast<platform::EventReceivers>(e->receivers), actors_[peer]});
         core_.receive(peer, *m);
     }
     void tick() override { core_.tick(); }
