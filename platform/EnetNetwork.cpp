@@ -47,6 +47,11 @@ public:
     Transport(std::shared_ptr<EnetNetwork> net, std::uint32_t timeoutMs)
         : net_(std::move(net)), link_(net_->open()), timeoutMs_(timeoutMs) {}
     ~Transport() override {
+        // One that never connected has nothing on the thread (which need not even start for it).
+        if (generation_ == 0) {
+            net_->forget(link_);
+            return;
+        }
         Command c;
         c.kind = Command::Kind::Close;
         c.link = link_;
@@ -135,6 +140,11 @@ std::uint64_t EnetNetwork::open() {
     return id;
 }
 
+void EnetNetwork::forget(std::uint64_t link) {
+    std::lock_guard lock(mutex_);
+    inbox_.erase(link);
+}
+
 void EnetNetwork::post(Command c) {
     {
         std::lock_guard lock(mutex_);
@@ -207,7 +217,11 @@ void EnetNetwork::apply(Command& c, double now) {
                     epoll_ctl(epoll_, EPOLL_CTL_ADD, l.host->socket, &ev);
                 }
             }
-            if (l.peer) enet_peer_reset(l.peer);
+            // Off to another server (a redirect): the one before hears of it at once.
+            if (l.peer && l.up && !l.closing)
+                enet_peer_disconnect_now(l.peer, 0);
+            else if (l.peer)
+                enet_peer_reset(l.peer);
             l.peer = nullptr;
             l.up = l.closing = false;
             ENetAddress address{};

@@ -50,6 +50,7 @@ private:
     };
 
     std::uint64_t open();
+    void forget(std::uint64_t link);
     void post(Command c);
     void take(std::uint64_t link, std::uint64_t generation, std::vector<RoomTransport::Arrival>& out);
     void wake();
