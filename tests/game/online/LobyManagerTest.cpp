@@ -242,7 +242,9 @@ TEST_F(OnlineLobbyTest, BothJoinsFailSoARoomOfFiveIsCreatedWithTheClass) {
     room.joinAnswers = {Answer::Fail, Answer::Fail};
     LobyManager& m = open();
     pressStart();
-    until([this] { return room.count<protocol::CreateRoom>() > 0; });
+    // The answers delivered between frames, so the lobby is still there to ask.
+    for (int i = 0; i < 20 && room.count<protocol::CreateRoom>() == 0; ++i) step();
+    ASSERT_EQ(room.count<protocol::CreateRoom>(), 1);
     EXPECT_EQ(m.popitka, 2);
     settle();
     room.advance(0.05);  // the scene load the master sent for the room
