@@ -91,6 +91,10 @@ double BotPilots::cpuSeconds() {
     return cpu;
 }
 
+std::uint64_t BotPilots::networkWakeups() const {
+    return network_->wakeups();
+}
+
 void BotPilots::call(std::uint64_t ticket) {
     std::lock_guard lock(mutex_);
     calls_.push_back(ticket);

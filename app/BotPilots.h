@@ -43,8 +43,10 @@ public:
     void call(std::uint64_t ticket);
     // Pilots sitting in a room, as of the last step.
     int flying() const { return flying_.load(); }
-    // Processor time the pilots have used: their stepping thread and their network thread.
+    // Processor time the pilots have used: their stepping thread and their network thread; and the times
+    // their network thread woke.
     double cpuSeconds();
+    std::uint64_t networkWakeups() const;
 
 private:
     struct Pilot;

@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
                 rooms);
     const double cpu0 = cpuSeconds();
     const double pilots0 = pilots.cpuSeconds();
+    const auto wakeups0 = pilots.networkWakeups();
     const auto t0 = Clock::now();
     while (std::chrono::duration<double>(Clock::now() - t0).count() < seconds) {
         for (auto& p : players) p->deliver();
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
     const double share = (cpuSeconds() - cpu0) / wall;
     const double own = (pilots.cpuSeconds() - pilots0) / wall;
+    const double wakeups = static_cast<double>(pilots.networkWakeups() - wakeups0) / wall;
     std::printf("bot_pilots: %d pilots, %.0f s: process CPU %.1f %% of one core (%.2f %% a pilot)\n",
                 pilots.flying(), wall, share * 100, share * 100 / std::max(1, pilots.flying()));
     std::printf("bot_pilots: pilots one core holds at that rate: %.0f\n",
@@ -94,6 +96,7 @@ int main(int argc, char** argv) {
     // Without the room service and the rooms' makers that share the process: the pilots' own threads.
     std::printf("bot_pilots: pilots' own threads %.1f %% of one core: %.0f pilots a core\n", own * 100,
                 pilots.flying() > 0 && own > 0 ? pilots.flying() / own : 0.0);
+    std::printf("bot_pilots: their network thread woke %.0f times a second\n", wakeups);
     players.clear();
     pilots.stop();
     return 0;
