@@ -113,8 +113,8 @@ private:
         std::uint32_t streamSeq = 0;
         bool havePoseSeq = false;
         bool haveStreamSeq = false;
-        std::deque<Sample> samples;  // others' objects: received poses by owner time
-        NetPose ownPose;             // driven objects: the latest pose the game set
+        std::vector<Sample> samples;  // others' objects: received poses by owner time, oldest first
+        NetPose ownPose;              // driven objects: the latest pose the game set
         bool poseSet = false;
         NetValues ownStream;
         bool streamDirty = false;

@@ -152,8 +152,10 @@ NetPose RoomClient::shown(const Obj& o) const {
     const double t = serverTime() - config_.interpolationDelay;
     const auto& s = o.samples;
     if (t <= s.front().time) return s.front().pose;
-    // The first pose at or after t, and the one before it.
-    auto next = std::lower_bound(s.begin(), s.end(), t, [](const Sample& a, double v) { return a.time < v; });
+    // The first pose at or after t, and the one before it: t is a tenth behind the newest, so the
+    // search runs from the back.
+    auto next = s.end();
+    while (next != s.begin() && (next - 1)->time >= t) --next;
     if (next != s.end()) {
         const Sample& a = *(next - 1);
         double span = next->time - a.time;
@@ -305,7 +307,7 @@ void RoomClient::applyPose(const protocol::PoseUpdate& m) {
     o.havePoseSeq = true;
     if (!o.samples.empty() && m.time <= o.samples.back().time) return;
     o.samples.push_back({m.time, fromWire(m.pose)});
-    if (o.samples.size() > kMaxPoseSamples) o.samples.pop_front();
+    if (o.samples.size() > kMaxPoseSamples) o.samples.erase(o.samples.begin());
 }
 
 void RoomClient::sendOwned(double now) {
