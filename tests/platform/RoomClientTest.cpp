@@ -10,6 +10,7 @@
 
 #include "platform/RoomClient.h"
 #include "protocol/Channels.h"
+#include "protocol/Codec.h"
 #include "tests/platform/ScriptedRoom.h"
 
 namespace platform {
@@ -161,6 +162,66 @@ TEST_F(RoomClientTest, StreamsGoByTheirSequenceAndOwnedObjectsAreSentAtTheRate) 
         EXPECT_TRUE(protocol::newerSeq(poses[i].seq, poses[i - 1].seq));
     EXPECT_EQ(room.count<protocol::StreamWrite>(), 3);
     EXPECT_EQ(room.written(id)->position[0], poses.back().pose.position[0]);
+}
+
+// The node a redirect names: it welcomes, seats the player with the ticket and takes it back after a drop.
+struct OtherNode : SimulatedNetwork::Server {
+    explicit OtherNode(SimulatedNetwork& n) : net(n) {}
+    SimulatedNetwork& net;
+    std::vector<protocol::Message> got;
+    void connected(SimulatedNetwork::PeerId) override {}
+    void disconnected(SimulatedNetwork::PeerId) override {}
+    void received(SimulatedNetwork::PeerId peer, std::span<const std::uint8_t> bytes) override {
+        auto m = protocol::decode(bytes);
+        if (!m) return;
+        got.push_back(*m);
+        auto send = [&](const protocol::Message& r) { net.send(peer, true, protocol::encode(r)); };
+        if (const auto* h = std::get_if<protocol::Hello>(&*m)) {
+            const bool back = h->token == 99;
+            send(protocol::Welcome{99, 2, back});
+            if (back) send(room());
+        } else if (std::holds_alternative<protocol::JoinRandom>(*m)) {
+            send(room());
+        }
+    }
+    static protocol::RoomState room() { return {"far", 5, {}, {{1, "Bob"}, {2, "Ace"}}, 1, 2, "", {}}; }
+    int hellos() const {
+        int n = 0;
+        for (const auto& m : got) n += std::holds_alternative<protocol::Hello>(m) ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(RoomClientTest, AfterARedirectADroppedConnectionComesBackToTheNodeThatHoldsTheSeat) {
+    OtherNode far(room.network());
+    room.network().listen("far.test:2", &far);
+    client().addListener(&heard);
+    client().connectUsingSettings();
+    for (int i = 0; i < 100 && !client().isConnected(); ++i) steps(1);
+    room.joinAnswers = {test::ScriptedRoom::Answer::Silent};
+    client().joinRandomRoom();
+    steps(3);
+    room.send(protocol::Redirect{"far.test:2", 5});
+    for (int i = 0; i < 100 && !client().inRoom(); ++i) steps(1);
+    ASSERT_TRUE(client().inRoom());
+    const auto joins = [&] {
+        std::vector<protocol::JoinRandom> out;
+        for (const auto& m : far.got)
+            if (const auto* j = std::get_if<protocol::JoinRandom>(&m)) out.push_back(*j);
+        return out;
+    }();
+    ASSERT_EQ(joins.size(), 1u);
+    EXPECT_EQ(joins[0].ticket, 5u);
+
+    // The line to the far node drops: the client comes back there, with the far node's token.
+    const auto peers = room.network().peers();
+    ASSERT_FALSE(peers.empty());
+    room.network().cut(peers.back(), 0.5);
+    steps(100);
+    EXPECT_EQ(far.hellos(), 2);
+    EXPECT_EQ(room.count<protocol::Hello>(), 1);
+    EXPECT_TRUE(client().inRoom());
+    EXPECT_EQ(heard.calls, (std::vector<std::string>{"connected", "joined"}));
 }
 
 class RoomClientClockTest : public RoomClientTest {
