@@ -1,5 +1,8 @@
 #include "app/BotPilots.h"
 
+#include <pthread.h>
+#include <time.h>
+
 #include <chrono>
 
 #include "engine/Engine.h"
@@ -8,6 +11,7 @@
 #include "game/online/GameOnlineManager.h"
 #include "game/scenes/lobyScene.h"
 #include "game/scenes/onlineScene.h"
+#include "platform/EnetNetwork.h"
 #include "platform/EnetRoomService.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
@@ -27,7 +31,9 @@ platform::EnetRoomServiceConfig serviceConfig(const BotPilotsConfig& c) {
 }  // namespace
 
 struct BotPilots::Pilot {
-    Pilot(const BotPilotsConfig& config, const std::string& nickname) : room(serviceConfig(config)) {
+    Pilot(const BotPilotsConfig& config, const std::string& nickname,
+          std::shared_ptr<platform::EnetNetwork> network)
+        : room(serviceConfig(config), std::move(network)) {
         e.log().setEcho(false);
         services.install(e);
         services.store().setString("nickname", nickname);
@@ -50,7 +56,8 @@ struct BotPilots::Pilot {
     int joinSteps = 0;
 };
 
-BotPilots::BotPilots(BotPilotsConfig config) : config_(std::move(config)) {
+BotPilots::BotPilots(BotPilotsConfig config)
+    : config_(std::move(config)), network_(std::make_shared<platform::EnetNetwork>()) {
     std::uint64_t seed = config_.seed;
     if (seed == 0) seed = std::random_device{}();
     numbers_.seed(seed);
@@ -72,6 +79,20 @@ void BotPilots::stop() {
     if (thread_.joinable()) thread_.join();
     pilots_.clear();
     flying_ = 0;
+}
+
+double BotPilots::cpuSeconds() {
+    double cpu = network_->cpuSeconds();
+    clockid_t id;
+    timespec ts{};
+    if (thread_.joinable() && pthread_getcpuclockid(thread_.native_handle(), &id) == 0 &&
+        clock_gettime(id, &ts) == 0)
+        cpu += static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+    return cpu;
+}
+
+std::uint64_t BotPilots::networkWakeups() const {
+    return network_->wakeups();
 }
 
 void BotPilots::call(std::uint64_t ticket) {
@@ -110,7 +131,7 @@ void BotPilots::step() {
         if (!free && static_cast<int>(pilots_.size()) < config_.maxBots) {
             // Named as the game names a player who has not chosen a name.
             const std::string nick = "Sputnik" + std::to_string(1 + numbers_() % 99999);
-            pilots_.push_back(std::make_unique<Pilot>(config_, nick));
+            pilots_.push_back(std::make_unique<Pilot>(config_, nick, network_));
             free = pilots_.back().get();
         }
         // No pilot free: the seat lapses on the server and is offered again.

@@ -1,7 +1,8 @@
 // Bot pilots for the online battle: each one a headless game engine with the real lobby and room scenes,
 // an ENet client of the room service that says it is a bot, and the autopilot flying. The room service
 // calls a bot to a seat it claimed (a ticket); a free pilot, or a new one while there are fewer than
-// maxBots, joins with it. All pilots step on one thread at the physics rate, drawing nothing.
+// maxBots, joins with it. All pilots step on one thread at the physics rate, drawing nothing, and their
+// connections share one network thread that sleeps until a datagram or a send is due.
 #pragma once
 
 #include <atomic>
@@ -12,6 +13,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+namespace platform {
+class EnetNetwork;
+}
 
 namespace app {
 
@@ -38,6 +43,10 @@ public:
     void call(std::uint64_t ticket);
     // Pilots sitting in a room, as of the last step.
     int flying() const { return flying_.load(); }
+    // Processor time the pilots have used: their stepping thread and their network thread; and the times
+    // their network thread woke.
+    double cpuSeconds();
+    std::uint64_t networkWakeups() const;
 
 private:
     struct Pilot;
@@ -45,8 +54,9 @@ private:
     void step();
 
     BotPilotsConfig config_;
-    std::vector<std::unique_ptr<Pilot>> pilots_;  // the pilots' thread only
-    std::mt19937_64 numbers_;                     // the pilots' names
+    std::shared_ptr<platform::EnetNetwork> network_;  // the pilots' connections; it outlives them
+    std::vector<std::unique_ptr<Pilot>> pilots_;      // the pilots' thread only
+    std::mt19937_64 numbers_;                         // the pilots' names
     std::mutex mutex_;
     std::vector<std::uint64_t> calls_;
     std::atomic<bool> stop_{false};

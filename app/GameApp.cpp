@@ -6,6 +6,7 @@
 
 #include "app/AnalyticsReport.h"
 #include "app/BotPilots.h"
+#include "app/HeadlessPace.h"
 #include "engine/Engine.h"
 #include "game/automation/Autopilot.h"
 #include "game/automation/ReplayRecorder.h"
@@ -257,10 +258,13 @@ int GameApp::run() {
     }
 #endif
 
-    // Headless: frames of 1/60 s with the clock moving along.
+    // Headless: frames of 1/60 s with the clock moving along, at the pace of the machine's clock where a
+    // network is met.
     const float dt = game::ScriptRunner::kFrameTime;
     std::int64_t frameNo = 0;
+    HeadlessPace pace(dt);
     auto advance = [&] {
+        pace.beforeFrame(engine);
         m.beforeFrame(dt);
         engine.frame(dt);
         m.afterFrame();

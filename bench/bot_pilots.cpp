@@ -1,7 +1,8 @@
 // Load driver for the bot pilots: R rooms on an in-process room service, each made by one client that
 // stays in the lobby's place and never flies, each topped up to four bots flying on one thread. Reports
 // the pilots reached, the process's CPU while they fly (the service's share is small beside it, see
-// room_load) and the pilots one core holds at that rate. Bounded in time, loopback only, not a test.
+// room_load) and the pilots one core holds at that rate, and the same for the pilots' own threads (their
+// stepping thread and their network thread) alone. Bounded in time, loopback only, not a test.
 //
 //   bot_pilots [--rooms R] [--seconds S]   (defaults: 10 rooms, 10 s)
 #include <sys/resource.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "app/BotPilots.h"
+#include "platform/EnetNetwork.h"
 #include "platform/EnetRoomService.h"
 #include "server/rooms/RoomHost.h"
 
@@ -49,11 +51,13 @@ int main(int argc, char** argv) {
     host.start();
     pilots.start(host.port());
 
+    // The rooms' makers share a network thread, as the pilots share theirs.
+    auto network = std::make_shared<platform::EnetNetwork>();
     std::vector<std::unique_ptr<platform::EnetRoomService>> players;
     for (int r = 0; r < rooms; ++r) {
         platform::EnetRoomServiceConfig c;
         c.port = host.port();
-        auto p = std::make_unique<platform::EnetRoomService>(c);
+        auto p = std::make_unique<platform::EnetRoomService>(c, network);
         p->setNickname("Host" + std::to_string(r));
         p->connectUsingSettings();
         players.push_back(std::move(p));
@@ -74,6 +78,8 @@ int main(int argc, char** argv) {
     std::printf("bot_pilots: %d of %d pilots flying in %d rooms\n", pilots.flying(), rooms * kBotsPerRoom,
                 rooms);
     const double cpu0 = cpuSeconds();
+    const double pilots0 = pilots.cpuSeconds();
+    const auto wakeups0 = pilots.networkWakeups();
     const auto t0 = Clock::now();
     while (std::chrono::duration<double>(Clock::now() - t0).count() < seconds) {
         for (auto& p : players) p->deliver();
@@ -81,10 +87,16 @@ int main(int argc, char** argv) {
     }
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
     const double share = (cpuSeconds() - cpu0) / wall;
+    const double own = (pilots.cpuSeconds() - pilots0) / wall;
+    const double wakeups = static_cast<double>(pilots.networkWakeups() - wakeups0) / wall;
     std::printf("bot_pilots: %d pilots, %.0f s: process CPU %.1f %% of one core (%.2f %% a pilot)\n",
                 pilots.flying(), wall, share * 100, share * 100 / std::max(1, pilots.flying()));
     std::printf("bot_pilots: pilots one core holds at that rate: %.0f\n",
                 pilots.flying() > 0 ? pilots.flying() / share : 0.0);
+    // Without the room service and the rooms' makers that share the process: the pilots' own threads.
+    std::printf("bot_pilots: pilots' own threads %.1f %% of one core: %.0f pilots a core\n", own * 100,
+                pilots.flying() > 0 && own > 0 ? pilots.flying() / own : 0.0);
+    std::printf("bot_pilots: their network thread woke %.0f times a second\n", wakeups);
     players.clear();
     pilots.stop();
     return 0;

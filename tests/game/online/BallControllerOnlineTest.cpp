@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@
 #include "game/online/dopOnlineScriptRacket.h"
 #include "game/online/forTextScript.h"
 #include "platform/Services.h"
-#include "tests/game/online/FakeRoomService.h"
+#include "tests/platform/ScriptedRoom.h"
 
 namespace game {
 namespace {
@@ -46,10 +47,15 @@ protected:
     SatelliteTest() {
         e.log().setEcho(false);
         services.install(e);
-        e.setService<platform::RoomService>(&room);
-        room.room = true;
+        platform::RoomClient& c = room.client();
+        e.setService<platform::RoomService>(&c);
+        c.connectUsingSettings();
+        for (int i = 0; i < 50 && !c.isConnected(); ++i) network(0.02);
+        c.createRoom({});
+        for (int i = 0; i < 50 && !c.inRoom(); ++i) network(0.02);
+        EXPECT_TRUE(c.inRoom());
         gm = &e.createObject("GameOnlineManager").addComponent<GameOnlineManager>();
-        own = sat(true, 1, Vec3(0, 0, -21));
+        own = sat(true, c.instantiate("Player", {}, 0, {}), Vec3(0, 0, -21));
         gm->ball = own.g;
         gm->ballController = own.c;
         gm->listSp.push_back(own.g);
@@ -84,8 +90,23 @@ protected:
         if (at.z > 0) g.transform().setEulerAngles(Vec3(0, 180, 0));
         return {&g, &c, &view};
     }
+    // A frame, the room client's round (the scene has no pump of its own) and the network.
     void frames(int n) {
-        for (int i = 0; i < n; ++i) e.frame(0.02f);
+        for (int i = 0; i < n; ++i) {
+            e.frame(0.02f);
+            network(0.02);
+        }
+    }
+    void network(double seconds) {
+        room.client().deliver();
+        room.advance(seconds);
+    }
+    // The owner copy's latest stream as the server received it.
+    std::optional<platform::NetValues> streamed() const {
+        std::optional<platform::NetValues> out;
+        for (const auto& m : room.all<protocol::StreamWrite>())
+            if (m.id == own.v->id) out = m.values;
+        return out;
     }
     // Past the first second, when satellites start to collide.
     void pastSpawn() { frames(60); }
@@ -98,7 +119,7 @@ protected:
     }
 
     platform::Services services;
-    test::FakeRoomService room;
+    test::ScriptedRoom room;
     engine::Engine e;
     GameOnlineManager* gm = nullptr;
     Sat own;
@@ -398,14 +419,14 @@ TEST_F(SatelliteTest, TheOwnerCopyWritesItsStreamEveryStep) {
     own.c->countCoins = 0;
     gm->coinsP = 9;
     frames(2);
-    ASSERT_EQ(room.streams.count(1), 1u);
-    const platform::NetValues& rec = room.streams[1];
+    ASSERT_TRUE(streamed().has_value());
+    const platform::NetValues rec = *streamed();
     ASSERT_EQ(rec.size(), BallControllerOnline::kStreamSize);
     EXPECT_EQ(std::get<std::int32_t>(rec[7]), 9);
     // Once out of play it still tells the others why.
     own.c->damageSnaryad(100, false, 0);
-    frames(1);
-    EXPECT_GE(std::get<float>(room.streams[1][0]), 100.0f);
+    frames(4);  // the next stream out
+    EXPECT_GE(std::get<float>(streamed()->at(0)), 100.0f);
 }
 
 TEST_F(SatelliteTest, ARoomRocketOnAWingBreaksItOffAndSparesTheHull) {

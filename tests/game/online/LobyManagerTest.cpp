@@ -1,5 +1,5 @@
-// The online lobby headless: the real "LobyScene" over the in-memory services and a scripted room
-// service; stub room and menu scenes.
+// The online lobby headless: the real "LobyScene" over the in-memory services and the real room client
+// over a simulated network to a scripted server; stub room and menu scenes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,12 +15,13 @@
 #include "platform/MemorySettingsStore.h"
 #include "platform/Services.h"
 #include "platform/SystemServices.h"
-#include "tests/game/online/FakeRoomService.h"
+#include "protocol/Message.h"
+#include "tests/platform/ScriptedRoom.h"
 
 namespace game {
 namespace {
 
-using Answer = test::FakeRoomService::Answer;
+using Answer = test::ScriptedRoom::Answer;
 using Calls = std::vector<std::string>;
 
 class OnlineLobbyTest : public ::testing::Test {
@@ -28,7 +29,7 @@ protected:
     OnlineLobbyTest() {
         e.log().setEcho(false);
         services.install(e);
-        e.setService<platform::RoomService>(&room);
+        e.setService<platform::RoomService>(&client);
         e.registerScene(kOnlineLobbyScene, buildLobyScene);
         e.registerScene(kOnlineScene, [](engine::Engine& en) { en.createObject("roomStub"); });
         e.registerScene(kStartScene, [](engine::Engine& en) { en.createObject("menuStub"); });
@@ -41,8 +42,37 @@ protected:
         EXPECT_NE(m, nullptr);
         return *m;
     }
+    // The network carries what was sent, then a frame runs.
     void frames(int n) {
-        for (int i = 0; i < n; ++i) e.frame(0.05f);
+        for (int i = 0; i < n; ++i) {
+            room.advance(0.05);
+            e.frame(0.05f);
+        }
+    }
+    // Frames until the lobby has had its answers and the scene it asked for (if any) is open.
+    void settle() {
+        for (int i = 0; i < 10 && e.activeScene() == kOnlineLobbyScene; ++i) frames(1);
+    }
+    // Frames until `done`, at most a simulated second.
+    template <class F>
+    void until(F done) {
+        for (int i = 0; i < 20 && !done(); ++i) frames(1);
+        ASSERT_TRUE(done());
+    }
+    // Connected (and, when asked, in a room of its own) before the lobby opens, as after a run.
+    void connectFirst(bool inRoom) {
+        client.connectUsingSettings();
+        client.setAutomaticallySyncScene(true);
+        for (int i = 0; i < 20 && !client.isConnected(); ++i) step();
+        if (inRoom) {
+            client.createRoom({});
+            for (int i = 0; i < 20 && !client.inRoom(); ++i) step();
+        }
+        room.fromClient.clear();
+    }
+    void step() {
+        room.advance(0.05);
+        client.deliver();
     }
     engine::GameObject* obj(const std::string& name) const { return e.findIncludingInactive(name); }
     std::string textOf(const std::string& name) const {
@@ -50,21 +80,29 @@ protected:
         return t ? t->text : "<no text " + name + ">";
     }
     bool usable() const { return obj("butStart")->getComponent<engine::UIButton>()->interactable; }
-    void pressStart() {
-        e.ui().click(*obj("butStart"));
-        room.deliver();  // the answers, before the frame ends and a scene load takes effect
-    }
+    void pressStart() { e.ui().click(*obj("butStart")); }
     int clicks() {
         const auto shots = e.audio().takeOneShots();
         return static_cast<int>(
             std::count_if(shots.begin(), shots.end(), [](const auto& s) { return s.clip == "click"; }));
     }
-    // Calls since the connection (the matchmaking).
+    // The matchmaking as the server received it.
     Calls matchCalls() const {
         Calls out;
-        for (const std::string& c : room.calls)
-            if (c.rfind("join", 0) == 0 || c.rfind("create", 0) == 0 || c.rfind("loadLevel", 0) == 0)
-                out.push_back(c);
+        auto props = [](const protocol::Properties& p) {
+            std::string c;
+            for (const auto& [k, v] : p) c += " " + k + "=" + std::to_string(v);
+            return c;
+        };
+        for (const auto& m : room.fromClient) {
+            if (const auto* j = std::get_if<protocol::JoinRandom>(&m))
+                out.push_back(j->filtered ? "joinRandomRoom" + props(j->expected) +
+                                                " max=" + std::to_string(j->expectedMaxPlayers)
+                                          : "joinRandomRoom");
+            if (const auto* c = std::get_if<protocol::CreateRoom>(&m))
+                out.push_back("createRoom" + props(c->properties) + " max=" + std::to_string(c->maxPlayers));
+            if (const auto* l = std::get_if<protocol::LoadLevel>(&m)) out.push_back("loadLevel " + l->scene);
+        }
         return out;
     }
     void levels(int model, int a, int b, int c, int d) {
@@ -76,7 +114,8 @@ protected:
         store.setInt("timeBattary" + n, d);
     }
 
-    test::FakeRoomService room;  // outlives the engine, which unhooks the lobby from it
+    test::ScriptedRoom room{{0.01}};  // outlives the engine, which unhooks the lobby from it
+    platform::RoomClient& client = room.client();
     platform::Services services;
     platform::SettingsStore& store = services.store();
     engine::Engine e;
@@ -93,20 +132,24 @@ TEST_F(OnlineLobbyTest, ConnectsWithNicknameSyncAndVersionThenEnablesStart) {
     EXPECT_EQ(nick, "Sputnik" + std::to_string(number));
     EXPECT_EQ(store.getString("nickname"), nick);
     EXPECT_EQ(obj("vvod")->getComponent<engine::UIInputField>()->text, nick);
-    EXPECT_EQ(room.calls, (Calls{"setNickname " + nick, "setAutomaticallySyncScene on", "setGameVersion 1",
-                                 "connectUsingSettings"}));
-    EXPECT_TRUE(m.connected);
+    // The hello carries the nickname and the game version.
+    until([&m] { return m.connected; });
+    const auto hello = room.all<protocol::Hello>();
+    ASSERT_EQ(hello.size(), 1u);
+    EXPECT_EQ(hello[0].nickname, nick);
+    EXPECT_EQ(hello[0].gameVersion, "1");
+    EXPECT_EQ(client.nickname(), nick);
     EXPECT_EQ(textOf("connect"), "CONNECTED");
     EXPECT_TRUE(usable());
 
     // A dropped connection: no reconnect of the lobby's own.
-    room.connected = false;
-    room.post([](platform::RoomListener& l) { l.onDisconnected(); });
-    frames(1);
+    room.drop();
+    frames(3);
     EXPECT_EQ(textOf("connect"), "DISABLED");
     EXPECT_FALSE(m.connected);
     EXPECT_FALSE(usable());
-    EXPECT_EQ(room.count("connectUsingSettings"), 1);
+    frames(20);
+    EXPECT_EQ(room.count<protocol::Hello>(), 1);
 
     // The same nickname on the next visit.
     e.loadSceneNow(kStartScene);
@@ -134,23 +177,24 @@ TEST_F(OnlineLobbyTest, FreshInstallsAtDifferentMomentsGetDifferentNicknames) {
 
 TEST_F(OnlineLobbyTest, ReturnFromARunFindsTheServiceConnected) {
     store.setString("nickname", "Ace");
-    room.connected = true;
+    client.setNickname("Ace");
+    connectFirst(false);
     open();
     EXPECT_EQ(textOf("connect"), "CONNECTED");
     EXPECT_TRUE(usable());
-    EXPECT_TRUE(room.calls.empty());  // nothing sent: no nickname, no connection
+    EXPECT_TRUE(room.requests().empty());  // nothing sent: no nickname, no second hello
 }
 
 TEST_F(OnlineLobbyTest, StaysDisabledWhenTheConnectionFailsAndStartDoesNothing) {
-    room.connectSucceeds = false;
+    room.network().listen(std::string(test::ScriptedRoom::kHost) + ":7777", nullptr);
     LobyManager& m = open();
+    frames(3);
     EXPECT_EQ(textOf("connect"), "DISABLED");
     EXPECT_FALSE(usable());
     clicks();
     e.ui().click(*obj("butStart"));
     m.JoinRoom();  // even called directly
-    room.deliver();
-    frames(1);
+    frames(2);
     EXPECT_EQ(clicks(), 0);
     EXPECT_TRUE(matchCalls().empty());
     EXPECT_EQ(textOf("connect"), "DISABLED");
@@ -187,10 +231,9 @@ TEST_F(OnlineLobbyTest, FilteredJoinFailsThenAnyRoomIsJoinedWithOneClick) {
     pressStart();
     EXPECT_EQ(clicks(), 1);
     EXPECT_EQ(textOf("connect"), "SEARCH");
-    EXPECT_EQ(room.lastExpected, (platform::RoomProperties{{"slojn", 1}}));
-    EXPECT_EQ(matchCalls(),
-              (Calls{"joinRandomRoom slojn=1 max=5", "joinRandomRoom", "loadLevel OnlineScene"}));
-    frames(1);
+    settle();
+    // A room someone else made: its master loads the scene for the room, this client only here.
+    EXPECT_EQ(matchCalls(), (Calls{"joinRandomRoom slojn=1 max=5", "joinRandomRoom"}));
     EXPECT_EQ(e.activeScene(), kOnlineScene);
 }
 
@@ -199,13 +242,17 @@ TEST_F(OnlineLobbyTest, BothJoinsFailSoARoomOfFiveIsCreatedWithTheClass) {
     room.joinAnswers = {Answer::Fail, Answer::Fail};
     LobyManager& m = open();
     pressStart();
+    // The answers delivered between frames, so the lobby is still there to ask.
+    for (int i = 0; i < 20 && room.count<protocol::CreateRoom>() == 0; ++i) step();
+    ASSERT_EQ(room.count<protocol::CreateRoom>(), 1);
     EXPECT_EQ(m.popitka, 2);
+    settle();
+    room.advance(0.05);  // the scene load the master sent for the room
     EXPECT_EQ(matchCalls(), (Calls{"joinRandomRoom slojn=3 max=5", "joinRandomRoom",
                                    "createRoom slojn=3 max=5", "loadLevel OnlineScene"}));
-    EXPECT_TRUE(room.lastCreate.isVisible);
-    EXPECT_TRUE(room.lastCreate.isOpen);
-    EXPECT_TRUE(room.isMasterClient());
-    frames(1);
+    EXPECT_TRUE(room.all<protocol::CreateRoom>().at(0).isVisible);
+    EXPECT_TRUE(room.all<protocol::CreateRoom>().at(0).isOpen);
+    EXPECT_TRUE(client.isMasterClient());
     EXPECT_EQ(e.activeScene(), kOnlineScene);
 }
 
@@ -213,9 +260,11 @@ TEST_F(OnlineLobbyTest, AttemptsAreNeverResetSoALaterPressJoinsAnyRoomWithoutACl
     room.joinAnswers = {Answer::Fail, Answer::Silent, Answer::Silent};
     LobyManager& m = open();
     pressStart();
+    frames(5);
     clicks();
     // Still searching; the player presses again.
     pressStart();
+    frames(5);
     EXPECT_EQ(clicks(), 0);
     EXPECT_EQ(m.popitka, 1);
     EXPECT_EQ(matchCalls(), (Calls{"joinRandomRoom slojn=0 max=5", "joinRandomRoom", "joinRandomRoom"}));
@@ -228,10 +277,9 @@ TEST_F(OnlineLobbyTest, ADoubleTapWhileSearchingEndsInTheRoomNotInTheMenu) {
     open();
     e.ui().click(*obj("butStart"));
     pressStart();
-    EXPECT_EQ(room.count("createRoom"), 1);
-    EXPECT_NE(textOf("connect"), "ERORE");
-    frames(1);
+    until([this] { return e.activeScene() != kOnlineLobbyScene || textOf("connect") == "ERORE"; });
     EXPECT_EQ(e.activeScene(), kOnlineScene);
+    EXPECT_TRUE(client.inRoom());
 }
 
 TEST_F(OnlineLobbyTest, FailedCreationShowsErrorAndGoesToTheMenu) {
@@ -239,34 +287,39 @@ TEST_F(OnlineLobbyTest, FailedCreationShowsErrorAndGoesToTheMenu) {
     room.createFails = true;
     open();
     pressStart();
+    // The answers delivered between frames, before the menu's load takes effect.
+    for (int i = 0; i < 20 && textOf("connect") != "ERORE"; ++i) step();
     EXPECT_EQ(textOf("connect"), "ERORE");
     frames(1);
     EXPECT_EQ(e.activeScene(), kStartScene);
 }
 
 TEST_F(OnlineLobbyTest, LeftRoomSceneRequestsPlayerCountAndNickname) {
-    room.players = 37;
+    // Back from a run, still in its room: the room loads its own scene, never another one it names.
+    room.playersOnline = 37;
+    connectFirst(true);
     open();
     EXPECT_EQ(textOf("countPlaers"), "37+");
-    room.players = 0;
-    frames(1);
+    room.send(protocol::PlayerCount{0});
+    frames(2);
     EXPECT_EQ(textOf("countPlaers"), "0+");
-
-    room.post([](platform::RoomListener& l) { l.onLeftRoom(); });
-    frames(1);
-    EXPECT_EQ(textOf("connect"), "TO THE GAME");
-
-    // The room loads its own scene, never another one it names.
-    room.post([](platform::RoomListener& l) { l.onLoadScene(kStartScene); });
-    frames(1);
+    room.send(protocol::LoadScene{kStartScene});
+    frames(2);
     EXPECT_EQ(e.activeScene(), kOnlineLobbyScene);
+
+    room.send(protocol::LeftRoom{});
+    frames(2);
+    EXPECT_EQ(textOf("connect"), "TO THE GAME");
 
     // Taken exactly as typed, stored and handed to the service.
     auto* field = obj("vvod")->getComponent<engine::UIInputField>();
     field->text = "  Ace of Space  ";
     LobyManager::instance(e)->inputNick();
     EXPECT_EQ(store.getString("nickname"), "  Ace of Space  ");
-    EXPECT_EQ(room.nick, "  Ace of Space  ");
+    EXPECT_EQ(client.nickname(), "  Ace of Space  ");
+    frames(1);
+    ASSERT_FALSE(room.all<protocol::SetNickname>().empty());
+    EXPECT_EQ(room.all<protocol::SetNickname>().back().nickname, "  Ace of Space  ");
 }
 
 TEST_F(OnlineLobbyTest, BackKeyAndBackButtonClickAndGoToTheMenu) {

@@ -1,5 +1,6 @@
 // The room's run and its board, headless: the real "OnlineScene" over the in-memory services (instant
-// adverts behind the loading object, memory analytics) and a scripted room service already in a room.
+// adverts behind the loading object, memory analytics) and the real room client over a simulated network,
+// already in a room of a scripted server.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,7 +22,7 @@
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
 #include "platform/SimulatedAdService.h"
-#include "tests/game/online/FakeRoomService.h"
+#include "tests/platform/ScriptedRoom.h"
 
 namespace game {
 namespace {
@@ -30,8 +31,9 @@ using engine::Vec3;
 
 constexpr platform::NetPose kAway{{0.0F, 21.0F, 0.0F}, {0.0F, 0.0F, 0.0F, 1.0F}};
 
-platform::NetObject player(std::uint32_t id, std::int32_t owner, const std::string& nick) {
-    return platform::NetObject{id, kPlayerTemplate, owner, false, kAway, 0, {std::int32_t{0}}, nick};
+protocol::Object player(std::uint32_t id, std::int32_t owner, const std::string& nick) {
+    return protocol::Object{id, kPlayerTemplate,   owner, {kAway.position, kAway.rotation},
+                            0,  {std::int32_t{0}}, nick};
 }
 
 platform::Services::InMemory withAds() {
@@ -45,17 +47,33 @@ protected:
     OnlineRun() : services(withAds()) {
         e.log().setEcho(false);
         services.install(e);
-        e.setService<platform::RoomService>(&room);
+        e.setService<platform::RoomService>(&room.client());
         e.registerScene(kOnlineScene, buildOnlineScene);
         e.registerScene(kOnlineLobbyScene, [](engine::Engine& en) { en.createObject("lobbyStub"); });
         e.registerScene(kStartScene, [](engine::Engine& en) { ZagruzkaScript::create(en); });
-        room.connected = true;
-        room.room = true;
-        room.master = true;
-        room.nick = "Ace";
+        room.client().setNickname("Ace");
+        room.client().connectUsingSettings();
+        for (int i = 0; i < 50 && !room.client().isConnected(); ++i) network();
+        enterRoom();
         // The loading object comes from the menu, with its adverts loaded.
         e.loadSceneNow(kStartScene);
         frames(2);
+    }
+
+    // A room of this client's own, before the scene opens.
+    void enterRoom() {
+        room.client().createRoom({});
+        for (int i = 0; i < 50 && !room.client().inRoom(); ++i) network();
+        ASSERT_TRUE(room.client().inRoom());
+    }
+    // Another player's satellite arriving in the room.
+    void arrive(const protocol::Object& o) {
+        room.send(protocol::Spawned{o});
+        network();
+    }
+    void network() {
+        room.advance(0.02);
+        room.client().deliver();
     }
 
     GameOnlineManager& open() {
@@ -63,8 +81,12 @@ protected:
         frames(1);
         return *GameOnlineManager::instance(e);
     }
+    // The network carries what was sent, then a frame runs.
     void frames(int n) {
-        for (int i = 0; i < n; ++i) e.frame(0.02f);
+        for (int i = 0; i < n; ++i) {
+            room.advance(0.02);
+            e.frame(0.02f);
+        }
     }
     // Flies `seconds` with the battery kept full, so the run ends only when the test says.
     void fly(GameOnlineManager& gm, float seconds) {
@@ -96,7 +118,7 @@ protected:
         frames(2);
     }
 
-    test::FakeRoomService room;
+    test::ScriptedRoom room;
     platform::Services services;
     platform::SettingsStore& store = services.store();
     platform::MemoryAnalytics& analytics = *services.memoryAnalytics();
@@ -140,7 +162,8 @@ TEST_F(OnlineRun, FlightTimeBonusesPayFiveToTenOnTheFourthPopUp) {
             EXPECT_EQ(gm.bonusText[GameOnlineManager::kBonusVremya]->text, "+ 5");
         }
     }
-    EXPECT_EQ(store.getInt("coins"), 155);
+    // Stored as they come, beside whatever the stations paid on the way.
+    EXPECT_EQ(store.getInt("coins"), 155 + gm.coinsP);
     // The double multiplier doubles them.
     gm.addTuning(7);
     fly(gm, 30);
@@ -178,7 +201,8 @@ TEST_F(OnlineRun, ANooseLoopPaysOnlyItsLayer) {
 }
 
 TEST_F(OnlineRun, APushingSatelliteInPlayRaisesThePushFlag) {
-    room.roomObjects = {player(1, 2, "Bob"), player(3, 3, "Cy")};
+    arrive(player(1, 2, "Bob"));
+    arrive(player(3, 3, "Cy"));
     GameOnlineManager& gm = open();
     frames(2);
     BallControllerOnline* cy = copyOf(3);
@@ -239,7 +263,7 @@ TEST_F(OnlineRun, BackOrTheAppGoingAwayLeavesTheRoomWithTheResultsAndPaysNoMore)
         else
             e.setApplicationPause(true);
         frames(1);
-        EXPECT_EQ(room.count("leaveRoom"), 1) << byBack;
+        EXPECT_EQ(room.count<protocol::LeaveRoom>(), 1) << byBack;
         EXPECT_EQ(gm.tipePanel, GameOnlineManager::kPanelResults) << byBack;
         ASSERT_NE(visible("panelResults"), nullptr) << byBack;
         EXPECT_EQ(gm.resTotal->text, "1");
@@ -250,11 +274,11 @@ TEST_F(OnlineRun, BackOrTheAppGoingAwayLeavesTheRoomWithTheResultsAndPaysNoMore)
         EXPECT_EQ(store.getInt("coins"), 1) << byBack;
         // A pause after the run has ended changes nothing.
         e.setApplicationPause(true);
-        EXPECT_EQ(room.count("leaveRoom"), 1);
+        EXPECT_EQ(room.count<protocol::LeaveRoom>(), 1);
         pressBack();
         EXPECT_EQ(e.activeScene(), kOnlineLobbyScene);
-        room.calls.clear();
-        room.room = true;
+        room.fromClient.clear();
+        enterRoom();
         store.setInt("coins", 0);
     }
 }
@@ -270,7 +294,7 @@ TEST_F(OnlineRun, GameOverLeavesTheRoomShowsTheCauseWithoutAContinueThenTheResul
     fly(gm, 0.2f);
     EXPECT_EQ(gm.tipePanel, GameOnlineManager::kPanelGameOver);
     EXPECT_TRUE(gm.isEndGame);
-    EXPECT_EQ(room.count("leaveRoom"), 1);
+    EXPECT_EQ(room.count<protocol::LeaveRoom>(), 1);
     EXPECT_EQ(gm.textGameOver->text, "Sputnik shot down");
     EXPECT_FALSE(gm.audioSpace->isPlaying());
     EXPECT_NE(visible("okButton"), nullptr);
@@ -303,7 +327,8 @@ TEST_F(OnlineRun, TheDoublingIsOfferedBelowThreeHundredWhetherOrNotOneWasWatched
         EXPECT_EQ(gm.total, c.coinsP + c.coinsB);
         EXPECT_EQ(visible("doubleButton") != nullptr, c.offered)
             << c.coinsP + c.coinsB << " " << c.watchedBefore;
-        room.room = true;
+        frames(2);
+        enterRoom();
     }
 }
 
@@ -322,7 +347,8 @@ TEST_F(OnlineRun, DoublingPaysTheTotalAgainAndAFailedAdvertWithdrawsIt) {
     EXPECT_EQ(visible("doubleButton"), nullptr);
     EXPECT_EQ(store.getInt("coins"), 1018);
 
-    room.room = true;
+    frames(2);
+    enterRoom();
     GameOnlineManager& again = open();
     pressBack();
     ads.settings().failShow = true;
@@ -387,8 +413,8 @@ TEST_F(OnlineBoard, AvatarsSlideByCoinsWithTheLabelsAlternatingInRankOrder) {
     EXPECT_EQ(avatarX(own), -250);
     EXPECT_EQ(labelY(own), -20);
 
-    room.arrive(player(1, 2, "Bob"));
-    room.arrive(player(3, 3, "Cy"));
+    room.send(protocol::Spawned{player(1, 2, "Bob")});
+    room.send(protocol::Spawned{player(3, 3, "Cy")});
     frames(2);
     BallControllerOnline* bob = copyOf(1);
     BallControllerOnline* cy = copyOf(3);
@@ -411,7 +437,7 @@ TEST_F(OnlineBoard, AvatarsSlideByCoinsWithTheLabelsAlternatingInRankOrder) {
 }
 
 TEST_F(OnlineBoard, ALeaversSlotIsFreedForTheNextAndTheLastOneLeftLeads) {
-    room.roomObjects = {player(1, 2, "Bob")};
+    arrive(player(1, 2, "Bob"));
     GameOnlineManager& gm = open();
     frames(2);
     BallControllerOnline* own = gm.ballController;
@@ -420,7 +446,7 @@ TEST_F(OnlineBoard, ALeaversSlotIsFreedForTheNextAndTheLastOneLeftLeads) {
     EXPECT_EQ(avatarX(own), 250);
 
     const int bobSlot = board().listSp.front().index;
-    room.removeObject(1);
+    room.send(protocol::Removed{1});
     frames(2);
     EXPECT_EQ(board().listSp.size(), 1u);
     EXPECT_FALSE(board().avotars[static_cast<std::size_t>(bobSlot)]->activeSelf());
@@ -428,7 +454,7 @@ TEST_F(OnlineBoard, ALeaversSlotIsFreedForTheNextAndTheLastOneLeftLeads) {
     fly(gm, 1.05f);
     EXPECT_EQ(avatarX(own), -250);
 
-    room.arrive(player(4, 4, "Di"));
+    room.send(protocol::Spawned{player(4, 4, "Di")});
     frames(2);
     EXPECT_EQ(board().index, bobSlot);
     EXPECT_TRUE(board().avotars[static_cast<std::size_t>(bobSlot)]->activeSelf());

@@ -1,5 +1,6 @@
 // Game clients meeting over the real room service: each player a game engine of its own with the real
-// lobby and room scenes and an ENet client, all on one room server on loopback started by the test.
+// lobby and room scenes and an ENet client (the clients sharing one network thread, as the bot pilots
+// do), all on one room server on loopback started by the test.
 // Frames run at the real time that passes, so the pose replication and its interpolation are the
 // real ones; every wait has a bounded deadline.
 #include <gtest/gtest.h>
@@ -33,7 +34,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct NetPlayer {
-    NetPlayer(std::uint16_t port, const std::string& nick) : room(config(port)) {
+    NetPlayer(std::uint16_t port, const std::string& nick, std::shared_ptr<platform::EnetNetwork> network)
+        : room(config(port), std::move(network)) {
         e.log().setEcho(false);
         services.install(e);
         services.store().setString("nickname", nick);
@@ -78,7 +80,7 @@ protected:
     ~RoomOverNetworkTest() override { players.clear(); }
 
     NetPlayer& add(const std::string& nick) {
-        players.push_back(std::make_unique<NetPlayer>(host.port(), nick));
+        players.push_back(std::make_unique<NetPlayer>(host.port(), nick, network));
         return *players.back();
     }
     // Runs every player's frames at the real time passing until `done`; false at the deadline.
@@ -106,6 +108,7 @@ protected:
     }
 
     server::rooms::RoomHost host{server::rooms::RoomHostConfig{}};
+    std::shared_ptr<platform::EnetNetwork> network = std::make_shared<platform::EnetNetwork>();
     std::vector<std::unique_ptr<NetPlayer>> players;
 };
 

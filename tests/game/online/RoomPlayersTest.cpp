@@ -21,13 +21,13 @@
 #include "game/scenes/onlineScene.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
-#include "tests/game/online/FakeRoomHub.h"
+#include "tests/game/online/SimulatedRoomHub.h"
 
 namespace game {
 namespace {
 
 struct Player {
-    explicit Player(test::FakeRoomHub& hub, const std::string& nick) : room(hub.client()) {
+    explicit Player(test::SimulatedRoomHub& hub, const std::string& nick) : room(hub.client()) {
         e.log().setEcho(false);
         services.install(e);
         services.store().setString("nickname", nick);
@@ -56,7 +56,7 @@ struct Player {
     }
     void pressStart() { e.ui().click(*e.findIncludingInactive("butStart")); }
 
-    test::FakeRoomHub::Client& room;
+    platform::RoomClient& room;
     platform::Services services;
     engine::Engine e;
 };
@@ -65,17 +65,29 @@ class RoomPlayersTest : public ::testing::Test {
 protected:
     Player& join(const std::string& nick) {
         players.push_back(std::make_unique<Player>(hub, nick));
-        frames(3);
-        players.back()->pressStart();
-        frames(3);
-        return *players.back();
+        Player& p = *players.back();
+        until([&p] { return p.room.isConnected(); });
+        p.pressStart();
+        until([&p] { return p.gm() != nullptr && p.gm()->ball != nullptr; });
+        // What the newcomer spawned reaches the others, and theirs reach it.
+        frames(5);
+        return p;
     }
+    // One step on every client, the network carrying what they sent meanwhile.
     void frames(int n) {
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
             for (auto& p : players) p->e.frame(0.02f);
+            hub.advance(0.02);
+        }
+    }
+    // Steps until `done`, at most 10 simulated seconds.
+    template <class F>
+    void until(F done) {
+        for (int i = 0; i < 500 && !done(); ++i) frames(1);
+        ASSERT_TRUE(done());
     }
 
-    test::FakeRoomHub hub;
+    test::SimulatedRoomHub hub;
     std::vector<std::unique_ptr<Player>> players;
 };
 
@@ -83,9 +95,9 @@ TEST_F(RoomPlayersTest, PlayersMeetInOneRoomAndSeeEachOtherAndTheSaucer) {
     Player& a = join("Ace");
     // Alone: no room to join, so one is made; its creator is master with one satellite and one saucer.
     ASSERT_EQ(a.e.activeScene(), kOnlineScene);
-    ASSERT_EQ(hub.rooms().size(), 1u);
-    EXPECT_EQ(hub.rooms()[0]->options.maxPlayers, 5);
-    EXPECT_EQ(hub.rooms()[0]->options.customProperties, (platform::RoomProperties{{"slojn", 0}}));
+    ASSERT_EQ(hub.core().roomCount(), 1u);
+    EXPECT_EQ(a.room.currentRoom()->maxPlayers, 5);
+    EXPECT_EQ(a.room.currentRoom()->customProperties, (platform::RoomProperties{{"slojn", 0}}));
     EXPECT_TRUE(a.room.isMasterClient());
     EXPECT_EQ(a.count(kPlayerTemplate), 1);
     EXPECT_EQ(a.count(kTarelkaTemplate), 1);
@@ -95,7 +107,7 @@ TEST_F(RoomPlayersTest, PlayersMeetInOneRoomAndSeeEachOtherAndTheSaucer) {
     // The second player joins the same room and finds the first's satellite and the saucer as copies.
     Player& b = join("Bob");
     ASSERT_EQ(b.e.activeScene(), kOnlineScene);
-    EXPECT_EQ(hub.rooms().size(), 1u);
+    EXPECT_EQ(hub.core().roomCount(), 1u);
     EXPECT_FALSE(b.room.isMasterClient());
     EXPECT_EQ(b.count(kPlayerTemplate), 2);
     EXPECT_EQ(b.count(kTarelkaTemplate), 1);
@@ -136,7 +148,7 @@ TEST_F(RoomPlayersTest, PlayersMeetInOneRoomAndSeeEachOtherAndTheSaucer) {
     // A newcomer now gets the saucer from the room, and no second one is made.
     Player& c = join("Cy");
     EXPECT_EQ(c.count(kTarelkaTemplate), 1);
-    EXPECT_EQ(hub.rooms()[0]->objects.size(), 3u);  // Bob's and Cy's satellites, the saucer
+    EXPECT_EQ(hub.core().rooms()[0].objects.size(), 3u);  // Bob's and Cy's satellites, the saucer
 }
 
 TEST_F(RoomPlayersTest, PlayersOfAnotherClassStillMeetThroughTheUnfilteredJoin) {
@@ -147,11 +159,12 @@ TEST_F(RoomPlayersTest, PlayersOfAnotherClassStillMeetThroughTheUnfilteredJoin) 
     // Levels summing to 40 on model 0: class 2, where the room is class 0.
     for (const char* key : {"rotateSpeed0", "speed0"}) b.services.store().setInt(key, 19);
     b.services.store().setInt("sheet0", 2);
-    frames(3);
+    until([&b] { return b.room.isConnected(); });
     b.pressStart();
-    frames(3);
+    until([&b] { return b.gm() != nullptr && b.gm()->ball != nullptr; });
+    frames(5);
     EXPECT_EQ(b.e.activeScene(), kOnlineScene);
-    EXPECT_EQ(hub.rooms().size(), 1u);
+    EXPECT_EQ(hub.core().roomCount(), 1u);
     EXPECT_EQ(b.count(kPlayerTemplate), 2);
 }
 

@@ -19,13 +19,13 @@
 #include "game/scenes/onlineScene.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
-#include "tests/game/online/FakeRoomHub.h"
+#include "tests/game/online/SimulatedRoomHub.h"
 
 namespace game {
 namespace {
 
 struct Client {
-    Client(test::FakeRoomHub& hub, const std::string& nick) : room(hub.client()) {
+    Client(test::SimulatedRoomHub& hub, const std::string& nick) : room(hub.client()) {
         e.log().setEcho(false);
         services.install(e);
         services.store().setString("nickname", nick);
@@ -45,7 +45,7 @@ struct Client {
         return nullptr;
     }
 
-    test::FakeRoomHub::Client& room;
+    platform::RoomClient& room;
     platform::Services services;
     engine::Engine e;
 };
@@ -54,17 +54,29 @@ class RoomSatellitesTest : public ::testing::Test {
 protected:
     Client& join(const std::string& nick) {
         clients.push_back(std::make_unique<Client>(*hub, nick));
-        frames(3);
-        clients.back()->e.ui().click(*clients.back()->e.findIncludingInactive("butStart"));
-        frames(3);
-        return *clients.back();
+        Client& c = *clients.back();
+        until([&c] { return c.room.isConnected(); });
+        c.e.ui().click(*c.e.findIncludingInactive("butStart"));
+        until([&c] { return GameOnlineManager::instance(c.e) && c.gm().ballController; });
+        // What the newcomer spawned reaches the others, and theirs reach it.
+        frames(5);
+        return c;
     }
+    // One step on every client, the network carrying what they sent meanwhile.
     void frames(int n) {
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
             for (auto& c : clients) c->e.frame(0.02f);
+            hub->advance(0.02);
+        }
+    }
+    // Steps until `done`, at most 10 simulated seconds.
+    template <class F>
+    void until(F done) {
+        for (int i = 0; i < 500 && !done(); ++i) frames(1);
+        ASSERT_TRUE(done());
     }
 
-    std::unique_ptr<test::FakeRoomHub> hub = std::make_unique<test::FakeRoomHub>();
+    std::unique_ptr<test::SimulatedRoomHub> hub = std::make_unique<test::SimulatedRoomHub>();
     std::vector<std::unique_ptr<Client>> clients;
 };
 
@@ -76,7 +88,7 @@ TEST_F(RoomSatellitesTest, CollidingSatellitesAreJudgedByTheirDamageOnEachClient
     for (const Case c : {Case{0, 0, true, true}, Case{40, 70, false, true}}) {
         SCOPED_TRACE(std::to_string(c.aceDamage) + " against " + std::to_string(c.bobDamage));
         clients.clear();
-        hub = std::make_unique<test::FakeRoomHub>();
+        hub = std::make_unique<test::SimulatedRoomHub>();
         Client& ace = join("Ace");
         Client& bob = join("Bob");
         ASSERT_NE(ace.copyOf(bob.own()), nullptr);
@@ -87,13 +99,16 @@ TEST_F(RoomSatellitesTest, CollidingSatellitesAreJudgedByTheirDamageOnEachClient
         frames(60);
         ace.own().damage = c.aceDamage;
         bob.own().damage = c.bobDamage;
-        frames(2);
+        frames(8);  // the next stream of each, a step's latency away
         EXPECT_NEAR(bob.copyOf(ace.own())->damage, c.aceDamage, 0.5f);
 
-        // Ace flies into Bob, as Ace's client shows him.
+        // They meet, as each client shows the other: each judges its own satellite.
         const BallControllerOnline& bobOnAce = *ace.copyOf(bob.own());
+        const BallControllerOnline& aceOnBob = *bob.copyOf(ace.own());
         ace.own().transform().setPosition(bobOnAce.transform().position());
         ace.own().transform().setRotation(bobOnAce.transform().rotation());
+        bob.own().transform().setPosition(aceOnBob.transform().position());
+        bob.own().transform().setRotation(aceOnBob.transform().rotation());
         frames(3);
         EXPECT_EQ(ace.own().stop, c.aceOut);
         EXPECT_EQ(bob.own().stop, c.bobOut);

@@ -1,15 +1,13 @@
-// The room's shared world over the real room service on a bad line: game clients with the real lobby
-// and room scenes, each an ENet client through a relay that delays, jitters, loses and duplicates
-// packets, on one room server on loopback started by the test. Frames run at the real time that
-// passes; every wait has a bounded deadline.
+// The room's shared world on a bad line: game clients with the real lobby and room scenes, each the real
+// room client on a simulated network that delays, jitters, loses and duplicates datagrams, meeting in
+// the real room core, all in simulated time: the same seed gives the same run, however loaded the
+// machine. Every wait is bounded in simulated seconds.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -22,19 +20,15 @@
 #include "game/online/tunOnlineScript.h"
 #include "game/scenes/lobyScene.h"
 #include "game/scenes/onlineScene.h"
-#include "platform/EnetRoomService.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
-#include "server/rooms/RoomHost.h"
-#include "server/rooms/testing/ImpairmentRelay.h"
+#include "tests/game/online/SimulatedRoomHub.h"
 
 namespace game {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 struct NetPlayer {
-    NetPlayer(std::uint16_t port, const std::string& nick) : room(config(port)) {
+    NetPlayer(test::SimulatedRoomHub& hub, const std::string& nick) : room(hub.client()) {
         e.log().setEcho(false);
         services.install(e);
         services.store().setString("nickname", nick);
@@ -43,11 +37,6 @@ struct NetPlayer {
         e.registerScene(kOnlineScene, buildOnlineScene);
         e.registerScene(kStartScene, [](engine::Engine& en) { en.createObject("menuStub"); });
         e.loadSceneNow(kOnlineLobbyScene);
-    }
-    static platform::EnetRoomServiceConfig config(std::uint16_t port) {
-        platform::EnetRoomServiceConfig c;
-        c.port = port;
-        return c;
     }
     GameOnlineManager* gm() const { return GameOnlineManager::instance(e); }
     bool inRoomScene() const { return e.activeScene() == kOnlineScene && gm() && gm()->ball; }
@@ -75,29 +64,26 @@ struct NetPlayer {
         return out;
     }
 
-    platform::EnetRoomService room;  // outlives the engine, which unhooks the scenes from it
+    platform::RoomClient& room;  // the hub's: it outlives the engine, which unhooks the scenes from it
     platform::Services services;
     engine::Engine e;
 };
 
 class RoomWorldOverNetworkTest : public ::testing::Test {
 protected:
-    RoomWorldOverNetworkTest() { host.start(); }
+    // A line of 100 ms each way with 20 ms of jitter, 5 % lost and 1 % twice.
+    RoomWorldOverNetworkTest() : hub({.latency = 0.1, .jitter = 0.02, .loss = 0.05, .duplicate = 0.01}, 7) {}
     ~RoomWorldOverNetworkTest() override { players.clear(); }
 
-    NetPlayer& add(std::uint16_t port, const std::string& nick) {
-        players.push_back(std::make_unique<NetPlayer>(port, nick));
+    NetPlayer& add(const std::string& nick) {
+        players.push_back(std::make_unique<NetPlayer>(hub, nick));
         return *players.back();
     }
+    // Frames of 20 ms on every client, the network moving with them, until `done` or `seconds` pass.
     bool runUntil(const std::function<bool()>& done, double seconds = 15.0) {
-        const auto until = Clock::now() + std::chrono::duration<double>(seconds);
-        auto last = Clock::now();
-        while (Clock::now() < until) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            const auto now = Clock::now();
-            const float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.05f);
-            last = now;
-            for (auto& p : players) p->e.frame(dt);
+        for (double t = 0; t < seconds; t += 0.02) {
+            for (auto& p : players) p->e.frame(0.02f);
+            hub.advance(0.02);
             if (done()) return true;
         }
         return false;
@@ -108,18 +94,16 @@ protected:
         return runUntil([&p] { return p.inRoomScene(); });
     }
 
-    server::rooms::RoomHost host{server::rooms::RoomHostConfig{}};
+    test::SimulatedRoomHub hub;
     std::vector<std::unique_ptr<NetPlayer>> players;
 };
 
 TEST_F(RoomWorldOverNetworkTest, TheMasterLeavesOnALossySlowLineAndTheWorldGoesOn) {
-    server::rooms::ImpairmentRelay relay(
-        host.port(), {.latency = 0.1, .jitter = 0.02, .loss = 0.05, .duplicate = 0.01}, 7);
-    NetPlayer& a = add(relay.port(), "Ace");
+    NetPlayer& a = add("Ace");
     ASSERT_TRUE(enter(a));
-    NetPlayer& b = add(relay.port(), "Bob");
+    NetPlayer& b = add("Bob");
     ASSERT_TRUE(enter(b));
-    NetPlayer& c = add(relay.port(), "Cy");
+    NetPlayer& c = add("Cy");
     ASSERT_TRUE(enter(c));
     ASSERT_TRUE(a.room.isMasterClient());
     // The master's stations reach both others.
@@ -154,7 +138,8 @@ TEST_F(RoomWorldOverNetworkTest, TheMasterLeavesOnALossySlowLineAndTheWorldGoesO
     EXPECT_TRUE(runUntil([&] { return c.pickUps().position[0] == b.pickUps().position[0]; }, 5));
     // The new master's launches come back to it and reach the other: both fly their copies.
     EXPECT_TRUE(runUntil([&] { return b.launcher().inFlight() > 0 && c.launcher().inFlight() > 0; }, 5));
-    EXPECT_GT(relay.dropped(), 0U);
+    EXPECT_GT(hub.network().counts().lost, 0U);
+    EXPECT_GT(hub.network().counts().duplicated, 0U);
 }
 
 }  // namespace

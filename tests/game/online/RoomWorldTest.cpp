@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 #include <set>
 #include <string>
@@ -31,7 +32,7 @@
 #include "game/scenes/onlineScene.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
-#include "tests/game/online/FakeRoomHub.h"
+#include "tests/game/online/SimulatedRoomHub.h"
 
 namespace game {
 namespace {
@@ -39,7 +40,7 @@ namespace {
 using engine::Vec3;
 
 struct Player {
-    Player(test::FakeRoomHub& hub, const std::string& nick) : room(hub.client()) {
+    Player(test::SimulatedRoomHub& hub, const std::string& nick) : room(hub.client()) {
         e.log().setEcho(false);
         services.install(e);
         services.store().setString("nickname", nick);
@@ -84,7 +85,8 @@ struct Player {
         e.input().setKey(engine::Key::Back, false);
     }
 
-    test::FakeRoomHub::Client& room;
+    platform::RoomClient& room;
+    std::int32_t actor() const { return room.localPlayer()->actor; }
     platform::Services services;
     engine::Engine e;
 };
@@ -93,28 +95,37 @@ class RoomWorldTest : public ::testing::Test {
 protected:
     Player& join(const std::string& nick) {
         players.push_back(std::make_unique<Player>(hub, nick));
-        frames(3);
-        players.back()->e.ui().click(*players.back()->e.findIncludingInactive("butStart"));
-        frames(3);
-        EXPECT_EQ(players.back()->e.activeScene(), kOnlineScene);
-        return *players.back();
+        Player& p = *players.back();
+        until([&p] { return p.room.isConnected(); });
+        p.e.ui().click(*p.e.findIncludingInactive("butStart"));
+        until([&p] { return p.gm() != nullptr && p.gm()->ballController != nullptr; });
+        // What the newcomer spawned reaches the others, and theirs reach it.
+        frames(5);
+        EXPECT_EQ(p.e.activeScene(), kOnlineScene);
+        return p;
     }
-    // One physics step on every client, the shared clock moving with them.
+    // One physics step on every client, the network and its clock moving with them.
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
-            hub.clock += 0.02;
             for (auto& p : players)
                 if (p) p->e.frame(0.02f);
+            hub.advance(0.02);
         }
     }
-    std::vector<const test::FakeRoomHub::Event*> eventsOf(std::uint8_t code) const {
-        std::vector<const test::FakeRoomHub::Event*> out;
+    // Steps until `done`, at most 10 simulated seconds.
+    template <class F>
+    void until(F done) {
+        for (int i = 0; i < 500 && !done(); ++i) frames(1);
+        ASSERT_TRUE(done());
+    }
+    std::vector<const test::SimulatedRoomHub::Event*> eventsOf(std::uint8_t code) const {
+        std::vector<const test::SimulatedRoomHub::Event*> out;
         for (const auto& ev : hub.events)
             if (ev.code == code) out.push_back(&ev);
         return out;
     }
 
-    test::FakeRoomHub hub;
+    test::SimulatedRoomHub hub;
     std::vector<std::unique_ptr<Player>> players;
 };
 
@@ -126,7 +137,7 @@ TEST_F(RoomWorldTest, TheMastersStationsAndPickUpsAreTheSameOnEveryClientAndALat
     const auto lit = eventsOf(12);
     ASSERT_GE(lit.size(), 3u);
     for (const auto* ev : lit) {
-        EXPECT_EQ(ev->sender, a.room.actor());
+        EXPECT_EQ(ev->sender, a.actor());
         EXPECT_EQ(ev->receivers, platform::EventReceivers::Others);
     }
     EXPECT_FALSE(a.litStations().empty());
@@ -440,11 +451,17 @@ TEST_F(RoomWorldTest, TheSaucerChasesTheNearestSatelliteStreamsItsTurnAndHumsByT
     EXPECT_EQ(t.sputnikId, three[1]->instanceId());
     a.gm()->listSp = kept;
 
-    // The turn reaches the other copies, whose model spins the same way.
-    frames(20);
+    // The turn reaches the other copies, a stream and a step's latency later, whose model spins the
+    // same way.
+    std::deque<int> turns;
+    for (int i = 0; i < 20; ++i) {
+        frames(1);
+        turns.push_back(t.naprP);
+        if (turns.size() > 6) turns.pop_front();
+    }
     TarelkaOnlineController& tb = b.hunter();
     EXPECT_FALSE(tb.isMine());
-    EXPECT_EQ(tb.naprP, t.naprP);
+    EXPECT_NE(std::find(turns.begin(), turns.end(), tb.naprP), turns.end());
     tarelkaScript& spin = *tb.air->getComponent<tarelkaScript>();
     for (int turn : {-1, 1, 0}) {
         tb.onStream(b.saucer()->getComponent<NetView>()->id, {turn});
@@ -489,14 +506,14 @@ TEST_F(RoomWorldTest, WhenTheMasterLeavesTheNextOneDrivesTheSaucerAndKeepsTheWor
     frames(250);
     const auto lit = eventsOf(12);
     ASSERT_GT(lit.size(), stationsBefore + 3);
-    for (std::size_t i = stationsBefore; i < lit.size(); ++i) EXPECT_EQ(lit[i]->sender, b.room.actor());
+    for (std::size_t i = stationsBefore; i < lit.size(); ++i) EXPECT_EQ(lit[i]->sender, b.actor());
     EXPECT_EQ(c.litStations(), b.litStations());
     EXPECT_FALSE(c.litStations().empty());
     EXPECT_GT(glm::length(b.saucer()->transform().position() - saucerAt), 1.0f);
     // The new master's launcher has never sent: red first, then yellow, then white.
     std::vector<int> colours;
     for (const auto& ev : hub.events)
-        if (ev.code == 15 && ev.sender == b.room.actor())
+        if (ev.code == 15 && ev.sender == b.actor())
             colours.push_back(std::get<std::vector<std::int32_t>>(ev.payload.at(0)).at(0));
     ASSERT_GE(colours.size(), 3u);
     EXPECT_EQ(std::vector<int>(colours.begin(), colours.begin() + 3), (std::vector<int>{3, 2, 1}));
