@@ -1,8 +1,8 @@
 // A soak of the room: autopilot players join and leave, by the back key, at the end of their run or by
 // vanishing, while their copies on the others carry effects, a noose and their name labels. In simulated
-// time over the in-process room hub, for a bounded number of steps; every client's objects are checked at
-// each step, so an object left under a freed one, or one that outlives its removed copy, shows at once
-// (and reads freed memory under the sanitizers).
+// time over the real room client and core on a simulated network, for a bounded number of steps; every
+// client's objects are checked at each step, so an object left under a freed one, or one that outlives its
+// removed copy, shows at once (and reads freed memory under the sanitizers).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,9 +21,10 @@
 #include "game/online/NetView.h"
 #include "game/scenes/lobyScene.h"
 #include "game/scenes/onlineScene.h"
+#include "platform/RoomClient.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
-#include "tests/game/online/FakeRoomHub.h"
+#include "tests/game/online/SimulatedRoomHub.h"
 
 namespace game {
 namespace {
@@ -34,7 +35,7 @@ constexpr int kRemovalFrames = 5;  // a leaver's copies are gone from every clie
 constexpr std::size_t kMaxPilots = 5;
 
 struct Pilot {
-    Pilot(test::FakeRoomHub& hub, const std::string& name) : room(hub.client()), nick(name) {
+    Pilot(test::SimulatedRoomHub& hub, const std::string& name) : room(hub.client()), nick(name) {
         e.log().setEcho(false);
         services.install(e);
         services.store().setString("nickname", name);
@@ -58,7 +59,7 @@ struct Pilot {
         return out;
     }
 
-    test::FakeRoomHub::Client& room;
+    platform::RoomClient& room;
     std::string nick;
     int lobbyFrames = 0;
     platform::Services services;
@@ -82,7 +83,7 @@ struct Pilot {
 }
 
 TEST(RoomSoak, PilotsJoinAndLeaveWhileTheirCopiesCarryEffectsAndLabels) {
-    test::FakeRoomHub hub;
+    test::SimulatedRoomHub hub;
     std::vector<std::unique_ptr<Pilot>> pilots;
     std::mt19937 rng(25);
     int named = 0, joins = 0, leaves = 0, vanishes = 0, runEnds = 0, grants = 0;
@@ -131,7 +132,6 @@ TEST(RoomSoak, PilotsJoinAndLeaveWhileTheirCopiesCarryEffectsAndLabels) {
             }
         }
 
-        hub.clock += 0.02;
         for (auto& p : pilots) {
             // A pilot in the lobby asks for a room with the start button, once it is connected.
             if (!p->room.inRoom() && p->e.activeScene() == kOnlineLobbyScene && p->lobbyFrames++ % 50 == 3)
@@ -139,6 +139,7 @@ TEST(RoomSoak, PilotsJoinAndLeaveWhileTheirCopiesCarryEffectsAndLabels) {
             p->e.frame(0.02f);
             p->e.input().setKey(engine::Key::Back, false);
         }
+        hub.advance(0.02);
         // Pilots whose run is over (or who pressed back) leave; the rest are checked.
         for (std::size_t i = pilots.size(); i-- > 0;) {
             Pilot& p = *pilots[i];
