@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/RecordsJson.h"
+#include "server/records/HttpFront.h"
 
 namespace server {
 
@@ -27,15 +28,19 @@ RecordsServer::RecordsServer(std::unique_ptr<RecordsBackend> backend, Options op
     : backend_(std::move(backend)),
       options_(std::move(options)),
       log_(platform::logSinkOrStderr(options_.log)),
-      http_(std::make_unique<httplib::Server>()),
+      http_(std::make_unique<HttpRoutes>()),
       queryLimit_(options_.queryRate, options_.queryBurst),
       uploadLimit_(options_.uploadRate, options_.uploadBurst) {
     http_->set_payload_max_length(kMaxBody);
-    http_->set_keep_alive_max_count(1000);
-    // Headers and body go out in separate writes: without this each answer waits for a delayed ACK.
-    http_->set_tcp_nodelay(true);
-    const int threads = options_.threads < 1 ? 1 : options_.threads;
-    http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+    HttpFront::Limits limits;
+    limits.threads = options_.threads;
+    limits.maxConnections = options_.maxConnections;
+    limits.maxPerAddress = options_.maxPerAddress;
+    limits.queue = options_.queue;
+    limits.maxBody = kMaxBody;
+    limits.requestDeadline = options_.requestDeadline;
+    limits.idleTimeout = options_.idleTimeout;
+    front_ = std::make_unique<HttpFront>(*http_, limits);
     routes();
 }
 
@@ -137,27 +142,14 @@ void RecordsServer::routes() {
 }
 
 int RecordsServer::start() {
-    port_ = options_.port == 0 ? http_->bind_to_any_port(options_.host)
-                               : (http_->bind_to_port(options_.host, options_.port) ? options_.port : -1);
-    if (port_ <= 0)
-        throw std::runtime_error("cannot listen on " + options_.host + ":" + std::to_string(options_.port));
-    thread_ = std::thread([this] { http_->listen_after_bind(); });
-    // Serving once the listener runs: a caller may connect the moment this returns.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!http_->is_running()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            stop();
-            throw std::runtime_error("the records service did not start listening on port " +
-                                     std::to_string(port_));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // Listening once bound: a caller may connect the moment this returns.
+    port_ = front_->bind(options_.host, options_.port);
+    front_->start();
     return port_;
 }
 
 void RecordsServer::stop() {
-    if (http_) http_->stop();
-    if (thread_.joinable()) thread_.join();
+    if (front_) front_->stop();
 }
 
 RecordsServer::Stats RecordsServer::stats() const {
@@ -167,6 +159,11 @@ RecordsServer::Stats RecordsServer::stats() const {
     s.rateLimited = rateLimited_;
     s.badRequests = badRequests_;
     for (std::size_t i = 0; i < s.refused.size(); ++i) s.refused[i] = refused_[i];
+    const HttpFront::Counters c = front_->counters();
+    s.refusedConnections = c.refusedConnections;
+    s.overloaded = c.overloaded;
+    s.timedOut = c.timedOut;
+    s.waiting = c.waiting;
     return s;
 }
 
@@ -180,6 +177,9 @@ std::string RecordsServer::statsJson() const {
                      {"queries", s.queries},
                      {"rateLimited", s.rateLimited},
                      {"badRequests", s.badRequests},
+                     {"refusedConnections", s.refusedConnections},
+                     {"overloaded", s.overloaded},
+                     {"timedOut", s.timedOut},
                      {"refused", refused}};
     return j.dump();
 }

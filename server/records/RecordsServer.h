@@ -10,6 +10,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -20,11 +21,10 @@
 #include "server/records/RateLimiter.h"
 #include "server/records/RecordsBackend.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace server {
+
+class HttpFront;
+class HttpRoutes;
 
 class RecordsServer {
 public:
@@ -39,12 +39,19 @@ public:
         double queryRate = 20, queryBurst = 40;  // per address, a second; rate 0: no limit
         double uploadRate = 1, uploadBurst = 10;
         int threads = 8;
+        // Connections in all and per client address, complete requests waiting for a worker (503
+        // beyond), the time a request may take to arrive and a kept-alive connection may stay silent.
+        std::size_t maxConnections = 1024, maxPerAddress = 32, queue = 64;
+        std::chrono::milliseconds requestDeadline{5000}, idleTimeout{15000};
         platform::LogSink log{};
         game::RunCheck::NameCheck nameOk{};  // the game's filter when empty
     };
 
     struct Stats {
         std::size_t accepted = 0, queries = 0, rateLimited = 0, badRequests = 0;
+        // Connections over a cap, requests answered 503 for a full queue, requests that came too slowly,
+        // and requests waiting for a worker now.
+        std::size_t refusedConnections = 0, overloaded = 0, timedOut = 0, waiting = 0;
         std::array<std::size_t, game::RunCheck::kReasonCount> refused{};
     };
 
@@ -53,8 +60,8 @@ public:
     RecordsServer(const RecordsServer&) = delete;
     RecordsServer& operator=(const RecordsServer&) = delete;
 
-    // Binds and serves on a thread of its own; returns the port. Throws std::runtime_error when it
-    // cannot bind.
+    // Binds and serves on threads of its own; returns the port. Throws std::runtime_error when it
+    // cannot bind (the port taken by another service among them).
     int start();
     void stop();
     int port() const { return port_; }
@@ -69,11 +76,11 @@ private:
     std::unique_ptr<RecordsBackend> backend_;
     Options options_;
     platform::LogSink log_;
-    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<HttpRoutes> http_;
+    std::unique_ptr<HttpFront> front_;
     RateLimiter queryLimit_;
     RateLimiter uploadLimit_;
     int port_ = 0;
-    std::thread thread_;
 
     std::atomic<std::size_t> accepted_{0}, queries_{0}, rateLimited_{0}, badRequests_{0};
     std::array<std::atomic<std::size_t>, game::RunCheck::kReasonCount> refused_{};

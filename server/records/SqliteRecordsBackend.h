@@ -14,7 +14,7 @@
 
 namespace server {
 
-class SqliteRecordsBackend final : public RecordsBackend {
+class SqliteRecordsBackend : public RecordsBackend {
 public:
     // Opens or creates the file; throws BackendError naming it.
     SqliteRecordsBackend(const std::filesystem::path& file, std::size_t connections);
