@@ -5,7 +5,9 @@
 //   POST /v1/collections/{c}/documents       {"fields": [...]} -> 201 {"id": "..."}
 //   GET  /v1/stats                           accepted, refused by reason, rate-limited
 // Errors are {"error": "...", "field": "..."} with 400 (bad request), 404, 413 (too large), 422 (a run
-// that could not have been flown), 429 (rate, with Retry-After) or 503 (the database).
+// that could not have been flown, or one stored already), 429 (rate, with Retry-After) or 503 (the
+// database, or the service full). An upload may carry an Idempotency-Key: a resend with the same key
+// gets 200 and the id stored the first time. Range headers are ignored: answers go out whole.
 #pragma once
 
 #include <array>
@@ -14,12 +16,16 @@
 #include <cstddef>
 #include <memory>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "game/race/RunCheck.h"
 #include "platform/LogSink.h"
 #include "server/records/RateLimiter.h"
 #include "server/records/RecordsBackend.h"
+
+namespace httplib {
+struct Request;
+}
 
 namespace server {
 
@@ -38,6 +44,14 @@ public:
         int port = 0;                            // 0: any free port
         double queryRate = 20, queryBurst = 40;  // per address, a second; rate 0: no limit
         double uploadRate = 1, uploadBurst = 10;
+        // Uploads a second from all addresses together (rate 0: no limit): many addresses do not
+        // multiply what is stored.
+        double uploadBudget = 20, uploadBudgetBurst = 40;
+        // Peers whose X-Forwarded-For names the client (a proxy in front of the service); the client
+        // is then the last address in it that is not one of them. Empty: the peer is the client.
+        std::vector<std::string> trustedProxies{};
+        // Refuse a run whose path is one stored already (off for load tests that resend the same runs).
+        bool refuseCopies = true;
         int threads = 8;
         // Connections in all and per client address, complete requests waiting for a worker (503
         // beyond), the time a request may take to arrive and a kept-alive connection may stay silent.
@@ -71,6 +85,8 @@ public:
 
 private:
     void routes();
+    // The client's address: the peer, or behind a trusted proxy the address it forwards.
+    std::string client(const httplib::Request& req) const;
     std::string statsJson() const;
 
     std::unique_ptr<RecordsBackend> backend_;
@@ -80,6 +96,7 @@ private:
     std::unique_ptr<HttpFront> front_;
     RateLimiter queryLimit_;
     RateLimiter uploadLimit_;
+    RateLimiter uploadBudget_;
     int port_ = 0;
 
     std::atomic<std::size_t> accepted_{0}, queries_{0}, rateLimited_{0}, badRequests_{0};
