@@ -222,11 +222,11 @@ void service(const std::string& exe) {
             });
         std::vector<double> ms;
         int lost = 0;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 3; ++i) {
             const auto t = Clock::now();
             const int status = request(s.port(), "127.0.0.1",
                                        "GET /v1/health HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
-                                       std::chrono::seconds(60));
+                                       std::chrono::seconds(30));
             if (status == 200)
                 ms.push_back(msSince(t));
             else
@@ -237,7 +237,7 @@ void service(const std::string& exe) {
         for (int fd : idle) close(fd);
         std::sort(ms.begin(), ms.end());
         std::printf(
-            "honest health beside 64 idle + 8 dripping: median %.1f ms, worst %.1f ms, %d of 5 unanswered\n",
+            "honest health beside 64 idle + 8 dripping: median %.1f ms, worst %.1f ms, %d of 3 unanswered in 30 s\n",
             ms.empty() ? 0.0 : ms[ms.size() / 2], ms.empty() ? 0.0 : ms.back(), lost);
     }
     {
@@ -401,6 +401,7 @@ void client() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "service" && argc == 4 && std::string(argv[2]) == "--server") {
         service(argv[3]);

@@ -221,12 +221,14 @@ void HttpFront::accept() {
         const bool overMine = mine >= limits_.maxPerAddress && !limits_.unlimited.count(address);
         if (overAll || overMine) {
             if (mine == 0) perAddress_.erase(address);
+            {
+                std::lock_guard lock(mutex_);
+                ++counters_.refusedConnections;
+            }
             sendNow(fd, overAll
                             ? canned(503, "Service Unavailable", "the service is full; try again later", "")
                             : canned(429, "Too Many Requests", "too many connections from one address", ""));
             close(fd);
-            std::lock_guard lock(mutex_);
-            ++counters_.refusedConnections;
             continue;
         }
         ++mine;
@@ -372,9 +374,11 @@ void HttpFront::pollLoop() {
             const auto due = c.since + (c.started ? limits_.requestDeadline : limits_.idleTimeout);
             if (due <= now) {
                 if (c.started) {
+                    {
+                        std::lock_guard lock(mutex_);
+                        ++counters_.timedOut;
+                    }
                     sendNow(c.fd, canned(408, "Request Timeout", "the request did not arrive in time", ""));
-                    std::lock_guard lock(mutex_);
-                    ++counters_.timedOut;
                 }
                 auto conn = std::move(it->second);
                 it = reading_.erase(it);
