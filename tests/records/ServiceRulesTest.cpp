@@ -2,7 +2,9 @@
 // log lines a client tries to forge, a resend of an upload, runs stored already, the budget of all
 // addresses together, a trusted proxy, and a store that cannot write.
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
+#include <future>
 #include <nlohmann/json.hpp>
 
 #include "server/records/PostgresRecordsBackend.h"
@@ -189,6 +191,33 @@ TEST(ServiceRules, PostgresqlKeepsRealNumbersWholeAndRefusesAWrongKindAsTheClien
     EXPECT_TRUE(wrong.badValue) << wrong.error;
     EXPECT_FALSE(wrong.error.empty());
     EXPECT_TRUE(backend.healthy());
+}
+
+TEST(ServiceRules, PostgresqlHealthDoesNotQueueBehindTheRequestsForThePool) {
+    ZORVEX_NEED_POSTGRES();
+    TestPostgres pg;
+    PostgresRecordsBackend backend(pg.url(), 1);
+    // Another client holds the table, so the pool's one connection waits in a query.
+    PGconn* locker = PQconnectdb(pg.url().c_str());
+    ASSERT_EQ(PQstatus(locker), CONNECTION_OK);
+    PQclear(PQexec(locker, "BEGIN"));
+    PQclear(PQexec(locker, "LOCK TABLE records IN ACCESS EXCLUSIVE MODE"));
+    std::thread query([&] { backend.query(platform::RecordQuery("ostrova").orderBy("score").limit(3)); });
+    const auto waiting = [&] {
+        PGresult* r = PQexec(locker, "SELECT count(*) FROM pg_locks WHERE NOT granted");
+        const bool yes = PQresultStatus(r) == PGRES_TUPLES_OK && std::atoi(PQgetvalue(r, 0, 0)) > 0;
+        PQclear(r);
+        return yes;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!waiting() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    auto health = std::async(std::launch::async, [&] { return backend.healthy(); });
+    const bool answered = health.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    PQclear(PQexec(locker, "ROLLBACK"));
+    query.join();
+    PQfinish(locker);
+    ASSERT_TRUE(answered) << "the health check waited for the pool";
+    EXPECT_TRUE(health.get());
 }
 
 }  // namespace
