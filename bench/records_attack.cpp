@@ -237,7 +237,8 @@ void service(const std::string& exe) {
         for (int fd : idle) close(fd);
         std::sort(ms.begin(), ms.end());
         std::printf(
-            "honest health beside 64 idle + 8 dripping: median %.1f ms, worst %.1f ms, %d of 3 unanswered in 30 s\n",
+            "honest health beside 64 idle + 8 dripping: median %.1f ms, worst %.1f ms, %d of 3 unanswered in "
+            "30 s\n",
             ms.empty() ? 0.0 : ms[ms.size() / 2], ms.empty() ? 0.0 : ms.back(), lost);
     }
     {
