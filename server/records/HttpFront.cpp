@@ -404,7 +404,9 @@ void HttpFront::pollLoop() {
             auto it = reading_.find(fds[i].fd);
             if (it == reading_.end()) continue;
             bool ready = false;
-            if (!readFrom(*it->second) || !complete(*it->second, ready)) {
+            // A client that sent its request and closed its side still gets the answer.
+            const bool open = readFrom(*it->second);
+            if (!complete(*it->second, ready) || (!open && !ready)) {
                 auto conn = std::move(it->second);
                 reading_.erase(it);
                 closeConn(std::move(conn));

@@ -69,6 +69,11 @@ TEST(HostileClients, IdleAndDrippingConnectionsLeaveTheHonestOnesAnswered) {
     auto q = honest.Post("/v1/collections/ostrova/query", kQuery, "application/json");
     ASSERT_TRUE(q);
     EXPECT_EQ(q->status, 200);
+    // One that sends its request and closes its side at once is answered too.
+    RawClient brief(s.local.port);
+    brief.send("GET /v1/health HTTP/1.1\r\nHost: x\r\n\r\n");
+    brief.finish();
+    EXPECT_EQ(brief.readAll().substr(0, 12), "HTTP/1.1 200");
 }
 
 // A store whose health answer waits until the test lets it go: a worker held for as long as the test says.

@@ -40,6 +40,8 @@ public:
     bool send(const std::string& bytes) {
         return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
     }
+    // No more to send (the answer may still come).
+    void finish() { shutdown(fd_, SHUT_WR); }
     // Everything until the peer closes, or what came within `wait`.
     std::string readAll(std::chrono::milliseconds wait = std::chrono::seconds(20)) {
         std::string out;
