@@ -58,6 +58,11 @@ public:
         return recv(fd, &b, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
     }
     void hungUpEarly() { cutShort_ = true; }
+    // The heads of the requests other than health checks, in order.
+    std::vector<std::string> requests() {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
 
 private:
     void serve() {
@@ -73,6 +78,10 @@ private:
                     const std::size_t body = cl == std::string::npos ? 0 : std::stoul(in.substr(cl + 16));
                     if (in.size() >= end + 4 + body) {
                         const bool health = in.rfind("GET /v1/health", 0) == 0;
+                        if (!health) {
+                            std::lock_guard lock(mutex_);
+                            requests_.push_back(in.substr(0, end));
+                        }
                         in.erase(0, end + 4 + body);
                         if (health) {
                             write(fd, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}");
@@ -95,6 +104,8 @@ private:
     int port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<bool> cutShort_{false};
+    std::mutex mutex_;
+    std::vector<std::string> requests_;
     std::thread thread_;
 };
 
@@ -185,6 +196,37 @@ TEST(HostileService, OpponentsThatCouldNotHaveBeenFlownAreLeftOut) {
     ASSERT_TRUE(r.ok()) << r.error;
     ASSERT_EQ(r.documents.size(), 1u);
     EXPECT_EQ(r.documents[0].id, "4") << "the one genuine run";
+}
+
+std::string header(const std::string& head, const std::string& name) {
+    const auto at = head.find("\r\n" + name + ": ");
+    if (at == std::string::npos) return "";
+    const auto from = at + 4 + name.size();
+    return head.substr(from, head.find("\r\n", from) - from);
+}
+
+TEST(HostileService, AnUploadWhoseAnswerIsLostGoesAgainWithTheSameKey) {
+    // The service takes the upload and the connection drops before its answer: the game cannot know.
+    FakeService service([](int, const std::atomic<bool>&) {});
+    auto s = setup(service.url());
+    s.retryEvery = std::chrono::hours(1);
+    HttpRecordsStore store(s);
+    std::optional<platform::RecordAddResult> got;
+    store.add(shippedRuns().front().collection, shippedRuns().front().fields,
+              [&](platform::RecordAddResult r) { got = r; });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!got && std::chrono::steady_clock::now() < deadline)
+        if (store.deliver() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->error, HttpRecordsStore::kKeptError);
+    store.retryNow();
+    while (service.requests().size() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    const auto sent = service.requests();
+    ASSERT_GE(sent.size(), 2u);
+    const std::string key = header(sent[0], "Idempotency-Key");
+    EXPECT_EQ(key.size(), 32u) << sent[0];
+    EXPECT_EQ(header(sent[1], "Idempotency-Key"), key) << "the resend is the same upload";
 }
 
 }  // namespace
