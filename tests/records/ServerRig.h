@@ -100,6 +100,14 @@ public:
         }
         started_ = true;
     }
+    // Stops the cluster now (its port is free afterwards).
+    void stop() {
+        if (!started_) return;
+        run(as() + std::string(kBin) + "/pg_ctl -D " + (dir_.path() / "data").string() +
+            " -m immediate -w stop >/dev/null 2>&1");
+        started_ = false;
+    }
+    int port() const { return port_; }
     ~TestPostgres() {
         if (started_)
             std::system((as() + std::string(kBin) + "/pg_ctl -D " + (dir_.path() / "data").string() +

@@ -220,5 +220,34 @@ TEST(ServiceRules, PostgresqlHealthDoesNotQueueBehindTheRequestsForThePool) {
     EXPECT_TRUE(health.get());
 }
 
+TEST(ServiceRules, PostgresqlThatStopsAnsweringNeverHoldsARequest) {
+    ZORVEX_NEED_POSTGRES();
+    TestPostgres pg;
+    PostgresRecordsBackend backend(pg.url(), 1);
+    const int port = pg.port();
+    pg.stop();
+    // Where the database was, something takes connections and never says a word.
+    const int silent = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int yes = 1;
+    setsockopt(silent, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(silent, 16), 0);
+    auto asked = std::async(std::launch::async, [&] {
+        const auto q = platform::RecordQuery("ostrova").orderBy("score").limit(3);
+        // The first may still find the old server's process, the last finds the connection gone.
+        backend.query(q);
+        backend.query(q);
+        return !backend.query(q).ok();
+    });
+    const bool answered = asked.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    close(silent);  // lets a connect that waits on it fail, so the test ends either way
+    ASSERT_TRUE(answered) << "a request waited for the connection to be made again";
+    EXPECT_TRUE(asked.get());
+}
+
 }  // namespace
 }  // namespace server::test
