@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 
@@ -43,8 +44,12 @@ public:
         close(listen_);
     }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    // Whether the client hung up on an answer before it was all written.
-    bool cutShort() const { return cutShort_; }
+    // Whether the client hung up on an answer before it was all written (once the answer has ended).
+    bool cutShort() {
+        std::unique_lock lock(mutex_);
+        ended_.wait_for(lock, std::chrono::seconds(60), [&] { return answers_ > 0; });
+        return cutShort_;
+    }
 
     // Writes all of `bytes`, false when the client has gone.
     static bool write(int fd, const std::string& bytes) {
@@ -88,6 +93,11 @@ private:
                             continue;
                         }
                         answer_(fd, stop_);
+                        {
+                            std::lock_guard lock(mutex_);
+                            ++answers_;
+                        }
+                        ended_.notify_all();
                         break;
                     }
                 }
@@ -105,6 +115,8 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<bool> cutShort_{false};
     std::mutex mutex_;
+    std::condition_variable ended_;
+    int answers_ = 0;
     std::vector<std::string> requests_;
     std::thread thread_;
 };
