@@ -15,6 +15,7 @@
 #include "game/automation/WorldHash.h"
 #include "game/core/SaveNotice.h"
 #include "game/core/StationTable.h"
+#include "game/race/RunCheck.h"
 #include "game/scenes/Scenes.h"
 #include "platform/Clock.h"
 #include "platform/DataDirectory.h"
@@ -169,6 +170,10 @@ int GameApp::run() {
         }
     };
     disk.recordsUrl = m.opt.records;
+    // Opponents from a records service are raced only when they could have been flown.
+    disk.recordsCheck = [](const std::string& collection, const std::vector<platform::RecordField>& fields) {
+        return game::RunCheck::checkDocument(collection, fields).ok();
+    };
     if (!m.opt.clock.empty()) disk.clockAt = platform::Clock::parseIso(m.opt.clock);
     // A seeded run starts its clock at a moment of its seed's, in UTC, so it repeats on any machine.
     if (!disk.clockAt && m.opt.seed)

@@ -219,7 +219,8 @@ server itself on loopback.
 the clock starts N seconds after 2026-01-01T00:00:00Z in UTC, so the station and pick-up
 places repeat too; headless runs with the same seed, script and options are identical.
 
---script FILE: one command a line; blank lines and lines starting with # are skipped.
+--script FILE: one command a line; blank lines and lines starting with # are skipped (at most 1 MB,
+  lines of at most 4096 characters).
   scene NAME | wait SECONDS | steps N | clock ISO-TIME | bot on|off | dump
   hold left|right|none | hold X Y | hold second X Y|none | tap X Y | pause on|off
   key left|right|back down|up | click NAME | press NAME | type TEXT

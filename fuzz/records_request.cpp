@@ -1,7 +1,7 @@
 // Bodies a records service client can send, and answers the game reads back: the first byte picks the
 // decoder (a query, a document's fields, a list of documents in JSON or in CBOR); the rest is the body.
 // Nothing may crash; what decodes encodes back to the same thing; a decoded upload goes through the run
-// check, which either passes it or says why not.
+// check, which either passes it or says why not, as does every document of an answer.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -47,6 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto v =
                 game::RunCheck::check("vladivostokmoskva", fields, [](const std::string&) { return true; });
             fuzzCheck(v.ok() || !v.detail.empty(), "a refused run says why");
+            // A stored run's fingerprint is the same run as itself.
+            for (const auto& f : fields)
+                if (const auto* b = std::get_if<platform::RecordBytes>(&f.value);
+                    b && f.name == "pos" && v.ok()) {
+                    const auto print = game::RunCheck::fingerprint(*b);
+                    fuzzCheck(print.size() < 5 * 12 || game::RunCheck::sameRun(print, print),
+                              "a run is itself");
+                }
         } else {
             fuzzCheck(!error.error.empty(), "a refusal says why");
         }
@@ -71,6 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 for (const auto& f : d.fields)
                     if (const auto* r = std::get_if<double>(&f.value)) nan = nan || *r != *r;
             fuzzCheck(nan || again == docs, "the same documents back");
+            // The game judges every opponent it is sent; none may trip the check.
+            for (const auto& d : docs) {
+                const auto v = game::RunCheck::checkDocument("ostrova", d.fields,
+                                                             [](const std::string&) { return true; });
+                fuzzCheck(v.ok() || !v.detail.empty(), "a refused opponent says why");
+            }
         } else {
             fuzzCheck(!error.error.empty(), "a refusal says why");
         }

@@ -2,7 +2,10 @@
 // adds as HTTP/JSON calls made on a worker thread, so the frame never waits on the network; answers are
 // handed out by deliver() on the main thread, in call order. An upload the service does not take for a
 // reason that may pass (no connection, the service busy or failing) is kept in the data directory's
-// records.db and sent again later, oldest first; an upload the service refuses outright is not kept.
+// records.db and sent again later, oldest first, with the key it was first sent with (so a resend after a
+// lost acknowledgement is stored once); an upload the service refuses outright is not kept. Every call
+// has one deadline for the whole of it and an answer a size bound; documents in an answer that could not
+// be runs are dropped.
 #pragma once
 
 #include <atomic>
@@ -36,9 +39,16 @@ public:
         std::string url;                  // "http://host:port"
         std::filesystem::path dataDir{};  // where records.db keeps unsent uploads; empty: in memory
         LogSink log{};
-        std::chrono::milliseconds timeout{3000};     // per call
+        std::chrono::milliseconds timeout{3000};     // per call, from its start to the answer's last byte
         std::chrono::milliseconds retryEvery{5000};  // health check and resend of kept uploads
+        // Whether a document of an answer is a run to race against (the game's run check); documents the
+        // store itself finds malformed are dropped before it is asked. Empty: only those.
+        std::function<bool(const std::string& collection, const std::vector<RecordField>& fields)>
+            acceptRun{};
     };
+
+    // The largest answer read: three runs of the longest path fit several times over.
+    static constexpr std::size_t kMaxAnswer = 512 * 1024;
 
     // Opens the kept uploads and asks the service's health once (bounded by the timeout), so the game
     // knows at start-up whether the service is there. Throws std::runtime_error on a URL it cannot use
@@ -71,9 +81,21 @@ private:
     bool checkHealth();
     // Sends kept uploads until one fails; true when none is left.
     bool resend();
-    void keep(const std::string& collection, const std::string& body);
+    void keep(const std::string& collection, const std::string& body, const std::string& key);
     // An upload's outcome: 0 stored (id set), 1 refused for good, 2 worth another try.
-    int send(const std::string& collection, const std::string& body, std::string& id, std::string& error);
+    int send(const std::string& collection, const std::string& body, const std::string& key, std::string& id,
+             std::string& error);
+    // One call within the deadline, its answer bounded.
+    struct Answer {
+        int status = 0;  // 0: none came (`error` says why)
+        std::string body, contentType, error;
+    };
+    Answer call(const char* method, const std::string& path, const std::string& body,
+                const std::vector<std::pair<std::string, std::string>>& headers = {});
+    void watch();
+    // The documents of an answer that can be runs.
+    std::vector<RecordDocument> runsOnly(const std::string& collection,
+                                         std::vector<RecordDocument> documents);
 
     Setup setup_;
     std::string scheme_host_;
@@ -90,6 +112,14 @@ private:
     bool retry_ = false;
     std::mutex answersMutex_;
     std::deque<std::function<void()>> answers_;
+
+    // The call in flight's deadline, watched by a thread of its own that cuts the connection when it
+    // passes (a read that trickles in never times out by itself).
+    std::mutex watchMutex_;
+    std::condition_variable watchWake_;
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
+    bool watchStop_ = false;
+    std::thread watcher_;
     std::thread worker_;
 };
 

@@ -82,14 +82,15 @@ bool parse(std::string_view body, json& out, WireError& error) {
 }
 
 bool integer(const json& v, std::int64_t& out) {
-    if (v.is_number_integer()) {
-        out = v.get<std::int64_t>();
-        return true;
-    }
+    // Unsigned first: the library counts 2^63..2^64-1 as integers too, and they do not fit.
     if (v.is_number_unsigned()) {
         const auto u = v.get<std::uint64_t>();
         if (u > static_cast<std::uint64_t>(INT64_MAX)) return false;
         out = static_cast<std::int64_t>(u);
+        return true;
+    }
+    if (v.is_number_integer()) {
+        out = v.get<std::int64_t>();
         return true;
     }
     return false;

@@ -182,6 +182,22 @@ RecordsSchema::Sql RecordsSchema::insert(const std::string& collection,
     return sql;
 }
 
+std::vector<std::string> RecordsSchema::serviceTables(Dialect dialect) {
+    const bool pg = dialect == Dialect::Postgres;
+    const std::string integer = pg ? "BIGINT" : "INTEGER", blob = pg ? "BYTEA" : "BLOB";
+    return {
+        "CREATE TABLE IF NOT EXISTS upload_keys (key TEXT PRIMARY KEY, record " + integer + " NOT NULL, at " +
+            integer + " NOT NULL)",
+        "CREATE INDEX IF NOT EXISTS upload_keys_at ON upload_keys (at)",
+        "CREATE TABLE IF NOT EXISTS fingerprints (record " + integer +
+            " PRIMARY KEY, collection TEXT NOT NULL, time " + integer + " NOT NULL, print " + blob +
+            " NOT NULL)",
+        "CREATE INDEX IF NOT EXISTS fingerprints_time ON fingerprints (collection, time)",
+        // One row the health check writes: a store that cannot write is not healthy.
+        "CREATE TABLE IF NOT EXISTS service_health (id INTEGER PRIMARY KEY, at " + integer + " NOT NULL)",
+    };
+}
+
 void RecordsSchema::bind(SqliteDatabase::Statement& statement, const std::vector<RecordValue>& params) {
     int index = 1;
     for (const RecordValue& value : params) {

@@ -61,6 +61,13 @@ public:
     static Sql insert(const std::string& collection, const std::vector<RecordField>& fields,
                       bool shipped = false, Dialect dialect = Dialect::Sqlite);
 
+    // The records service's own tables beside the documents: the keys of recent uploads (a resend with a
+    // key seen before is the same upload) and each stored run's path fingerprint (for copies), by the
+    // document's id. The game's store never has them.
+    static std::vector<std::string> serviceTables(Dialect dialect);
+    // How long an upload's key is remembered.
+    static constexpr std::int64_t kKeySeconds = 7 * 24 * 3600;
+
     static void bind(SqliteDatabase::Statement& statement, const std::vector<RecordValue>& params);
     // The current row of a select: the row id as the document's id, then the fields that are not NULL,
     // each as the kind SQLite holds it in (integer, real, text or blob).

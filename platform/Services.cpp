@@ -59,8 +59,9 @@ Services::Services(OnDisk setup) {
     const std::string recordsUrl =
         !setup.recordsUrl.empty() ? setup.recordsUrl : store_->getString(kRecordsUrlKey);
     if (!recordsUrl.empty())
-        records_ =
-            std::make_unique<HttpRecordsStore>(HttpRecordsStore::Setup{recordsUrl, setup.dataDir, setup.log});
+        records_ = std::make_unique<HttpRecordsStore>(
+            HttpRecordsStore::Setup{recordsUrl, setup.dataDir, setup.log, std::chrono::milliseconds(3000),
+                                    std::chrono::milliseconds(5000), std::move(setup.recordsCheck)});
     else
         records_ = std::make_unique<SqliteRecordsStore>(setup.dataDir, setup.log, setup.shippedRuns);
 

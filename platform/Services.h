@@ -17,6 +17,7 @@
 #include "platform/AdSettings.h"
 #include "platform/Clock.h"
 #include "platform/LogSink.h"
+#include "platform/RecordsStore.h"
 
 namespace engine {
 class Engine;
@@ -68,6 +69,8 @@ public:
         // The records service to use instead of the store on the device (the command line's); without
         // one, the stored kRecordsUrlKey, if any.
         std::string recordsUrl{};
+        // Whether a document from the records service is a run to race against (the game's run check).
+        std::function<bool(const std::string&, const std::vector<RecordField>&)> recordsCheck{};
     };
 
     struct InMemory {

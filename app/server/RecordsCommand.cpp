@@ -26,7 +26,12 @@ constexpr const char* kUsage =
     "  --seed-shipped         load the runs that come with the game into a store that has none\n"
     "  --query-rate R         queries a second per client address, bursts of 2R (default 20; 0 no limit)\n"
     "  --upload-rate R        uploads a second per client address, bursts of 10 (default 1; 0 no limit)\n"
-    "  --threads N            request threads (default 8)\n";
+    "  --upload-budget R      uploads a second from all addresses together, bursts of 2R (default 20; 0 no "
+    "limit)\n"
+    "  --threads N            request threads (default 8)\n"
+    "  --max-connections N    open connections in all (default 1024); --per-address N from one address (32)\n"
+    "  --trusted-proxy ADDR   a proxy in front whose X-Forwarded-For names the client (repeatable)\n"
+    "  --keep-copies          store a run whose path is stored already (load tests)\n";
 
 bool number(const std::string& text, double& out) {
     try {
@@ -70,8 +75,19 @@ int runRecords(const std::vector<std::string>& args) {
             options.queryBurst = 2 * d;
         } else if (a == "--upload-rate" && value(v) && number(v, d)) {
             options.uploadRate = d;
+        } else if (a == "--upload-budget" && value(v) && number(v, d)) {
+            options.uploadBudget = d;
+            options.uploadBudgetBurst = 2 * d;
         } else if (a == "--threads" && value(v) && number(v, d) && d >= 1 && d <= 256) {
             options.threads = static_cast<int>(d);
+        } else if (a == "--max-connections" && value(v) && number(v, d) && d >= 1 && d <= 100000) {
+            options.maxConnections = static_cast<std::size_t>(d);
+        } else if (a == "--per-address" && value(v) && number(v, d) && d >= 1 && d <= 100000) {
+            options.maxPerAddress = static_cast<std::size_t>(d);
+        } else if (a == "--trusted-proxy" && value(v) && !v.empty()) {
+            options.trustedProxies.push_back(v);
+        } else if (a == "--keep-copies") {
+            options.refuseCopies = false;
         } else {
             std::cerr << "zorvex-server records: bad argument '" << a << "'\n" << kUsage;
             return 2;

@@ -121,13 +121,18 @@ bool ScriptRunner::loadFile(const std::string& path, std::string& error) {
         error = "cannot read the script " + path + ": " + std::strerror(errno);
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
+    std::string text(kMaxScriptBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (in.bad()) {
         error = "cannot read the script " + path;
         return false;
     }
-    return load(ss.str(), error);
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes) {
+        error = "the script " + path + " is larger than " + std::to_string(kMaxScriptBytes / 1024) + " KB";
+        return false;
+    }
+    return load(text, error);
 }
 
 bool ScriptRunner::load(const std::string& text, std::string& error) {
@@ -145,6 +150,11 @@ bool ScriptRunner::load(const std::string& text, std::string& error) {
     int lineNo = 0;
     while (std::getline(in, raw)) {
         ++lineNo;
+        if (raw.size() > kMaxLineLength) {
+            error = "script line " + std::to_string(lineNo) + " is longer than " +
+                    std::to_string(kMaxLineLength) + " characters";
+            return false;
+        }
         std::string line = trim(raw);
         if (line.empty() || line[0] == '#') continue;
         auto bad = [&](const std::string& why) {

@@ -50,7 +50,10 @@ public:
 
     // Parses a whole script; false with `error` naming the line on a bad command.
     bool load(const std::string& text, std::string& error);
+    // Reads at most kMaxScriptBytes of the file (a device or a pipe that never ends is refused).
     bool loadFile(const std::string& path, std::string& error);
+    static constexpr std::size_t kMaxScriptBytes = 1 << 20;
+    static constexpr std::size_t kMaxLineLength = 4096;
 
     enum class Status { RunFrame, Done, Failed };
     // Executes commands until one needs a frame to run. Call before every engine frame of 1/60 s.

@@ -186,8 +186,39 @@ std::optional<RunCheck::Verdict> checkBlobs(const Run& run, std::size_t& element
     return std::nullopt;
 }
 
+P unit(P a) {
+    const double l = length(a);
+    return l > 0 ? P{a.x / l, a.y / l, a.z / l} : P{};
+}
+
+// Each orientation sample finite, its up axis along the step to the next sample, its local z axis to the
+// centre of the globe (the recorder's Euler angles: q = Ry(y) * Rx(x) * Rz(z), degrees).
+std::optional<RunCheck::Verdict> checkAngles(const Run& run, std::size_t elements) {
+    constexpr double kDeg = 3.14159265358979323846 / 180;
+    for (std::size_t k = 1; k < elements; ++k) {
+        const P e = element(*run.angle, k);
+        if (!std::isfinite(e.x) || !std::isfinite(e.y) || !std::isfinite(e.z))
+            return refuse(Reason::BadAngle, "angle", "sample " + std::to_string(k) + " is not a number");
+        if (k + 1 == elements) break;
+        const P p = element(*run.pos, k), step = element(*run.pos, k + 1) - p;
+        // A satellite that hardly moves has no heading to compare with.
+        if (length(step) < 0.05) continue;
+        const double sx = std::sin(e.x * kDeg), cx = std::cos(e.x * kDeg), sy = std::sin(e.y * kDeg),
+                     cy = std::cos(e.y * kDeg), sz = std::sin(e.z * kDeg), cz = std::cos(e.z * kDeg);
+        const P up{-sz * cy + cz * sx * sy, cz * cx, sz * sy + cz * sx * cy};
+        const P forward{cx * sy, -sx, cx * cy};
+        if (dot(up, unit(step)) < RunCheck::kMinHeadingCos || dot(forward, unit(p)) > -RunCheck::kMinDownCos)
+            return refuse(Reason::BadAngle, "angle",
+                          "sample " + std::to_string(k) + " is not along the path's heading");
+    }
+    return std::nullopt;
+}
+
 std::optional<RunCheck::Verdict> checkPath(const Run& run, std::size_t elements, const RouteGeometry& g) {
-    const double step = RunCheck::maxStep();
+    // Steps of this run's own model; a jump beyond what even the fastest model could make is a teleport.
+    const double step = RunCheck::maxStep(static_cast<int>(run.tipe));
+    const double jump = RunCheck::maxStep() * RunCheck::kTeleportFactor;
+    double flown = 0;
     std::size_t target = 0;
     const auto points = static_cast<std::size_t>(run.point);
     P prev = g.start;
@@ -199,7 +230,8 @@ std::optional<RunCheck::Verdict> checkPath(const Run& run, std::size_t elements,
             return refuse(Reason::OffSphere, "pos",
                           "sample " + std::to_string(k) + " at radius " + std::to_string(r));
         const double d = length(p - prev);
-        if (d > step * RunCheck::kTeleportFactor)
+        if (k > 1) flown += d;
+        if (d > jump)
             return refuse(Reason::Teleport, "pos",
                           "sample " + std::to_string(k) + " jumps " + std::to_string(d));
         if (d > step)
@@ -207,6 +239,15 @@ std::optional<RunCheck::Verdict> checkPath(const Run& run, std::size_t elements,
                           "sample " + std::to_string(k) + " moves " + std::to_string(d));
         while (target < points && segmentDistance(prev, p, g.cities[target]) <= RunCheck::kReach) ++target;
         prev = p;
+    }
+    // On average no faster than the model at its top level, over a run long enough to tell.
+    const double top = SputnikModels::speed(static_cast<int>(run.tipe), SputnikModels::kMaxLevel);
+    if (elements >= 12) {
+        const double average = flown / (static_cast<double>(elements - 2) * 0.1);
+        if (average > top * RunCheck::kAverageSlack)
+            return refuse(Reason::TooFast, "pos",
+                          "flies " + std::to_string(average) + " units a second on average, its model " +
+                              std::to_string(top));
     }
     // The run may end up to one sample after its last one: that much flight is unseen.
     while (target < points && length(g.cities[target] - prev) <= RunCheck::kReach + step) ++target;
@@ -234,10 +275,69 @@ bool RunCheck::defaultName(const std::string& name) {
 }
 
 double RunCheck::maxStep() {
-    float fastest = 0;
-    for (int m = 0; m < SputnikModels::kModelCount; ++m)
-        fastest = std::max(fastest, SputnikModels::speed(m, SputnikModels::kMaxLevel));
-    return fastest * kTopThrust * kSampleSpan;
+    double fastest = 0;
+    for (int m = 0; m < SputnikModels::kModelCount; ++m) fastest = std::max(fastest, maxStep(m));
+    return fastest;
+}
+
+double RunCheck::maxStep(int model) {
+    return SputnikModels::speed(model, SputnikModels::kMaxLevel) * kTopThrust * kSampleSpan;
+}
+
+bool RunCheck::plainName(const std::string& name) {
+    if (name.empty() || name.size() > kMaxNameBytes) return false;
+    const auto* s = reinterpret_cast<const unsigned char*>(name.data());
+    const std::size_t n = name.size();
+    for (std::size_t i = 0; i < n;) {
+        std::uint32_t cp = s[i];
+        std::size_t len = cp < 0x80 ? 1 : (cp >> 5) == 6 ? 2 : (cp >> 4) == 14 ? 3 : (cp >> 3) == 30 ? 4 : 0;
+        if (len == 0 || i + len > n) return false;
+        if (len > 1) cp &= 0x3Fu >> (len - 1);
+        for (std::size_t k = 1; k < len; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80) return false;
+            cp = cp << 6 | (s[i + k] & 0x3Fu);
+        }
+        // Over-long forms, surrogates and beyond Unicode are not UTF-8.
+        static constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kLeast[len] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
+        // Control characters (a forged log line, a broken label), line separators and the marks that turn
+        // text direction around what follows.
+        if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029 ||
+            (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+platform::RecordBytes RunCheck::fingerprint(const platform::RecordBytes& pos) {
+    platform::RecordBytes out;
+    for (std::size_t k = 10; 12 * k + 12 <= pos.size(); k += 10)
+        out.insert(out.end(), pos.begin() + static_cast<std::ptrdiff_t>(12 * k),
+                   pos.begin() + static_cast<std::ptrdiff_t>(12 * k + 12));
+    return out;
+}
+
+bool RunCheck::sameRun(const platform::RecordBytes& a, const platform::RecordBytes& b) {
+    // Runs of about the same length, long enough that two honest ones part ways.
+    const std::size_t na = a.size() / 12, nb = b.size() / 12, n = std::min(na, nb);
+    if (n < 5 || std::max(na, nb) - n > 2) return false;
+    double sum = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const double d = length(element(a, k) - element(b, k));
+        sum += std::isfinite(d) ? d : 1e9;
+    }
+    return sum / static_cast<double>(n) <= kCopyDistance;
+}
+
+RunCheck::Verdict RunCheck::checkDocument(const std::string& collection,
+                                          const std::vector<platform::RecordField>& fields,
+                                          const NameCheck& nameOk) {
+    std::vector<platform::RecordField> run;
+    run.reserve(fields.size());
+    for (const auto& f : fields)
+        if (f.name != "timestmp") run.push_back(f);
+    return check(collection, run, nameOk);
 }
 
 RunCheck::Verdict RunCheck::check(const std::string& collection,
@@ -255,6 +355,10 @@ RunCheck::Verdict RunCheck::check(const std::string& collection,
     std::size_t elements = 0;
     if (auto v = checkBlobs(run, elements)) return *v;
     if (auto v = checkPath(run, elements, g)) return *v;
+    if (auto v = checkAngles(run, elements)) return *v;
+    if (!plainName(run.name))
+        return refuse(Reason::NameRefused, "name",
+                      "empty, over-long, or with control or direction characters");
     const bool named = defaultName(run.name) || (nameOk ? nameOk(run.name) : filter::getRecenz(run.name));
     if (!named) return refuse(Reason::NameRefused, "name", "refused by the filter");
     return {};
@@ -296,6 +400,10 @@ const char* RunCheck::reasonName(Reason reason) {
             return "finish_not_reached";
         case Reason::NameRefused:
             return "name_refused";
+        case Reason::BadAngle:
+            return "bad_angle";
+        case Reason::Copy:
+            return "copy";
     }
     return "unknown";
 }

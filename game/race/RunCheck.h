@@ -33,7 +33,10 @@ public:
         TooFast,           // a step longer than the fastest satellite flies between two samples
         CitiesSkipped,     // the path does not pass its first "point" cities in order
         FinishNotReached,  // a completed run that does not end at a gate
-        NameRefused,       // the nickname filter refuses the name
+        NameRefused,       // the filter refuses the name, or it is empty, over-long or holds control
+                           // or direction-override characters
+        BadAngle,          // an orientation sample not finite or not along the path's heading
+        Copy,              // the path of a run stored already (the service's own check)
     };
 
     struct Verdict {
@@ -49,8 +52,14 @@ public:
     // The recorder's buffer and the upload's time limit (milliseconds, exclusive).
     static constexpr std::size_t kMaxElements = 2400;
     static constexpr int kMaxTime = 150000;
-    // A damaged engine draws its thrust up to twice the model's speed: the fastest a satellite flies.
+    // A damaged engine draws its thrust up to twice the model's speed: the fastest a satellite flies
+    // between two samples.
     static constexpr double kTopThrust = 2.0;
+    // Over a whole run no satellite is faster than its model at its top level: in a race damage comes
+    // only from debris, which ends the run. Slack for the sample spacing.
+    static constexpr double kAverageSlack = 1.08;
+    // An orientation sample: its up axis is the heading, its local z axis points to the centre.
+    static constexpr double kMinHeadingCos = 0.7, kMinDownCos = 0.9;
     // A sample is taken at the first physics step (0.02 s) at which its time has come, so two samples
     // may lie one step more than 0.1 s apart.
     static constexpr double kSampleSpan = 0.1 + 0.02;
@@ -65,8 +74,9 @@ public:
     // filter refuses it (it reads a listed word in it), so it is let through before the filter is asked.
     static bool defaultName(const std::string& name);
 
-    // The longest step between two samples (units).
+    // The longest step between two samples (units), of any model or of model `model`.
     static double maxStep();
+    static double maxStep(int model);
 
     // The document uploaded to `collection` (fields as sent). `nameOk` judges the nickname; without
     // one the game's filter does.
@@ -74,7 +84,25 @@ public:
                          const NameCheck& nameOk = {});
 
     static const char* reasonName(Reason reason);
-    static constexpr int kReasonCount = static_cast<int>(Reason::NameRefused) + 1;
+    static constexpr int kReasonCount = static_cast<int>(Reason::Copy) + 1;
+
+    // The longest name stored: the room service's bound on a nickname too.
+    static constexpr std::size_t kMaxNameBytes = 128;
+    // Whether a name is one to store and show: UTF-8 text of 1..kMaxNameBytes without control characters
+    // or direction overrides (the filter is asked separately).
+    static bool plainName(const std::string& name);
+
+    // A run read from the service: its fields as the service answers them (the "timestmp" it may carry
+    // is not a run's field and is passed over), judged by the same rules as an upload.
+    static Verdict checkDocument(const std::string& collection,
+                                 const std::vector<platform::RecordField>& fields,
+                                 const NameCheck& nameOk = {});
+
+    // A path's fingerprint: its elements at every whole second, in the path's byte form. Two runs of about
+    // the same length whose fingerprints lie this close on average (units) are one run.
+    static platform::RecordBytes fingerprint(const platform::RecordBytes& pos);
+    static constexpr double kCopyDistance = 0.25;
+    static bool sameRun(const platform::RecordBytes& a, const platform::RecordBytes& b);
 };
 
 }  // namespace game

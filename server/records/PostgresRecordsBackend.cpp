@@ -8,6 +8,7 @@
 #include <utility>
 #include <variant>
 
+#include "game/race/RunCheck.h"
 #include "platform/RecordsSchema.h"
 
 namespace server {
@@ -66,28 +67,50 @@ struct PostgresRecordsBackend::Connection {
         if (!r.ok()) throw BackendError(std::string("PostgreSQL: ") + PQresultErrorMessage(r.r));
     }
 
-    // Runs `sql` with the values bound in binary; prepared the first time this connection sees it.
+    // Runs `sql` with the values bound in binary, each with its own type; prepared the first time this
+    // connection sees the text with those types.
     PGresult* run(const RecordsSchema::Sql& sql) {
-        auto it = prepared.find(sql.text);
+        const std::size_t n = sql.params.size();
+        std::vector<Oid> types(n);
+        std::string key = sql.text + '\x01';
+        for (std::size_t i = 0; i < n; ++i) {
+            types[i] = std::visit(
+                [](const auto& v) -> Oid {
+                    using T = std::decay_t<decltype(v)>;
+                    if constexpr (std::is_same_v<T, std::int64_t>) return kInt8;
+                    if constexpr (std::is_same_v<T, std::string>) return kText;
+                    if constexpr (std::is_same_v<T, platform::RecordBytes>) return kBytea;
+                    return kFloat8;
+                },
+                sql.params[i]);
+            key += static_cast<char>('a' + sql.params[i].index());
+        }
+        auto it = prepared.find(key);
         if (it == prepared.end()) {
             const std::string name = "s" + std::to_string(prepared.size());
-            Result r(PQprepare(conn, name.c_str(), sql.text.c_str(), 0, nullptr));
-            if (!r.ok()) return PQcopyResult(r.r, PG_COPYRES_ATTRS | PG_COPYRES_EVENTS);
-            it = prepared.emplace(sql.text, name).first;
+            Result r(PQprepare(conn, name.c_str(), sql.text.c_str(), static_cast<int>(n), types.data()));
+            if (!r.ok()) {
+                // The caller reads the error (its message and state) from the result.
+                PGresult* failed = r.r;
+                r.r = nullptr;
+                return failed;
+            }
+            it = prepared.emplace(key, name).first;
         }
-        const std::size_t n = sql.params.size();
         std::vector<std::string> storage(n);
         std::vector<const char*> values(n);
         std::vector<int> lengths(n), formats(n, 1);
+        const auto bigEndian = [](std::string& out, std::uint64_t u) {
+            out.resize(8);
+            for (int b = 0; b < 8; ++b)
+                out[static_cast<std::size_t>(b)] = static_cast<char>(u >> (56 - 8 * b));
+        };
         for (std::size_t i = 0; i < n; ++i) {
             std::visit(
                 [&](const auto& v) {
                     using T = std::decay_t<decltype(v)>;
                     if constexpr (std::is_same_v<T, std::int64_t>) {
-                        storage[i].resize(8);
-                        const auto u = static_cast<std::uint64_t>(v);
-                        for (int b = 0; b < 8; ++b)
-                            storage[i][static_cast<std::size_t>(b)] = static_cast<char>(u >> (56 - 8 * b));
+                        bigEndian(storage[i], static_cast<std::uint64_t>(v));
                         values[i] = storage[i].data();
                         lengths[i] = 8;
                     } else if constexpr (std::is_same_v<T, std::string>) {
@@ -97,11 +120,12 @@ struct PostgresRecordsBackend::Connection {
                         values[i] = reinterpret_cast<const char*>(v.data());
                         lengths[i] = static_cast<int>(v.size());
                     } else {
-                        // Real numbers go as text: the columns that hold one are none of ours.
-                        storage[i] = std::to_string(v);
-                        values[i] = storage[i].c_str();
-                        lengths[i] = 0;
-                        formats[i] = 0;
+                        // float8's binary form: the IEEE bits, big-endian; every digit kept, no locale.
+                        std::uint64_t bits;
+                        std::memcpy(&bits, &v, sizeof bits);
+                        bigEndian(storage[i], bits);
+                        values[i] = storage[i].data();
+                        lengths[i] = 8;
                     }
                 },
                 sql.params[i]);
@@ -111,20 +135,27 @@ struct PostgresRecordsBackend::Connection {
     }
 };
 
+// A value the database would not take as its column's kind: the caller's fault, not the database's.
+bool badValue(const PGresult* r) {
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    return state && (std::strncmp(state, "22", 2) == 0 || std::strcmp(state, "42804") == 0);
+}
+
 class PostgresRecordsBackend::Lease {
 public:
+    // Waits a bounded time for a connection; a dropped one goes to be made again and the lease is empty.
     explicit Lease(PostgresRecordsBackend& b) : b_(b) {
         std::unique_lock lock(b_.mutex_);
-        b_.free_.wait(lock, [&] { return !b_.idle_.empty(); });
+        if (!b_.free_.wait_for(lock, kLeaseWait, [&] { return !b_.idle_.empty(); })) return;
         c_ = std::move(b_.idle_.back());
         b_.idle_.pop_back();
-        // A connection the server dropped is made again before use.
         if (PQstatus(c_->conn) != CONNECTION_OK) {
-            PQreset(c_->conn);
-            c_->prepared.clear();
+            b_.repairs_.push_back(std::move(c_));
+            b_.broken_.notify_one();
         }
     }
     ~Lease() {
+        if (!c_) return;
         {
             std::lock_guard lock(b_.mutex_);
             b_.idle_.push_back(std::move(c_));
@@ -133,38 +164,106 @@ public:
     }
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
+    explicit operator bool() const { return c_ != nullptr; }
     Connection* operator->() { return c_.get(); }
+    Connection& operator*() { return *c_; }
 
 private:
     PostgresRecordsBackend& b_;
     std::unique_ptr<Connection> c_;
 };
 
-PostgresRecordsBackend::PostgresRecordsBackend(const std::string& conninfo, std::size_t connections)
-    : conninfo_(conninfo) {
-    for (std::size_t i = 0; i < std::max<std::size_t>(connections, 1); ++i) {
-        auto c = std::make_unique<Connection>();
-        c->conn = PQconnectdb(conninfo.c_str());
-        // "already exists, skipping" and the like are not worth a line each.
-        PQsetNoticeProcessor(
-            c->conn, [](void*, const char*) {}, nullptr);
-        if (PQstatus(c->conn) != CONNECTION_OK)
-            throw BackendError("cannot connect to PostgreSQL: " + c->error());
-        if (i == 0) {
-            c->exec(kSchemaLock);
-            try {
-                for (const char* s : kSchema) c->exec(s);
-            } catch (...) {
-                c->exec(kSchemaUnlock);
-                throw;
-            }
+constexpr const char* kNoConnection = "PostgreSQL: no connection to the database now";
+
+std::unique_ptr<PostgresRecordsBackend::Connection> PostgresRecordsBackend::connect(bool setUp) {
+    auto c = std::make_unique<Connection>();
+    // Every connect, a repair's too, gives up after kConnectSeconds unless the address says otherwise.
+    const std::string timeout = std::to_string(kConnectSeconds);
+    const char* keys[] = {"connect_timeout", "dbname", nullptr};
+    const char* values[] = {timeout.c_str(), conninfo_.c_str(), nullptr};
+    c->conn = PQconnectdbParams(keys, values, 1);
+    // "already exists, skipping" and the like are not worth a line each.
+    PQsetNoticeProcessor(
+        c->conn, [](void*, const char*) {}, nullptr);
+    if (PQstatus(c->conn) != CONNECTION_OK) throw BackendError("cannot connect to PostgreSQL: " + c->error());
+    if (setUp) {
+        c->exec(kSchemaLock);
+        try {
+            for (const char* sql : kSchema) c->exec(sql);
+            for (const auto& sql : RecordsSchema::serviceTables(RecordsSchema::Dialect::Postgres))
+                c->exec(sql.c_str());
+            fingerprintAll(*c);
+        } catch (...) {
             c->exec(kSchemaUnlock);
+            throw;
         }
-        idle_.push_back(std::move(c));
+        c->exec(kSchemaUnlock);
+    }
+    return c;
+}
+
+void PostgresRecordsBackend::repairLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        broken_.wait(lock, [&] { return stopping_ || !repairs_.empty(); });
+        if (stopping_) return;
+        auto c = std::move(repairs_.front());
+        repairs_.pop_front();
+        lock.unlock();
+        PQreset(c->conn);
+        c->prepared.clear();
+        const bool ok = PQstatus(c->conn) == CONNECTION_OK;
+        lock.lock();
+        if (ok) {
+            idle_.push_back(std::move(c));
+            free_.notify_one();
+        } else {
+            // The server is still away: try again in a moment.
+            repairs_.push_back(std::move(c));
+            broken_.wait_for(lock, std::chrono::seconds(1), [&] { return stopping_; });
+        }
     }
 }
 
-PostgresRecordsBackend::~PostgresRecordsBackend() = default;
+void PostgresRecordsBackend::fingerprintAll(Connection& c) {
+    Result missing(
+        PQexecParams(c.conn,
+                     "SELECT r.id, r.collection, r.\"time\", r.pos FROM records r LEFT JOIN fingerprints f"
+                     " ON f.record = r.id WHERE f.record IS NULL AND r.\"time\" IS NOT NULL"
+                     " AND r.pos IS NOT NULL",
+                     0, nullptr, nullptr, nullptr, nullptr, 1));
+    if (!missing.ok()) throw BackendError(std::string("PostgreSQL: ") + PQresultErrorMessage(missing.r));
+    for (int row = 0; row < PQntuples(missing.r); ++row) {
+        const char* pos = PQgetvalue(missing.r, row, 3);
+        const platform::RecordBytes path(pos, pos + PQgetlength(missing.r, row, 3));
+        RecordsSchema::Sql sql;
+        sql.text =
+            "INSERT INTO fingerprints (record, collection, \"time\", print) VALUES ($1, $2, $3, $4)"
+            " ON CONFLICT DO NOTHING";
+        sql.params = {readInt8(PQgetvalue(missing.r, row, 0)),
+                      std::string(PQgetvalue(missing.r, row, 1),
+                                  static_cast<std::size_t>(PQgetlength(missing.r, row, 1))),
+                      readInt8(PQgetvalue(missing.r, row, 2)), game::RunCheck::fingerprint(path)};
+        Result r(c.run(sql));
+        if (!r.ok()) throw BackendError(std::string("PostgreSQL: ") + PQresultErrorMessage(r.r));
+    }
+}
+
+PostgresRecordsBackend::PostgresRecordsBackend(const std::string& conninfo, std::size_t connections)
+    : conninfo_(conninfo) {
+    for (std::size_t i = 0; i < std::max<std::size_t>(connections, 1); ++i) idle_.push_back(connect(i == 0));
+    health_ = connect(false);
+    repairer_ = std::thread([this] { repairLoop(); });
+}
+
+PostgresRecordsBackend::~PostgresRecordsBackend() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    broken_.notify_all();
+    repairer_.join();
+}
 
 platform::RecordQueryResult PostgresRecordsBackend::query(const platform::RecordQuery& query) {
     platform::RecordQueryResult result;
@@ -174,6 +273,10 @@ platform::RecordQueryResult PostgresRecordsBackend::query(const platform::Record
         return result;
     }
     Lease c(*this);
+    if (!c) {
+        result.error = kNoConnection;
+        return result;
+    }
     Result r(c->run(sql));
     if (!r.ok()) {
         result.error = std::string("PostgreSQL: ") + PQresultErrorMessage(r.r);
@@ -224,6 +327,10 @@ platform::RecordAddResult PostgresRecordsBackend::add(const std::string& collect
         return result;
     }
     Lease c(*this);
+    if (!c) {
+        result.error = kNoConnection;
+        return result;
+    }
     // Autocommit with synchronous_commit on: acknowledged means on disk.
     Result r(c->run(sql));
     if (!r.ok() || PQntuples(r.r) != 1) {
@@ -238,6 +345,7 @@ void PostgresRecordsBackend::addMany(const std::vector<platform::ShippedRun>& ru
     // Multi-row inserts of up to kRows runs that have the same fields, all in one transaction.
     constexpr std::size_t kRows = 400;
     Lease c(*this);
+    if (!c) throw BackendError(kNoConnection);
     c->exec("BEGIN");
     try {
         for (std::size_t i = 0; i < runs.size();) {
@@ -269,6 +377,7 @@ void PostgresRecordsBackend::addMany(const std::vector<platform::ShippedRun>& ru
             if (!res.ok()) throw BackendError(std::string("PostgreSQL: ") + PQresultErrorMessage(res.r));
             i = end;
         }
+        fingerprintAll(*c);
         c->exec("COMMIT");
     } catch (...) {
         Result r(PQexec(c->conn, "ROLLBACK"));
@@ -278,6 +387,7 @@ void PostgresRecordsBackend::addMany(const std::vector<platform::ShippedRun>& ru
 
 std::size_t PostgresRecordsBackend::count(bool shippedOnly) {
     Lease c(*this);
+    if (!c) throw BackendError(kNoConnection);
     Result r(PQexec(c->conn, shippedOnly ? "SELECT COUNT(*) FROM records WHERE shipped = 1"
                                          : "SELECT COUNT(*) FROM records"));
     if (!r.ok()) throw BackendError(std::string("PostgreSQL: ") + PQresultErrorMessage(r.r));
@@ -285,9 +395,97 @@ std::size_t PostgresRecordsBackend::count(bool shippedOnly) {
 }
 
 bool PostgresRecordsBackend::healthy() {
-    Lease c(*this);
-    Result r(PQexec(c->conn, "SELECT 1"));
+    // Its own connection: a health check never queues behind the requests for the pool's. A write that
+    // commits, so a database that cannot write (a full disk, read-only) is not healthy.
+    std::lock_guard lock(healthMutex_);
+    if (PQstatus(health_->conn) != CONNECTION_OK) PQreset(health_->conn);
+    Result r(PQexec(health_->conn,
+                    "INSERT INTO service_health (id, at) VALUES (1, extract(epoch from now())::bigint)"
+                    " ON CONFLICT (id) DO UPDATE SET at = excluded.at"));
     return r.ok();
+}
+
+UploadResult PostgresRecordsBackend::upload(const std::string& collection,
+                                            const std::vector<platform::RecordField>& fields,
+                                            const Upload& upload) {
+    UploadResult result;
+    RecordsSchema::Sql insert =
+        RecordsSchema::insert(collection, fields, false, RecordsSchema::Dialect::Postgres);
+    if (!insert.ok()) {
+        result.error = insert.error;
+        return result;
+    }
+    Lease c(*this);
+    if (!c) {
+        result.error = kNoConnection;
+        return result;
+    }
+    const auto fail = [&](const Result& r) {
+        result.error = std::string("PostgreSQL: ") + PQresultErrorMessage(r.r);
+        result.badValue = badValue(r.r);
+        Result rollback(PQexec(c->conn, "ROLLBACK"));
+        return result;
+    };
+    const auto sql = [](std::string text, std::vector<RecordValue> params) {
+        RecordsSchema::Sql s;
+        s.text = std::move(text);
+        s.params = std::move(params);
+        return s;
+    };
+    {
+        Result begin(PQexec(c->conn, "BEGIN"));
+        if (!begin.ok()) return fail(begin);
+    }
+    // Uploads one at a time across every process on the database: a key or a path is checked and stored
+    // before the next is looked at.
+    if (Result lock(PQexec(c->conn, "SELECT pg_advisory_xact_lock(7262)")); !lock.ok()) return fail(lock);
+    if (!upload.key.empty()) {
+        Result seen(c->run(sql("SELECT record FROM upload_keys WHERE key = $1", {upload.key})));
+        if (!seen.ok()) return fail(seen);
+        if (PQntuples(seen.r) == 1) {
+            result.id = std::to_string(readInt8(PQgetvalue(seen.r, 0, 0)));
+            result.repeated = true;
+            Result rollback(PQexec(c->conn, "ROLLBACK"));
+            return result;
+        }
+    }
+    if (upload.refuseCopies) {
+        Result near(
+            c->run(sql("SELECT print FROM fingerprints WHERE collection = $1 AND \"time\" BETWEEN $2 AND $3"
+                       " ORDER BY abs(\"time\" - $4) LIMIT 64",
+                       {collection, upload.time - 3000, upload.time + 3000, upload.time})));
+        if (!near.ok()) return fail(near);
+        for (int row = 0; row < PQntuples(near.r) && !result.copy; ++row) {
+            const char* p = PQgetvalue(near.r, row, 0);
+            result.copy = game::RunCheck::sameRun(platform::RecordBytes(p, p + PQgetlength(near.r, row, 0)),
+                                                  upload.print);
+        }
+        if (result.copy) {
+            Result rollback(PQexec(c->conn, "ROLLBACK"));
+            return result;
+        }
+    }
+    Result added(c->run(insert));
+    if (!added.ok() || PQntuples(added.r) != 1) return fail(added);
+    const std::int64_t id = readInt8(PQgetvalue(added.r, 0, 0));
+    Result print(
+        c->run(sql("INSERT INTO fingerprints (record, collection, \"time\", print) VALUES ($1, $2, $3, $4)",
+                   {id, collection, upload.time, upload.print})));
+    if (!print.ok()) return fail(print);
+    if (!upload.key.empty()) {
+        Result key(c->run(sql(
+            "INSERT INTO upload_keys (key, record, at) VALUES ($1, $2, extract(epoch from now())::bigint)",
+            {upload.key, id})));
+        if (!key.ok()) return fail(key);
+        Result old(c->run(sql("DELETE FROM upload_keys WHERE at < extract(epoch from now())::bigint - $1",
+                              {std::int64_t{RecordsSchema::kKeySeconds}})));
+        if (!old.ok()) return fail(old);
+    }
+    // synchronous_commit on: acknowledged means on disk.
+    Result commit(PQexec(c->conn, "COMMIT"));
+    if (!commit.ok()) return fail(commit);
+    result.id = std::to_string(id);
+    return result;
 }
 
 }  // namespace server

@@ -14,7 +14,7 @@
 
 namespace server {
 
-class SqliteRecordsBackend final : public RecordsBackend {
+class SqliteRecordsBackend : public RecordsBackend {
 public:
     // Opens or creates the file; throws BackendError naming it.
     SqliteRecordsBackend(const std::filesystem::path& file, std::size_t connections);
@@ -24,6 +24,8 @@ public:
     platform::RecordQueryResult query(const platform::RecordQuery& query) override;
     platform::RecordAddResult add(const std::string& collection,
                                   const std::vector<platform::RecordField>& fields) override;
+    UploadResult upload(const std::string& collection, const std::vector<platform::RecordField>& fields,
+                        const Upload& upload) override;
     void addMany(const std::vector<platform::ShippedRun>& runs, bool shipped) override;
     std::size_t count(bool shippedOnly) override;
     bool healthy() override;
@@ -36,6 +38,8 @@ private:
     };
     // A connection of the pool for the caller alone until the lease goes.
     class Lease;
+    // Fingerprints for the runs that have none (a store from before they were kept, seeded runs).
+    void fingerprintAll(Connection& c);
 
     std::filesystem::path file_;
     // SQLite takes one writer at a time: writers queue here rather than spin on the file's lock.

@@ -83,6 +83,29 @@ const platform::ShippedRun& completed() {
     throw std::runtime_error("no completed shipped run");
 }
 
+const platform::ShippedRun& completedBy(std::int64_t model) {
+    for (const auto& r : shippedRuns())
+        if (std::get<std::int64_t>(field(r.fields, "dead")) == 2 && r.collection == "vladivostokmoskva" &&
+            std::get<std::int64_t>(field(r.fields, "tipe")) == model)
+            return r;
+    throw std::runtime_error("no completed shipped run of that model");
+}
+
+// A genuine run played `factor` times as fast: every factor-th sample kept, the time divided.
+Fields spedUp(const Fields& fields, std::size_t factor) {
+    const auto& pos = std::get<RecordBytes>(field(fields, "pos"));
+    const auto& angle = std::get<RecordBytes>(field(fields, "angle"));
+    RecordBytes p, a;
+    for (std::size_t k = 0; 12 * k < pos.size(); k += factor) {
+        p.insert(p.end(), pos.begin() + static_cast<std::ptrdiff_t>(12 * k),
+                 pos.begin() + static_cast<std::ptrdiff_t>(12 * k + 12));
+        a.insert(a.end(), angle.begin() + static_cast<std::ptrdiff_t>(12 * k),
+                 angle.begin() + static_cast<std::ptrdiff_t>(12 * k + 12));
+    }
+    const auto time = static_cast<std::int64_t>(p.size() / 12 - 1) * 100 + 50;
+    return with(with(with(with(fields, "pos", p), "angle", a), "time", time), "score", time);
+}
+
 bool anyName(const std::string& name) {
     return name != "Forbidden";
 }
@@ -130,7 +153,26 @@ std::vector<Forged> forgedRuns() {
     Fields cut = with(with(with(uncompletedAll, "pos", RecordBytes(pos.begin(), pos.begin() + 12 * 40)),
                            "angle", RecordBytes(angle.begin(), angle.begin() + 12 * 40)),
                       "time", std::int64_t{3950});
+    RecordBytes nanAngle = angle, turnedAngle = angle;
+    setF(nanAngle, n / 2, 1, std::nanf(""));
+    for (std::size_t k = n / 2; k < n / 2 + 5; ++k) setF(turnedAngle, k, 1, getF(turnedAngle, k, 1) + 90);
     return {
+        {"twice as fast: every second sample, half the time", spedUp(good, 2), RunCheck::Reason::TooFast,
+         "pos"},
+        {"three times as fast", spedUp(good, 3), RunCheck::Reason::TooFast, "pos"},
+        {"the fastest model's run claimed by the slowest",
+         with(completedBy(2).fields, "tipe", std::int64_t{0}), RunCheck::Reason::TooFast, "pos"},
+        {"not a number in the orientation", with(good, "angle", nanAngle), RunCheck::Reason::BadAngle,
+         "angle"},
+        {"orientations off the heading", with(good, "angle", turnedAngle), RunCheck::Reason::BadAngle,
+         "angle"},
+        {"an empty name", with(good, "name", std::string()), RunCheck::Reason::NameRefused, "name"},
+        {"a name with a new line", with(good, "name", std::string("Vega\nrecords: forged")),
+         RunCheck::Reason::NameRefused, "name"},
+        {"a name turning the text around", with(good, "name", std::string("Vega\u202Eagev")),
+         RunCheck::Reason::NameRefused, "name"},
+        {"an over-long name", with(good, "name", std::string(RunCheck::kMaxNameBytes + 1, 'a')),
+         RunCheck::Reason::NameRefused, "name"},
         {"teleporting path", with(good, "pos", turnFrom(pos, n / 2, 0.5)), RunCheck::Reason::Teleport, "pos"},
         {"too fast", with(good, "pos", stretched(pos, 5)), RunCheck::Reason::TooFast, "pos"},
         {"off the flight sphere", with(good, "pos", lifted), RunCheck::Reason::OffSphere, "pos"},
@@ -183,6 +225,17 @@ TEST(RunCheck, ForgedRunsAreRefusedWithTheirReason) {
                       .reason,
                   RunCheck::Reason::NameRefused)
             << name;
+    // Text that is not UTF-8 cannot come through the service's JSON, but the check holds on its own.
+    EXPECT_EQ(RunCheck::check("vladivostokmoskva", with(completed().fields, "name", std::string("Veg\xC3")),
+                              anyName)
+                  .reason,
+              RunCheck::Reason::NameRefused);
+    // Names of any script pass, up to the longest.
+    for (const std::string& name :
+         std::vector<std::string>{"Вега", "星", std::string(RunCheck::kMaxNameBytes, 'a'), "Ada Lovelace"})
+        EXPECT_TRUE(
+            RunCheck::check("vladivostokmoskva", with(completed().fields, "name", name), anyName).ok())
+            << name;
     Fields missing = completed().fields;
     missing.pop_back();
     EXPECT_EQ(RunCheck::check("vladivostokmoskva", missing, anyName).field, "angle");
@@ -224,7 +277,7 @@ TEST_F(Uploads, TheServiceStoresGenuineRunsAndRefusesForgedOnesCountedByReason) 
     EXPECT_EQ(local.server.stats().accepted, 1u);
     EXPECT_EQ(local.server.stats().refused[static_cast<std::size_t>(RunCheck::Reason::ScoreMismatch)], 2u);
     const auto stats = nlohmann::json::parse(local.http.Get("/v1/stats")->body);
-    EXPECT_EQ(stats["refused"]["too_fast"], 1);
+    EXPECT_EQ(stats["refused"]["too_fast"], 4);
     EXPECT_EQ(stats["refused"]["teleport"], 1);
     // One line per refusal, and no blob in it.
     EXPECT_EQ(lines.size(), forged.size());

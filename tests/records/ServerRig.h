@@ -63,6 +63,7 @@ struct LocalServer {
         RecordsServer::Options o;
         o.queryRate = 0;
         o.uploadRate = 0;
+        o.uploadBudget = 0;
         o.log = [](const std::string&) {};
         return o;
     }
@@ -99,6 +100,14 @@ public:
         }
         started_ = true;
     }
+    // Stops the cluster now (its port is free afterwards).
+    void stop() {
+        if (!started_) return;
+        run(as() + std::string(kBin) + "/pg_ctl -D " + (dir_.path() / "data").string() +
+            " -m immediate -w stop >/dev/null 2>&1");
+        started_ = false;
+    }
+    int port() const { return port_; }
     ~TestPostgres() {
         if (started_)
             std::system((as() + std::string(kBin) + "/pg_ctl -D " + (dir_.path() / "data").string() +
@@ -148,7 +157,8 @@ private:
 };
 
 #ifdef ZORVEX_SERVER_EXE
-// A real `zorvex-server records` process on a free loopback port, without rate limits; killed at the end.
+// A real `zorvex-server records` process on a free loopback port, without rate limits and taking the
+// same runs again; killed at the end.
 class ServerProcess {
 public:
     explicit ServerProcess(const std::string& db, std::vector<std::string> extra = {}) {
@@ -156,8 +166,9 @@ public:
         int out[2];
         if (pipe(out) != 0) throw std::runtime_error("pipe");
         std::vector<std::string> args = {
-            ZORVEX_SERVER_EXE, "records", "--db",          db, "--port", std::to_string(port_),
-            "--query-rate",    "0",       "--upload-rate", "0"};
+            ZORVEX_SERVER_EXE, "records", "--db",          db,  "--port",          std::to_string(port_),
+            "--query-rate",    "0",       "--upload-rate", "0", "--upload-budget", "0",
+            "--keep-copies"};
         args.insert(args.end(), extra.begin(), extra.end());
         pid_ = fork();
         if (pid_ == 0) {

@@ -221,6 +221,16 @@ TEST_F(ScriptRunnerTest, BadScriptsAreRejectedWithTheirLine) {
     }
 }
 
+TEST_F(ScriptRunnerTest, AScriptThatNeverEndsOrALineThatDoesNotIsRefused) {
+    std::string err;
+    EXPECT_FALSE(runner->loadFile("/dev/zero", err));
+    EXPECT_NE(err.find("larger than 1024 KB"), std::string::npos) << err;
+    EXPECT_FALSE(runner->load("wait 1\n# " + std::string(ScriptRunner::kMaxLineLength, 'x') + "\n", err));
+    EXPECT_NE(err.find("line 2 is longer than"), std::string::npos) << err;
+    EXPECT_TRUE(runner->load("# " + std::string(ScriptRunner::kMaxLineLength - 2, 'x') + "\nwait 1\n", err))
+        << err;
+}
+
 TEST_F(ScriptRunnerTest, AnyWhiteSpaceSeparatesWordsAndBlanksALine) {
     ASSERT_EQ(run("\v\n\f \t\r\nwait\v0.1\f\ndump\n"), ScriptRunner::Status::Done) << runner->error();
     EXPECT_EQ(dumps().size(), 1u);
