@@ -369,6 +369,17 @@ std::vector<std::uint8_t> encode(const Message& m) {
     return w.take();
 }
 
+std::size_t encodedSize(const Message& m) {
+    return encode(m).size();
+}
+
+std::size_t encodedSize(const Object& o) {
+    ByteWriter w;
+    Out out{w};
+    object(out, o);
+    return w.bytes().size();
+}
+
 std::optional<Message> decode(std::span<const std::uint8_t> bytes, std::string* error) {
     auto failWith = [error](const char* why) -> std::optional<Message> {
         if (error) *error = why;

@@ -26,6 +26,10 @@ inline constexpr std::size_t kMaxObjects = 128;  // objects listed in one room s
 inline constexpr std::size_t kMaxAddress = 255;
 
 std::vector<std::uint8_t> encode(const Message& m);
+// Bytes of a message once encoded, and of one object as a room state lists it.
+std::size_t encodedSize(const Message& m);
+std::size_t encodedSize(const Object& o);
+
 // The message in `bytes`, or nothing (with the reason in `error` when given).
 std::optional<Message> decode(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
 

@@ -56,6 +56,7 @@ struct RoomCore::Room {
             if (m.actor == actor) return &m;
         return nullptr;
     }
+    std::int32_t newActor();
 };
 
 RoomCore::RoomCore(RoomSink& sink, RoomCoreConfig config) : sink_(sink), config_(std::move(config)) {
@@ -308,8 +309,18 @@ void RoomCore::createRoom(Session& s, const CreateRoom& m) {
     enter(s, r);
 }
 
+std::int32_t RoomCore::Room::newActor() {
+    // Object ids hold the actor in their top bits, so numbers stop at kMaxActor; past it the lowest free
+    // one is taken again, as late as possible so that a number comes back long after its old player left.
+    auto used = [this](std::int32_t a) { return member(a) != nullptr; };
+    if (nextActor <= kMaxActor && !used(nextActor)) return nextActor++;
+    for (std::int32_t a = 1; a <= kMaxActor; ++a)
+        if (!used(a)) return a;
+    return 0;
+}
+
 void RoomCore::enter(Session& s, Room& room) {
-    std::int32_t actor = room.nextActor++;
+    std::int32_t actor = room.newActor();
     room.members.push_back({actor, &s});
     s.room = room.key;
     s.actor = actor;
@@ -327,8 +338,25 @@ void RoomCore::sendState(Session& s, Room& room) {
     st.master = room.master;
     st.you = s.actor;
     st.scene = room.scene;
-    for (const auto& [id, o] : room.objects) st.objects.push_back(o);
+    // The room without objects always fits (16 players, properties and names at their limits make
+    // about 3.4 KB); objects go in while the state still fits, the player's own first, and whatever is
+    // left follows at once as spawns on the same ordered channel.
+    std::vector<const Object*> order;
+    for (const auto& [id, o] : room.objects)
+        if (o.owner == s.actor && s.actor != 0) order.push_back(&o);
+    for (const auto& [id, o] : room.objects)
+        if (o.owner != s.actor || s.actor == 0) order.push_back(&o);
+    std::size_t size = encodedSize(st);
+    std::size_t inState = 0;
+    for (const Object* o : order) {
+        const std::size_t add = encodedSize(*o);
+        if (size + add > kMaxMessageBytes || st.objects.size() >= kMaxObjects) break;
+        st.objects.push_back(*o);
+        size += add;
+        ++inState;
+    }
     sendTo(s.peer, st);
+    for (std::size_t i = inState; i < order.size(); ++i) sendTo(s.peer, Spawned{*order[i]});
 }
 
 void RoomCore::leave(Session& s, bool tellLeaver) {
@@ -428,8 +456,15 @@ void RoomCore::instantiate(Session& s, const Instantiate& m) {
     Object o = m.object;
     o.owner = m.roomObject ? 0 : s.actor;
     o.ownerNickname = m.roomObject ? std::string() : s.nickname;
+    // The owner's name makes the spawn larger than the request: one the members could not decode is
+    // refused here.
+    auto bytes = encode(Spawned{o});
+    if (bytes.size() > kMaxMessageBytes) {
+        ++stats_.refusedRequests;
+        return;
+    }
     room.objects.emplace(id, o);
-    broadcast(room, Spawned{o}, s.actor);
+    broadcastBytes(room, bytes, s.actor, Channel::Reliable);
 }
 
 void RoomCore::destroy(Session& s, const Destroy& m) {
@@ -474,21 +509,26 @@ void RoomCore::raiseEvent(Session& s, const RaiseEvent& m) {
         ++stats_.refusedEvents;
         return;
     }
+    // The sender's number makes the event a little larger than the request.
+    auto bytes = encode(Event{m.code, s.actor, m.payload});
+    if (bytes.size() > kMaxMessageBytes) {
+        ++stats_.refusedRequests;
+        return;
+    }
     ++stats_.relayed;
-    Event e{m.code, s.actor, m.payload};
     Channel ch = m.reliable ? Channel::Reliable : Channel::Unreliable;
     switch (m.receivers) {
         case Receivers::Others:
-            broadcast(room, e, s.actor, ch);
+            broadcastBytes(room, bytes, s.actor, ch);
             break;
         case Receivers::All:
-            broadcast(room, e, 0, ch);
+            broadcastBytes(room, bytes, 0, ch);
             break;
         case Receivers::MasterClient: {
             Room::Member* master = room.member(room.master);
             if (master && master->session->peer != 0) {
                 PeerId to = master->session->peer;
-                sink_.send(std::span<const PeerId>(&to, 1), ch, encode(e));
+                sink_.send(std::span<const PeerId>(&to, 1), ch, bytes);
             }
             break;
         }
@@ -570,6 +610,14 @@ void RoomCore::broadcast(Room& room, const Message& m, std::int32_t except, std:
         if (mem.actor != except && mem.session->peer != 0) scratch_.push_back(mem.session->peer);
     if (scratch_.empty()) return;
     sink_.send(scratch_, channel.value_or(channelOf(m)), encode(m));
+}
+
+void RoomCore::broadcastBytes(Room& room, const std::vector<std::uint8_t>& bytes, std::int32_t except,
+                              Channel channel) {
+    scratch_.clear();
+    for (const auto& mem : room.members)
+        if (mem.actor != except && mem.session->peer != 0) scratch_.push_back(mem.session->peer);
+    if (!scratch_.empty()) sink_.send(scratch_, channel, bytes);
 }
 
 std::vector<RoomCore::RoomView> RoomCore::rooms() const {

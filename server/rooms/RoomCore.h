@@ -126,6 +126,8 @@ private:
     // To every connected member of `room` but `except` (0: none).
     void broadcast(Room& room, const protocol::Message& m, std::int32_t except,
                    std::optional<protocol::Channel> channel = std::nullopt);
+    void broadcastBytes(Room& room, const std::vector<std::uint8_t>& bytes, std::int32_t except,
+                        protocol::Channel channel);
 
     RoomSink& sink_;
     RoomCoreConfig config_;

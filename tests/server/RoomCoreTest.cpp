@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "protocol/Codec.h"
 #include "protocol/Ids.h"
@@ -209,6 +210,72 @@ TEST_F(Core, AnotherGameVersionAndASecondHelloAreTurnedAway) {
     core.connected(3);
     core.receive(3, CreateRoom{});
     EXPECT_EQ(core.roomCount(), 0U);
+}
+
+// What a player adds is bounded so that every message the server builds from it decodes at the members.
+TEST_F(Core, TheLargestLegalSpawnAndAFullRoomStillReachEveryMemberAndJoiner) {
+    const std::string longName(kMaxNickname, 'n');
+    hello(1, longName);
+    core.receive(1, CreateRoom{true, true, 5, {}});
+    hello(2, "b");
+    core.receive(2, JoinRandom{});
+    // One Instantiate of exactly the largest size a client may send.
+    Instantiate big;
+    big.object = {makeObjectId(1, 1), "Sputnik", 0, {}, 0, {}, ""};
+    while (encode(big).size() + 520 < kMaxMessageBytes) big.object.data.emplace_back(std::string(512, 'x'));
+    std::string tail;
+    while (encode(big).size() < kMaxMessageBytes) {
+        big.object.data.resize(big.object.data.size() - (tail.empty() ? 0 : 1));
+        tail.push_back('y');
+        big.object.data.emplace_back(tail);
+    }
+    ASSERT_EQ(encode(big).size(), kMaxMessageBytes);
+    ASSERT_TRUE(decode(encode(big)));
+    core.receive(1, big);
+    // Refused (the member could not decode its Spawned); the room stays joinable.
+    EXPECT_TRUE(out.of<Spawned>(2).empty());
+    EXPECT_EQ(core.stats().refusedRequests, 1U);
+
+    // 64 small objects, then a joiner: it learns of every one.
+    for (std::uint32_t i = 2; i <= 65; ++i) {
+        Instantiate o;
+        o.object = {makeObjectId(1, i), "Sputnik", 0, {}, 0, {std::string(40, 'd'), std::int32_t(i)}, ""};
+        core.receive(1, o);
+    }
+    ASSERT_EQ(core.rooms()[0].objects.size(), 64U);
+    hello(3, "c");
+    core.receive(3, JoinRandom{});
+    ASSERT_EQ(out.of<RoomState>(3).size(), 1U);
+    EXPECT_EQ(out.of<RoomState>(3)[0].objects.size() + out.of<Spawned>(3).size(), 64U);
+    // A world event as large as a client may raise is refused rather than relayed undecodable.
+    RaiseEvent e{12, Receivers::Others, true, {}};
+    while (encode(e).size() + 520 < kMaxMessageBytes) e.payload.emplace_back(std::string(512, 'e'));
+    e.payload.emplace_back(std::string(kMaxMessageBytes - encode(e).size() - 3, 'e'));
+    ASSERT_EQ(encode(e).size(), kMaxMessageBytes);
+    core.receive(1, e);
+    EXPECT_TRUE(out.of<Event>(3).empty());
+}
+
+// Actors are numbered within kMaxActor: thousands of comings and goings never wrap a newcomer's ids.
+TEST_F(Core, FiveThousandJoinsAndLeavesInOneRoomLeaveNewcomersIdsIntact) {
+    hello(1, "a");
+    core.receive(1, CreateRoom{true, true, 5, {}});
+    hello(2, "b");
+    for (int i = 0; i < 5000; ++i) {
+        core.receive(2, JoinRandom{});
+        core.receive(2, LeaveRoom{});
+    }
+    hello(3, "c");
+    core.receive(3, JoinRandom{});
+    const std::int32_t actor = you(3);
+    EXPECT_GE(actor, 1);
+    EXPECT_LE(actor, kMaxActor);
+    satellite(3);
+    ASSERT_EQ(out.of<Spawned>(1).size(), 1U);
+    EXPECT_EQ(actorOfObjectId(out.of<Spawned>(1)[0].object.id), actor);
+    // Numbers still in use are never handed out twice.
+    std::set<std::int32_t> actors;
+    for (const auto& p : core.rooms()[0].players) EXPECT_TRUE(actors.insert(p.actor).second);
 }
 
 // Bot pilots: the core calls them with tickets once a room of players has been short a while.
