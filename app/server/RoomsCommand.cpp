@@ -127,7 +127,13 @@ int runRooms(const std::vector<std::string>& args) {
                              "this node with --node-address HOST:PORT\n";
                 return 2;
             }
-            directory = std::make_unique<::server::rooms::RedisDirectory>(redis, nodeAddress);
+            ::server::rooms::RedisDirectoryConfig directoryConfig;
+            // On the directory's own thread: one whole line at a time.
+            directoryConfig.log = [](const std::string& line) {
+                std::cerr << "zorvex-server rooms: " + line + "\n";
+            };
+            directory =
+                std::make_unique<::server::rooms::RedisDirectory>(redis, nodeAddress, directoryConfig);
             host.withCore([&](::server::rooms::RoomCore& core) { core.setDirectory(directory.get()); });
         }
         running = &host;

@@ -26,6 +26,7 @@ struct RoomCore::Session {
     std::int32_t actor = 0;
     bool bot = false;
     bool noBots = false;
+    bool waiting = false;  // for the directory's answer to a join
 };
 
 struct RoomCore::Room {
@@ -212,7 +213,7 @@ void RoomCore::failed(PeerId peer, FailedOp op, std::int32_t code, const std::st
 }
 
 void RoomCore::joinRandom(Session& s, const JoinRandom& m) {
-    if (s.room != 0) {
+    if (s.room != 0 || s.waiting) {
         failed(s.peer, FailedOp::JoinRandom, kErrorAlreadyInRoom, "already in a room");
         return;
     }
@@ -232,18 +233,41 @@ void RoomCore::joinRandom(Session& s, const JoinRandom& m) {
         failed(s.peer, FailedOp::JoinRandom, kErrorNoMatch, "no room wants a bot");
         return;
     }
-    // Sent here by another node with a seat it claimed: the seat is counted already.
+    // Sent here by another node with a seat it claimed there: the promise is spent, then the seat taken.
     if (m.ticket != 0 && directory_) {
-        if (auto name = directory_->takeTicket(m.ticket)) {
-            for (auto& [key, room] : rooms_) {
-                if (room->name == *name && static_cast<int>(room->members.size()) < room->maxPlayers) {
-                    enter(s, *room);
-                    return;
-                }
+        s.waiting = true;
+        directory_->takeTicket(m.ticket, [this, token = s.token, m](std::optional<std::string> name) {
+            Session* w = waitingSession(token);
+            if (!w) {
+                if (name) directory_->seatFreed(*name);
+                return;
             }
-            directory_->seatFreed(*name);
-        }
+            if (name) {
+                for (auto& [key, room] : rooms_) {
+                    if (room->name == *name && static_cast<int>(room->members.size()) < room->maxPlayers) {
+                        enter(*w, *room);
+                        return;
+                    }
+                }
+                directory_->seatFreed(*name);
+            }
+            matchmake(*w, m);
+        });
+        return;
     }
+    matchmake(s, m);
+}
+
+RoomCore::Session* RoomCore::waitingSession(std::uint64_t token) {
+    // The answer of a directory comes later; the player may have gone or been seated meanwhile.
+    auto it = sessions_.find(token);
+    if (it == sessions_.end() || !it->second->waiting) return nullptr;
+    it->second->waiting = false;
+    Session* s = it->second.get();
+    return s->peer != 0 && s->room == 0 ? s : nullptr;
+}
+
+void RoomCore::matchmake(Session& s, const JoinRandom& m) {
     // The fullest open room that matches, the oldest on a tie: players meet sooner that way.
     std::vector<Room*> candidates;
     for (auto& entry : rooms_) {
@@ -269,16 +293,22 @@ void RoomCore::joinRandom(Session& s, const JoinRandom& m) {
         return;
     }
     if (directory_) {
-        if (auto seat = directory_->claimRemote(m)) {
-            sendTo(s.peer, Redirect{seat->address, seat->ticket});
-            return;
-        }
+        s.waiting = true;
+        directory_->claimRemote(m, [this, token = s.token](std::optional<RemoteSeat> seat) {
+            Session* w = waitingSession(token);
+            if (!w) return;  // an unused promise lapses on its own
+            if (seat)
+                sendTo(w->peer, Redirect{seat->address, seat->ticket});
+            else
+                failed(w->peer, FailedOp::JoinRandom, kErrorNoMatch, "no match found");
+        });
+        return;
     }
     failed(s.peer, FailedOp::JoinRandom, kErrorNoMatch, "no match found");
 }
 
 void RoomCore::createRoom(Session& s, const CreateRoom& m) {
-    if (s.room != 0) {
+    if (s.room != 0 || s.waiting) {
         failed(s.peer, FailedOp::CreateRoom, kErrorAlreadyInRoom, "already in a room");
         return;
     }
@@ -533,6 +563,10 @@ void RoomCore::raiseEvent(Session& s, const RaiseEvent& m) {
             break;
         }
     }
+}
+
+void RoomCore::pollDirectory() {
+    if (directory_) directory_->poll();
 }
 
 void RoomCore::tick() {

@@ -74,6 +74,8 @@ public:
     void receive(PeerId peer, const protocol::Message& message);
     // Seats whose hold ran out are given up; the players-online count goes out when it changed.
     void tick();
+    // Runs the directory's answers that came back (seats claimed elsewhere, tickets); every pass.
+    void pollDirectory();
 
     double now() const;
     const RoomCoreStats& stats() const { return stats_; }
@@ -105,6 +107,8 @@ private:
     Session* sessionOf(PeerId peer);
     void hello(PeerId peer, const protocol::Hello& m);
     void joinRandom(Session& s, const protocol::JoinRandom& m);
+    void matchmake(Session& s, const protocol::JoinRandom& m);
+    Session* waitingSession(std::uint64_t token);
     void createRoom(Session& s, const protocol::CreateRoom& m);
     void enter(Session& s, Room& room);
     void leave(Session& s, bool tellLeaver);

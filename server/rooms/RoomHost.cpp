@@ -119,6 +119,7 @@ void RoomHost::serviceOnce(std::uint32_t waitMs) {
         for (ENetHost* h : hosts_) serviceHost(h, 0);
     }
     runTasks();
+    core_->pollDirectory();
     double t = core_->now();
     if (t - lastTick_ >= config_.tickSeconds) {
         lastTick_ = t;
