@@ -55,6 +55,8 @@ bool toInt(const std::string& s, long lo, long hi, long& out) {
 
 int runRooms(const std::vector<std::string>& args) {
     ::server::rooms::RoomHostConfig config;
+    // Refusals and counters, one whole line at a time (the directory writes from its own thread).
+    config.log = [](const std::string& line) { std::cerr << "zorvex-server rooms: " + line + "\n"; };
     config.bind = "0.0.0.0";
     config.port = 7777;
     std::string redis;

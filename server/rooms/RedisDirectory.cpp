@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "server/rooms/RedisLink.h"
+#include "server/rooms/SecureRandom.h"
 
 namespace server::rooms {
 
@@ -204,7 +205,7 @@ void RedisDirectory::claimRemote(const protocol::JoinRandom& request,
                                  std::function<void(std::optional<RemoteSeat>)> done) {
     std::uint64_t ticket = 0;
     // A ticket takes a claimed seat: drawn from the system's secure source like the session tokens.
-    while (ticket == 0) ticket = (static_cast<std::uint64_t>(tickets_()) << 32) ^ tickets_();
+    while (ticket == 0) ticket = secureRandom64();
     std::string index = kOpenAll;
     if (request.filtered && !request.expected.empty())
         index = openByProperty(request.expected.begin()->first, request.expected.begin()->second);

@@ -14,7 +14,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -67,7 +66,6 @@ private:
     // The caller's thread only.
     std::map<std::string, Local> rooms_;
     bool renewing_ = false;
-    std::random_device tickets_;
     // Redis's clock less this machine's steady one, from the last renewal, in ms.
     std::atomic<long long> redisClockOffsetMs_{0};
     std::atomic<int> others_{0};  // the other nodes' players at the last renewal

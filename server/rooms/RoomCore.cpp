@@ -7,6 +7,7 @@
 #include "protocol/Codec.h"
 #include "protocol/Ids.h"
 #include "server/rooms/RoomDirectory.h"
+#include "server/rooms/SecureRandom.h"
 
 namespace server::rooms {
 
@@ -60,7 +61,8 @@ struct RoomCore::Room {
     std::int32_t newActor();
 };
 
-RoomCore::RoomCore(RoomSink& sink, RoomCoreConfig config) : sink_(sink), config_(std::move(config)) {
+RoomCore::RoomCore(RoomSink& sink, RoomCoreConfig config)
+    : sink_(sink), config_(std::move(config)), log_(config_.log) {
     if (config_.tokenSeed != 0) tokens_.seed(config_.tokenSeed);
     if (!config_.clock) {
         auto start = std::chrono::steady_clock::now();
@@ -77,10 +79,10 @@ double RoomCore::now() const {
 }
 
 std::uint64_t RoomCore::newToken() {
-    // A token gives its seat back to whoever shows it, so it comes from the system's secure source;
-    // only tests ask for a repeatable sequence.
+    // A token gives its seat back to whoever shows it, so it comes from the kernel's secure source; only
+    // tests ask for a repeatable sequence.
     if (config_.tokenSeed != 0) return tokens_();
-    return (static_cast<std::uint64_t>(system_()) << 32) ^ system_();
+    return secureRandom64();
 }
 
 int RoomCore::playersOnlineTotal() const {
@@ -134,7 +136,7 @@ void RoomCore::receive(PeerId peer, const Message& message) {
     }
     Session* s = sessionOf(peer);
     if (!s) {
-        ++stats_.refusedRequests;
+        refuse(stats_.refusedRequests, peer, nullptr, "a request before its hello");
         return;
     }
     std::visit(
@@ -161,7 +163,7 @@ void RoomCore::receive(PeerId peer, const Message& message) {
             } else if constexpr (std::is_same_v<T, RaiseEvent>) {
                 raiseEvent(*s, m);
             } else {
-                ++stats_.refusedRequests;  // a server's message sent by a client
+                refuse(stats_.refusedRequests, s->peer, s, "a server's message");
             }
         },
         message);
@@ -171,7 +173,7 @@ void RoomCore::hello(PeerId peer, const Hello& m) {
     auto p = peers_.find(peer);
     if (p == peers_.end()) return;
     if (p->second != 0) {
-        ++stats_.refusedRequests;  // one hello per connection
+        refuse(stats_.refusedRequests, peer, nullptr, "a second hello");
         return;
     }
     if (m.gameVersion != kGameVersion) {
@@ -206,6 +208,14 @@ void RoomCore::hello(PeerId peer, const Hello& m) {
     sendTo(peer, Welcome{token, count, false});
     // Everyone else heard an older count: the next tick tells them all this one.
     if (count != lastCountSent_) lastCountSent_ = -1;
+}
+
+void RoomCore::refuse(std::uint64_t& counter, PeerId peer, const Session* s, const char* what) {
+    ++counter;
+    if (!log_.enabled()) return;
+    std::string line = "refused " + std::string(what) + " from peer " + std::to_string(peer);
+    if (s) line += " \"" + escapeForLog(s->nickname) + "\"";
+    log_.line(now(), line);
 }
 
 void RoomCore::failed(PeerId peer, FailedOp op, std::int32_t code, const std::string& message) {
@@ -392,7 +402,7 @@ void RoomCore::sendState(Session& s, Room& room) {
 void RoomCore::leave(Session& s, bool tellLeaver) {
     auto r = rooms_.find(s.room);
     if (r == rooms_.end()) {
-        if (tellLeaver) ++stats_.refusedRequests;
+        if (tellLeaver) refuse(stats_.refusedRequests, s.peer, &s, "a leave outside a room");
         return;
     }
     Room& room = *r->second;
@@ -455,7 +465,7 @@ void RoomCore::handOver(Room& room, std::int32_t leaving) {
 void RoomCore::loadLevel(Session& s, const LoadLevel& m) {
     auto r = rooms_.find(s.room);
     if (r == rooms_.end() || r->second->master != s.actor) {
-        ++stats_.refusedRequests;
+        refuse(stats_.refusedRequests, s.peer, &s, "a scene load from a member who is not the master");
         return;
     }
     r->second->scene = m.scene;
@@ -471,7 +481,7 @@ bool RoomCore::drives(const Session& s, const Room& room, std::uint32_t id) cons
 void RoomCore::instantiate(Session& s, const Instantiate& m) {
     auto r = rooms_.find(s.room);
     if (r == rooms_.end()) {
-        ++stats_.refusedRequests;
+        refuse(stats_.refusedRequests, s.peer, &s, "a spawn outside a room");
         return;
     }
     Room& room = *r->second;
@@ -480,7 +490,8 @@ void RoomCore::instantiate(Session& s, const Instantiate& m) {
               !room.objects.count(id) && room.objects.size() < config_.maxObjectsPerRoom &&
               (!m.roomObject || room.master == s.actor);
     if (!ok) {
-        ++stats_.refusedRequests;
+        refuse(stats_.refusedRequests, s.peer, &s,
+               "a spawn with a foreign or taken id, or over the room's objects");
         return;
     }
     Object o = m.object;
@@ -490,7 +501,7 @@ void RoomCore::instantiate(Session& s, const Instantiate& m) {
     // refused here.
     auto bytes = encode(Spawned{o});
     if (bytes.size() > kMaxMessageBytes) {
-        ++stats_.refusedRequests;
+        refuse(stats_.refusedRequests, s.peer, &s, "a spawn too large to pass on");
         return;
     }
     room.objects.emplace(id, o);
@@ -500,7 +511,7 @@ void RoomCore::instantiate(Session& s, const Instantiate& m) {
 void RoomCore::destroy(Session& s, const Destroy& m) {
     auto r = rooms_.find(s.room);
     if (r == rooms_.end() || !drives(s, *r->second, m.id)) {
-        ++stats_.refusedRequests;
+        refuse(stats_.refusedRequests, s.peer, &s, "a removal of an object it does not drive");
         return;
     }
     r->second->objects.erase(m.id);
@@ -511,7 +522,7 @@ void RoomCore::destroy(Session& s, const Destroy& m) {
 void RoomCore::streamWrite(Session& s, const StreamWrite& m) {
     auto r = rooms_.find(s.room);
     if (r == rooms_.end() || !drives(s, *r->second, m.id)) {
-        ++stats_.refusedStreams;
+        refuse(stats_.refusedStreams, s.peer, &s, "a stream of an object it does not drive");
         return;
     }
     ++stats_.relayed;
@@ -521,7 +532,7 @@ void RoomCore::streamWrite(Session& s, const StreamWrite& m) {
 void RoomCore::poseWrite(Session& s, const PoseWrite& m) {
     auto r = rooms_.find(s.room);
     if (r == rooms_.end() || !drives(s, *r->second, m.id)) {
-        ++stats_.refusedStreams;
+        refuse(stats_.refusedStreams, s.peer, &s, "a pose of an object it does not drive");
         return;
     }
     ++stats_.relayed;
@@ -531,18 +542,18 @@ void RoomCore::poseWrite(Session& s, const PoseWrite& m) {
 void RoomCore::raiseEvent(Session& s, const RaiseEvent& m) {
     auto r = rooms_.find(s.room);
     if (r == rooms_.end()) {
-        ++stats_.refusedRequests;
+        refuse(stats_.refusedRequests, s.peer, &s, "an event outside a room");
         return;
     }
     Room& room = *r->second;
     if (isWorldEvent(m.code) && room.master != s.actor) {
-        ++stats_.refusedEvents;
+        refuse(stats_.refusedEvents, s.peer, &s, "a world event from a member who is not the master");
         return;
     }
     // The sender's number makes the event a little larger than the request.
     auto bytes = encode(Event{m.code, s.actor, m.payload});
     if (bytes.size() > kMaxMessageBytes) {
-        ++stats_.refusedRequests;
+        refuse(stats_.refusedRequests, s.peer, &s, "an event too large to pass on");
         return;
     }
     ++stats_.relayed;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "protocol/Message.h"
+#include "server/rooms/RoomLog.h"
 #include "server/rooms/RoomSink.h"
 
 namespace server::rooms {
@@ -38,6 +39,8 @@ struct RoomCoreConfig {
     int botsPerRoom = 0;
     double botDelaySeconds = 3.0;
     std::function<void(std::uint64_t ticket)> callBot;
+    // One line per refusal, escaped; none when empty.
+    std::function<void(const std::string&)> log;
 };
 
 // What the core refused, for the logs and the tests.
@@ -138,8 +141,9 @@ private:
     RoomDirectory* directory_ = nullptr;
     RoomCoreStats stats_;
     std::uint64_t newToken();
+    void refuse(std::uint64_t& counter, PeerId peer, const Session* s, const char* what);
     std::mt19937_64 tokens_;
-    std::random_device system_;
+    RoomLog log_;
     std::map<std::uint64_t, std::unique_ptr<Session>> sessions_;  // by token
     std::map<PeerId, std::uint64_t> peers_;                       // connected peer → its session's token
     std::map<std::uint64_t, std::unique_ptr<Room>> rooms_;        // by creation order

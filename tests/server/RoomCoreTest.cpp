@@ -40,6 +40,7 @@ protected:
         server::rooms::RoomCoreConfig c;
         c.clock = [this] { return now; };
         c.tokenSeed = 7;
+        c.log = [this](const std::string& line) { logLines.push_back(line); };
         return c;
     }
     // A peer with a session; returns its token.
@@ -58,6 +59,7 @@ protected:
 
     double now = 100;
     Outbox out;
+    std::vector<std::string> logLines;
     RoomCore core;
 };
 
@@ -137,6 +139,15 @@ TEST_F(Core, OnlyTheOwnerWritesAnObjectAndOnlyTheMasterARoomObjectOrAWorldEvent)
     EXPECT_EQ(out.of<Stream>(1).size(), 1U);
     EXPECT_EQ(out.of<PoseUpdate>(2).size(), 1U);
     EXPECT_TRUE(out.of<Stream>(2).empty());
+
+    // One log line per refusal, the sender's name escaped so it cannot start a line of its own.
+    EXPECT_EQ(logLines.size(), 8U);
+    core.receive(2, SetNickname{"b\nrefused a forged line"});
+    core.receive(2, RaiseEvent{12, Receivers::All, true, {}});
+    ASSERT_EQ(logLines.size(), 9U);
+    EXPECT_EQ(logLines.back(),
+              "refused a world event from a member who is not the master from peer 2 "
+              "\"b\\x0Arefused a forged line\"");
 }
 
 TEST_F(Core, ADroppedSeatWaitsTwentySecondsForItsSession) {
