@@ -89,9 +89,17 @@ TEST_F(ScaleOut, PlayersOnEitherNodeAreCountedAndMatchedIntoOneRoom) {
         },
         10));
     int in = 0;
-    for (Client* c : racers) in += c->rec.joined;
+    Client* seated = nullptr;
+    for (Client* c : racers) {
+        in += c->rec.joined;
+        if (c->rec.joined) seated = c;
+    }
     EXPECT_EQ(in, 3);
-    pumpFor(0.3);
+    ASSERT_TRUE(seated);
+    // Every join was answered before this event was raised and the room keeps its messages' order: a
+    // sixth entry would have reached the first player before it.
+    seated->service.raiseEvent(40, {std::int32_t{1}}, platform::EventReceivers::Others, true);
+    ASSERT_TRUE(pump([&] { return first.rec.events.size() == 1; }, 10));
     EXPECT_EQ(first.service.currentRoom()->players.size(), 5U);
 }
 
