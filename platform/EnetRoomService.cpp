@@ -650,6 +650,11 @@ void EnetRoomService::apply(const std::vector<std::uint8_t>& bytes) {
     }
     auto decoded = decode(bytes);
     if (!decoded) return;  // a bad message from the server is ignored, never acted on
+    // A batch carries several messages in one datagram: each is applied as if it had come alone.
+    if (const auto* batch = std::get_if<Batch>(&*decoded)) {
+        for (const auto& part : batch->parts) apply(std::vector<std::uint8_t>(part.begin(), part.end()));
+        return;
+    }
     std::visit(
         [this](const auto& m) {
             using T = std::decay_t<decltype(m)>;

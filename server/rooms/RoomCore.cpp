@@ -526,7 +526,7 @@ void RoomCore::streamWrite(Session& s, const StreamWrite& m) {
         return;
     }
     ++stats_.relayed;
-    broadcast(*r->second, Stream{m.id, m.seq, m.values}, s.actor);
+    relay(*r->second, Stream{m.id, m.seq, m.values}, s.actor);
 }
 
 void RoomCore::poseWrite(Session& s, const PoseWrite& m) {
@@ -536,7 +536,7 @@ void RoomCore::poseWrite(Session& s, const PoseWrite& m) {
         return;
     }
     ++stats_.relayed;
-    broadcast(*r->second, PoseUpdate{m.id, m.seq, m.time, m.pose}, s.actor);
+    relay(*r->second, PoseUpdate{m.id, m.seq, m.time, m.pose}, s.actor);
 }
 
 void RoomCore::raiseEvent(Session& s, const RaiseEvent& m) {
@@ -663,6 +663,64 @@ void RoomCore::broadcastBytes(Room& room, const std::vector<std::uint8_t>& bytes
     for (const auto& mem : room.members)
         if (mem.actor != except && mem.session->peer != 0) scratch_.push_back(mem.session->peer);
     if (!scratch_.empty()) sink_.send(scratch_, channel, bytes);
+}
+
+namespace {
+// A batch's head: version, kind and the count of parts, filled in when it is sent.
+constexpr std::size_t kBatchHead = 3;
+std::vector<std::uint8_t> batchHead() {
+    return {kWireVersion, static_cast<std::uint8_t>(std::variant_size_v<Message> - 1), 0};
+}
+}  // namespace
+
+void RoomCore::relay(Room& room, const Message& m, std::int32_t except) {
+    if (config_.relayTickSeconds <= 0) {
+        broadcast(room, m, except);
+        return;
+    }
+    const auto bytes = encode(m);
+    for (const auto& mem : room.members) {
+        if (mem.actor == except || mem.session->peer == 0) continue;
+        Due& d = due_[mem.session->peer];
+        if (d.open.size() + 2 + bytes.size() > kBatchBytes || d.openParts == kMaxBatchParts) {
+            if (d.openParts > 0) {
+                d.open[2] = static_cast<std::uint8_t>(d.openParts);
+                d.full.push_back(std::move(d.open));
+            }
+            d.open = batchHead();
+            d.openParts = 0;
+        }
+        if (d.open.empty()) d.open = batchHead();
+        d.open.push_back(static_cast<std::uint8_t>(bytes.size() & 0xFF));
+        d.open.push_back(static_cast<std::uint8_t>(bytes.size() >> 8));
+        d.open.insert(d.open.end(), bytes.begin(), bytes.end());
+        ++d.openParts;
+    }
+}
+
+void RoomCore::flushDue() {
+    if (due_.empty()) return;
+    const double t = now();
+    if (t - lastFlush_ < config_.relayTickSeconds) return;
+    lastFlush_ = t;
+    flush();
+}
+
+void RoomCore::flush() {
+    auto sendBatch = [this](PeerId peer, std::vector<std::uint8_t>& b, std::size_t parts) {
+        if (parts == 1) {
+            // One message alone travels as itself.
+            b.erase(b.begin(), b.begin() + kBatchHead + 2);
+        } else {
+            b[2] = static_cast<std::uint8_t>(parts);
+        }
+        sink_.send(std::span<const PeerId>(&peer, 1), Channel::Unreliable, b);
+    };
+    for (auto& [peer, d] : due_) {
+        for (auto& b : d.full) sendBatch(peer, b, b[2]);
+        if (d.openParts > 0) sendBatch(peer, d.open, d.openParts);
+    }
+    due_.clear();
 }
 
 std::vector<RoomCore::RoomView> RoomCore::rooms() const {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "protocol/Message.h"
@@ -28,6 +29,10 @@ struct RoomCoreConfig {
     double seatHoldSeconds = 20.0;
     int maxRooms = 4096;
     std::size_t maxObjectsPerRoom = 64;
+    // Poses and streams wait for the relay tick and go to each member in one datagram then: they gain at
+    // most this much delay and the relay sends a datagram per member and tick instead of one per pose
+    // and member. 0 passes each on at once.
+    double relayTickSeconds = 0.025;
     // How often a directory's lease is renewed.
     double renewSeconds = 1.0;
     // Seed of a repeatable sequence of session tokens, for tests; 0 (the default) draws each token from
@@ -77,6 +82,9 @@ public:
     void receive(PeerId peer, const protocol::Message& message);
     // Seats whose hold ran out are given up; the players-online count goes out when it changed.
     void tick();
+    // Sends what waits for the relay tick, when one is due (every pass); flush() sends it now.
+    void flushDue();
+    void flush();
     // Runs the directory's answers that came back (seats claimed elsewhere, tickets); every pass.
     void pollDirectory();
 
@@ -135,6 +143,8 @@ private:
                    std::optional<protocol::Channel> channel = std::nullopt);
     void broadcastBytes(Room& room, const std::vector<std::uint8_t>& bytes, std::int32_t except,
                         protocol::Channel channel);
+    // A pose or stream for the room's members but `except`, batched at the next relay tick.
+    void relay(Room& room, const protocol::Message& m, std::int32_t except);
 
     RoomSink& sink_;
     RoomCoreConfig config_;
@@ -152,6 +162,14 @@ private:
     double lastCountAt_ = -1e9;
     double lastRenewAt_ = -1e9;
     std::vector<PeerId> scratch_;
+    // Per member, the batches that wait for the relay tick: each a run of length-prefixed messages.
+    struct Due {
+        std::vector<std::vector<std::uint8_t>> full;
+        std::vector<std::uint8_t> open;
+        std::size_t openParts = 0;
+    };
+    std::unordered_map<PeerId, Due> due_;
+    double lastFlush_ = -1e9;
     struct BotSeat {
         std::uint64_t room = 0;
         double issuedAt = 0;

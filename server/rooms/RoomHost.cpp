@@ -171,6 +171,7 @@ void RoomHost::serviceOnce(std::uint32_t waitMs) {
     }
     runTasks();
     core_->pollDirectory();
+    core_->flushDue();
     double t = core_->now();
     if (t - lastTick_ >= config_.tickSeconds) {
         lastTick_ = t;

@@ -17,11 +17,15 @@ using server::rooms::RoomCore;
 
 struct Outbox : server::rooms::RoomSink {
     std::map<PeerId, std::vector<Message>> got;
+    std::map<PeerId, int> datagrams;
     std::vector<PeerId> cut;
     void send(std::span<const PeerId> to, Channel, const std::vector<std::uint8_t>& bytes) override {
         auto m = decode(bytes);
         ASSERT_TRUE(m) << "the core sent what does not decode";
-        for (PeerId p : to) got[p].push_back(*m);
+        for (PeerId p : to) {
+            ++datagrams[p];
+            for (auto& one : unbatch(*m)) got[p].push_back(one);
+        }
     }
     void disconnect(PeerId peer) override { cut.push_back(peer); }
     template <class T>
@@ -41,6 +45,7 @@ protected:
         c.clock = [this] { return now; };
         c.tokenSeed = 7;
         c.log = [this](const std::string& line) { logLines.push_back(line); };
+        c.relayTickSeconds = relayTick;
         return c;
     }
     // A peer with a session; returns its token.
@@ -58,6 +63,7 @@ protected:
     }
 
     double now = 100;
+    double relayTick = 0;  // poses and streams at once, unless a test batches them
     Outbox out;
     std::vector<std::string> logLines;
     RoomCore core;
@@ -287,6 +293,57 @@ TEST_F(Core, FiveThousandJoinsAndLeavesInOneRoomLeaveNewcomersIdsIntact) {
     // Numbers still in use are never handed out twice.
     std::set<std::int32_t> actors;
     for (const auto& p : core.rooms()[0].players) EXPECT_TRUE(actors.insert(p.actor).second);
+}
+
+// With a relay tick, every pose and stream due for a member goes in one datagram a tick, in the order
+// they came, and nothing waits longer than the tick.
+TEST_F(Core, PosesAndStreamsDueForAMemberGoInOneDatagramATick) {
+    Outbox o;
+    auto c = config();
+    c.relayTickSeconds = 0.05;
+    RoomCore batched(o, c);
+    for (PeerId p = 1; p <= 5; ++p) {
+        batched.connected(p);
+        batched.receive(p, Hello{"1", "p" + std::to_string(p), 0});
+        batched.receive(p, p == 1 ? Message{CreateRoom{true, true, 5, {}}} : Message{JoinRandom{}});
+        Instantiate i;
+        i.object = {makeObjectId(static_cast<std::int32_t>(p), 1), "Sputnik", 0, {}, 0, {}, ""};
+        batched.receive(p, i);
+    }
+    // The first pose of a quiet relay goes at once; what comes within the next tick waits for it.
+    batched.receive(1, PoseWrite{makeObjectId(1, 1), 100, 0, {}});
+    batched.flushDue();
+    EXPECT_EQ(o.of<PoseUpdate>(2).size(), 1U);
+    o.datagrams.clear();
+    o.got.clear();
+    for (std::uint32_t seq = 101; seq <= 103; ++seq) {
+        for (PeerId p = 1; p <= 5; ++p) {
+            const std::uint32_t id = makeObjectId(static_cast<std::int32_t>(p), 1);
+            batched.receive(p,
+                            PoseWrite{id, seq, 0.1 * seq, {{static_cast<float>(seq), 0, 0}, {0, 0, 0, 1}}});
+            batched.receive(p, StreamWrite{id, seq, {std::int32_t(seq)}});
+        }
+        now += 0.01;
+        batched.flushDue();
+    }
+    EXPECT_TRUE(o.got.empty()) << "sent before the tick";
+    now += 0.05;
+    batched.flushDue();
+    for (PeerId p = 1; p <= 5; ++p) {
+        EXPECT_EQ(o.datagrams[p], 1) << p;
+        auto poses = o.of<PoseUpdate>(p);
+        ASSERT_EQ(poses.size(), 12U) << "three from each of the four others";
+        ASSERT_EQ(o.of<Stream>(p).size(), 12U);
+        for (std::size_t k = 4; k < poses.size(); ++k) EXPECT_GT(poses[k].seq, poses[k - 4].seq);
+    }
+    // A batch stays within a datagram: sixteen players' worth of poses is split, none lost.
+    o.got.clear();
+    o.datagrams.clear();
+    for (std::uint32_t seq = 200; seq < 236; ++seq)
+        batched.receive(1, PoseWrite{makeObjectId(1, 1), seq, 0.1 * seq, {}});
+    batched.flush();
+    EXPECT_EQ(o.of<PoseUpdate>(2).size(), 36U);
+    EXPECT_GT(o.datagrams[2], 1);
 }
 
 // Bot pilots: the core calls them with tickets once a room of players has been short a while.
