@@ -706,6 +706,11 @@ void RoomCore::flushDue() {
     flush();
 }
 
+double RoomCore::untilFlush() const {
+    if (due_.empty()) return 1e9;
+    return std::max(0.0, lastFlush_ + config_.relayTickSeconds - now());
+}
+
 void RoomCore::flush() {
     auto sendBatch = [this](PeerId peer, std::vector<std::uint8_t>& b, std::size_t parts) {
         if (parts == 1) {

@@ -85,6 +85,8 @@ public:
     // Sends what waits for the relay tick, when one is due (every pass); flush() sends it now.
     void flushDue();
     void flush();
+    // Seconds until the waiting poses and streams are due; a large number when none wait.
+    double untilFlush() const;
     // Runs the directory's answers that came back (seats claimed elsewhere, tickets); every pass.
     void pollDirectory();
 
@@ -154,9 +156,9 @@ private:
     void refuse(std::uint64_t& counter, PeerId peer, const Session* s, const char* what);
     std::mt19937_64 tokens_;
     RoomLog log_;
-    std::map<std::uint64_t, std::unique_ptr<Session>> sessions_;  // by token
-    std::map<PeerId, std::uint64_t> peers_;                       // connected peer → its session's token
-    std::map<std::uint64_t, std::unique_ptr<Room>> rooms_;        // by creation order
+    std::unordered_map<std::uint64_t, std::unique_ptr<Session>> sessions_;  // by token
+    std::unordered_map<PeerId, std::uint64_t> peers_;       // connected peer → its session's token
+    std::map<std::uint64_t, std::unique_ptr<Room>> rooms_;  // by creation order
     std::uint64_t nextRoom_ = 1;
     int lastCountSent_ = -1;
     double lastCountAt_ = -1e9;

@@ -82,7 +82,9 @@ void RoomHost::run() {
     const auto batch = std::chrono::microseconds(static_cast<long>(config_.batchMs * 1000));
     while (!stop_) {
         auto start = Clock::now();
-        serviceOnce(5);
+        // Wait for traffic, but not past the relay tick of what waits to go out.
+        const double until = core_->untilFlush();
+        serviceOnce(until >= 0.005 ? 5 : static_cast<std::uint32_t>(until * 1000));
         auto spent = Clock::now() - start;
         if (spent < batch) std::this_thread::sleep_for(batch - spent);
     }

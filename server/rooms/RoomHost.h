@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "server/rooms/RoomCore.h"
@@ -111,7 +112,7 @@ private:
     std::vector<std::uint16_t> ports_;
     std::uint16_t port_ = 0;
     std::unique_ptr<RoomCore> core_;
-    std::map<PeerId, PeerState> peers_;
+    std::unordered_map<PeerId, PeerState> peers_;
     std::map<std::uint32_t, std::size_t> perAddress_;
     RoomLog log_;
     double lastCounters_ = 0;
