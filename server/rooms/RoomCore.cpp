@@ -106,6 +106,7 @@ void RoomCore::connected(PeerId peer) {
 }
 
 void RoomCore::disconnected(PeerId peer) {
+    due_.erase(peer);
     auto p = peers_.find(peer);
     if (p == peers_.end()) return;
     std::uint64_t token = p->second;
@@ -668,8 +669,11 @@ void RoomCore::broadcastBytes(Room& room, const std::vector<std::uint8_t>& bytes
 namespace {
 // A batch's head: version, kind and the count of parts, filled in when it is sent.
 constexpr std::size_t kBatchHead = 3;
-std::vector<std::uint8_t> batchHead() {
-    return {kWireVersion, static_cast<std::uint8_t>(std::variant_size_v<Message> - 1), 0};
+void startBatch(std::vector<std::uint8_t>& b) {
+    b.clear();  // the buffer's room stays for the next tick
+    b.push_back(kWireVersion);
+    b.push_back(static_cast<std::uint8_t>(std::variant_size_v<Message> - 1));
+    b.push_back(0);
 }
 }  // namespace
 
@@ -687,10 +691,11 @@ void RoomCore::relay(Room& room, const Message& m, std::int32_t except) {
                 d.open[2] = static_cast<std::uint8_t>(d.openParts);
                 d.full.push_back(std::move(d.open));
             }
-            d.open = batchHead();
+            startBatch(d.open);
             d.openParts = 0;
         }
-        if (d.open.empty()) d.open = batchHead();
+        if (d.open.empty()) startBatch(d.open);
+        waiting_ = true;
         d.open.push_back(static_cast<std::uint8_t>(bytes.size() & 0xFF));
         d.open.push_back(static_cast<std::uint8_t>(bytes.size() >> 8));
         d.open.insert(d.open.end(), bytes.begin(), bytes.end());
@@ -699,7 +704,7 @@ void RoomCore::relay(Room& room, const Message& m, std::int32_t except) {
 }
 
 void RoomCore::flushDue() {
-    if (due_.empty()) return;
+    if (!waiting_) return;
     const double t = now();
     if (t - lastFlush_ < config_.relayTickSeconds) return;
     lastFlush_ = t;
@@ -707,7 +712,7 @@ void RoomCore::flushDue() {
 }
 
 double RoomCore::untilFlush() const {
-    if (due_.empty()) return 1e9;
+    if (!waiting_) return 1e9;
     return std::max(0.0, lastFlush_ + config_.relayTickSeconds - now());
 }
 
@@ -721,11 +726,15 @@ void RoomCore::flush() {
         }
         sink_.send(std::span<const PeerId>(&peer, 1), Channel::Unreliable, b);
     };
+    // The entries stay with their buffers for the next tick; a peer's goes when it disconnects.
     for (auto& [peer, d] : due_) {
         for (auto& b : d.full) sendBatch(peer, b, b[2]);
         if (d.openParts > 0) sendBatch(peer, d.open, d.openParts);
+        d.full.clear();
+        d.open.clear();
+        d.openParts = 0;
     }
-    due_.clear();
+    waiting_ = false;
 }
 
 std::vector<RoomCore::RoomView> RoomCore::rooms() const {

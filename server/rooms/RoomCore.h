@@ -171,6 +171,7 @@ private:
         std::size_t openParts = 0;
     };
     std::unordered_map<PeerId, Due> due_;
+    bool waiting_ = false;  // some member has something due
     double lastFlush_ = -1e9;
     struct BotSeat {
         std::uint64_t room = 0;
