@@ -314,8 +314,10 @@ void RedisDirectory::renew(int playersOnThisNode) {
                 mget.push_back(nodeKey(n.str));
             }
             int sum = 0;
+            bool counted = true;
             if (!others.empty()) {
                 auto counts = s.pipeline({mget}).front();
+                counted = counts.type == RedisReply::Type::Array;
                 std::vector<RedisArgs> lapsed;
                 for (std::size_t i = 0; i < counts.elements.size() && i < others.size(); ++i) {
                     if (counts.elements[i].type == RedisReply::Type::String)
@@ -325,7 +327,7 @@ void RedisDirectory::renew(int playersOnThisNode) {
                 }
                 s.pipeline(lapsed);
             }
-            others_ = sum;
+            if (counted) others_ = sum;
         }
         link_->answer([this, ok, promised = std::move(promised)] {
             renewing_ = false;

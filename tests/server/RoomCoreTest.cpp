@@ -292,7 +292,8 @@ TEST_F(Core, FiveThousandJoinsAndLeavesInOneRoomLeaveNewcomersIdsIntact) {
     EXPECT_EQ(actorOfObjectId(out.of<Spawned>(1)[0].object.id), actor);
     // Numbers still in use are never handed out twice.
     std::set<std::int32_t> actors;
-    for (const auto& p : core.rooms()[0].players) EXPECT_TRUE(actors.insert(p.actor).second);
+    const auto rooms = core.rooms();
+    for (const auto& p : rooms[0].players) EXPECT_TRUE(actors.insert(p.actor).second);
 }
 
 // With a relay tick, every pose and stream due for a member goes in one datagram a tick, in the order
