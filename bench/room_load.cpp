@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -48,6 +49,7 @@ struct Player {
     int seat = 0;  // 0 creates the room and is its master
     bool up = false, welcomed = false, joined = false, askedJoin = false;
     std::int32_t actor = 0;
+    std::uint64_t token = 0;
     std::uint32_t object = 0;
     std::uint32_t seq = 0;
     double nextPose = 0, nextStream = 0, nextPing = 0, nextEvent = 0, nextPickup = 0;
@@ -57,7 +59,8 @@ struct Player {
 class Shard {
 public:
     Shard(std::uint16_t port, int firstRoom, int rooms) {
-        host_ = enet_host_create(nullptr, static_cast<std::size_t>(rooms) * 5, kChannelCount, 0, 0);
+        host_ = enet_host_create(nullptr, std::min<std::size_t>(4095, static_cast<std::size_t>(rooms) * 10),
+                                 kChannelCount, 0, 0);
         if (!host_) std::abort();
         enet_address_set_host_ip(&address_, "127.0.0.1");
         address_.port = port;
@@ -66,10 +69,9 @@ public:
                 Player p;
                 p.room = firstRoom + r;
                 p.seat = s;
-                p.peer = enet_host_connect(host_, &address_, kChannelCount, 0);
                 players_.push_back(p);
             }
-        for (std::size_t i = 0; i < players_.size(); ++i) players_[i].peer->data = &players_[i];
+        for (auto& p : players_) connect(p);
     }
     ~Shard() { enet_host_destroy(host_); }
 
@@ -87,10 +89,27 @@ public:
         return static_cast<int>(
             std::count_if(players_.begin(), players_.end(), [](const Player& p) { return p.joined; }));
     }
+    // Players not seated yet, by how far they got: not connected, connected, welcomed (asked to join).
+    std::array<int, 3> stuck() const {
+        std::array<int, 3> n{};
+        for (const auto& p : players_)
+            if (!p.joined) {
+                ++n[p.welcomed ? 2 : p.up ? 1 : 0];
+            }
+        return n;
+    }
     std::vector<double>& latencies() { return latencies_; }
     std::uint64_t received() const { return received_; }
 
 private:
+    // A connection that does not come up (or goes silent) for 5 to 15 s is given up and tried again.
+    void connect(Player& p) {
+        p.peer = enet_host_connect(host_, &address_, kChannelCount, 0);
+        if (!p.peer) return;  // no free slot now: retried at the next tick
+        p.peer->data = &p;
+        enet_peer_timeout(p.peer, 0, 5000, 15000);
+    }
+
     void send(Player& p, const Message& m) {
         auto bytes = encode(m);
         bool reliable = channelOf(m) == Channel::Reliable;
@@ -100,18 +119,23 @@ private:
     }
 
     void handle(ENetEvent& ev, const std::atomic<bool>& measuring) {
+        if (!ev.peer->data) {  // a connection this player gave up already
+            if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+            return;
+        }
         Player& p = *static_cast<Player*>(ev.peer->data);
         if (ev.type == ENET_EVENT_TYPE_CONNECT) {
             p.up = true;
-            send(p, Hello{"1", "load" + std::to_string(p.room) + "_" + std::to_string(p.seat), 0});
+            // With the token of a session the player had, as a game client comes back to its held seat.
+            send(p, Hello{"1", "load" + std::to_string(p.room) + "_" + std::to_string(p.seat), p.token});
             return;
         }
         if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
             // A connection lost while thousands connect at once: that player starts again, so every
             // player the driver starts is seated.
             p.up = p.welcomed = p.joined = p.askedJoin = false;
-            p.peer = enet_host_connect(host_, &address_, kChannelCount, 0);
-            if (p.peer) p.peer->data = &p;
+            ev.peer->data = nullptr;
+            connect(p);
             return;
         }
         if (ev.type != ENET_EVENT_TYPE_RECEIVE) return;
@@ -124,8 +148,10 @@ private:
     void onMessage(Player& p, const Message& message, const std::atomic<bool>& measuring) {
         const Message* m = &message;
         ++received_;
-        if (std::get_if<Welcome>(&*m)) {
+        if (const auto* w = std::get_if<Welcome>(&*m)) {
+            p.token = w->token;
             p.welcomed = true;
+            p.askedJoin = w->resumed;  // its room's state follows
         } else if (std::get_if<Failed>(&*m)) {
             p.askedJoin = false;  // the room was not open yet: ask again in a moment
             p.nextPing = now() + 0.2;
@@ -156,6 +182,7 @@ private:
     }
 
     void tick(Player& p, double t) {
+        if (!p.peer) connect(p);
         if (!p.welcomed) return;
         if (!p.joined) {
             if (p.askedJoin) return;
@@ -284,6 +311,13 @@ Trial runTrial(int rooms, int seconds, int threads, double batchMs, double relay
     while (joined() < players && now() < setupUntil)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     out.seated = joined();
+    if (out.seated < players) {
+        std::array<int, 3> n{};
+        for (auto& s : shards)
+            for (int k = 0; k < 3; ++k) n[k] += s->stuck()[k];
+        std::printf("room_load: unseated after a minute: %d not connected, %d connected, %d welcomed\n", n[0],
+                    n[1], n[2]);
+    }
     std::this_thread::sleep_for(std::chrono::seconds(2));  // the streams settle
 
     double cpu0 = processCpu(server), t0 = now();
