@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
     pc.maxBots = rooms * kBotsPerRoom;
     app::BotPilots pilots(pc);
     server::rooms::RoomHostConfig hc;
+    hc.maxPeersPerAddress = 1 << 20;  // every pilot comes from loopback here
     hc.core.botsPerRoom = kBotsPerRoom;
     hc.core.botDelaySeconds = 0.2;
     hc.core.callBot = [&pilots](std::uint64_t t) { pilots.call(t); };

@@ -3,10 +3,14 @@
 // rates (a station a second, a launch decision a second, a pick-up now and then) and everyone a clock
 // round trip a second. The server runs in a child process on one core; the report gives its CPU share,
 // the players one core holds at that share, and the relay latency (owner's send to a copy's receipt)
-// at p50 and p99. Bounded in time, loopback only, not part of the tests.
+// at p50 and p99. A figure of players per core is printed only for a load whose p99 held 2 ms (beyond the
+// relay tick, which holds a pose that long by design) with every player seated; several loads (--rooms
+// 400,800,1200) run one after another, each on a fresh server. Bounded in time, loopback only, not part of
+// the tests.
 //
-//   room_load [--rooms N] [--seconds S] [--threads T] [--batch-ms MS]
-//   (defaults: 1000 rooms, 20 s, 4 client threads, the server's own pass spacing)
+//   room_load [--rooms N[,N...]] [--seconds S] [--threads T] [--batch-ms MS] [--relay-tick MS]
+//   (defaults: 1000 rooms, 20 s, 4 client threads, the server's own pass spacing and relay tick;
+//    --relay-tick 0 passes every pose on at once, as a relay without ticks does)
 #include <enet/enet.h>
 #include <sched.h>
 #include <signal.h>
@@ -14,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -44,6 +49,7 @@ struct Player {
     int seat = 0;  // 0 creates the room and is its master
     bool up = false, welcomed = false, joined = false, askedJoin = false;
     std::int32_t actor = 0;
+    std::uint64_t token = 0;
     std::uint32_t object = 0;
     std::uint32_t seq = 0;
     double nextPose = 0, nextStream = 0, nextPing = 0, nextEvent = 0, nextPickup = 0;
@@ -53,20 +59,19 @@ struct Player {
 class Shard {
 public:
     Shard(std::uint16_t port, int firstRoom, int rooms) {
-        host_ = enet_host_create(nullptr, static_cast<std::size_t>(rooms) * 5, kChannelCount, 0, 0);
+        host_ = enet_host_create(nullptr, std::min<std::size_t>(4095, static_cast<std::size_t>(rooms) * 10),
+                                 kChannelCount, 0, 0);
         if (!host_) std::abort();
-        ENetAddress a{};
-        enet_address_set_host_ip(&a, "127.0.0.1");
-        a.port = port;
+        enet_address_set_host_ip(&address_, "127.0.0.1");
+        address_.port = port;
         for (int r = 0; r < rooms; ++r)
             for (int s = 0; s < 5; ++s) {
                 Player p;
                 p.room = firstRoom + r;
                 p.seat = s;
-                p.peer = enet_host_connect(host_, &a, kChannelCount, 0);
                 players_.push_back(p);
             }
-        for (std::size_t i = 0; i < players_.size(); ++i) players_[i].peer->data = &players_[i];
+        for (auto& p : players_) connect(p);
     }
     ~Shard() { enet_host_destroy(host_); }
 
@@ -84,10 +89,27 @@ public:
         return static_cast<int>(
             std::count_if(players_.begin(), players_.end(), [](const Player& p) { return p.joined; }));
     }
+    // Players not seated yet, by how far they got: not connected, connected, welcomed (asked to join).
+    std::array<int, 3> stuck() const {
+        std::array<int, 3> n{};
+        for (const auto& p : players_)
+            if (!p.joined) {
+                ++n[p.welcomed ? 2 : p.up ? 1 : 0];
+            }
+        return n;
+    }
     std::vector<double>& latencies() { return latencies_; }
     std::uint64_t received() const { return received_; }
 
 private:
+    // A connection that does not come up (or goes silent) for 5 to 15 s is given up and tried again.
+    void connect(Player& p) {
+        p.peer = enet_host_connect(host_, &address_, kChannelCount, 0);
+        if (!p.peer) return;  // no free slot now: retried at the next tick
+        p.peer->data = &p;
+        enet_peer_timeout(p.peer, 0, 5000, 15000);
+    }
+
     void send(Player& p, const Message& m) {
         auto bytes = encode(m);
         bool reliable = channelOf(m) == Channel::Reliable;
@@ -97,23 +119,39 @@ private:
     }
 
     void handle(ENetEvent& ev, const std::atomic<bool>& measuring) {
+        if (!ev.peer->data) {  // a connection this player gave up already
+            if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+            return;
+        }
         Player& p = *static_cast<Player*>(ev.peer->data);
         if (ev.type == ENET_EVENT_TYPE_CONNECT) {
             p.up = true;
-            send(p, Hello{"1", "load" + std::to_string(p.room) + "_" + std::to_string(p.seat), 0});
+            // With the token of a session the player had, as a game client comes back to its held seat.
+            send(p, Hello{"1", "load" + std::to_string(p.room) + "_" + std::to_string(p.seat), p.token});
             return;
         }
         if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
-            p.up = false;
+            // A connection lost while thousands connect at once: that player starts again, so every
+            // player the driver starts is seated.
+            p.up = p.welcomed = p.joined = p.askedJoin = false;
+            ev.peer->data = nullptr;
+            connect(p);
             return;
         }
         if (ev.type != ENET_EVENT_TYPE_RECEIVE) return;
-        auto m = decode(std::span(ev.packet->data, ev.packet->dataLength));
+        auto decoded = decode(std::span(ev.packet->data, ev.packet->dataLength));
         enet_packet_destroy(ev.packet);
-        if (!m) return;
+        if (!decoded) return;
+        for (auto& one : unbatch(std::move(*decoded))) onMessage(p, one, measuring);
+    }
+
+    void onMessage(Player& p, const Message& message, const std::atomic<bool>& measuring) {
+        const Message* m = &message;
         ++received_;
-        if (std::get_if<Welcome>(&*m)) {
+        if (const auto* w = std::get_if<Welcome>(&*m)) {
+            p.token = w->token;
             p.welcomed = true;
+            p.askedJoin = w->resumed;  // its room's state follows
         } else if (std::get_if<Failed>(&*m)) {
             p.askedJoin = false;  // the room was not open yet: ask again in a moment
             p.nextPing = now() + 0.2;
@@ -144,6 +182,7 @@ private:
     }
 
     void tick(Player& p, double t) {
+        if (!p.peer) connect(p);
         if (!p.welcomed) return;
         if (!p.joined) {
             if (p.askedJoin) return;
@@ -190,6 +229,7 @@ private:
     }
 
     ENetHost* host_ = nullptr;
+    ENetAddress address_{};
     std::vector<Player> players_;
     std::vector<double> latencies_;
     std::uint64_t received_ = 0;
@@ -203,30 +243,42 @@ double percentile(std::vector<double>& v, double q) {
     return v[k];
 }
 
-}  // namespace
+struct Trial {
+    int players = 0, seated = 0;
+    double share = 0, p50 = 0, p99 = 0;
+    std::size_t poses = 0;
+};
 
-int main(int argc, char** argv) {
-    int rooms = 1000, seconds = 20, threads = 4;
-    double batchMs = server::rooms::RoomHostConfig{}.batchMs;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string a = argv[i];
-        int v = std::atoi(argv[i + 1]);
-        if (a == "--rooms") rooms = std::clamp(v, 1, 2000);
-        if (a == "--seconds") seconds = std::clamp(v, 1, 120);
-        if (a == "--threads") threads = std::clamp(v, 1, 16);
-        if (a == "--batch-ms") batchMs = std::clamp(std::atof(argv[i + 1]), 0.0, 10.0);
-    }
-    enet_initialize();
+double processCpu(pid_t pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    FILE* f = std::fopen(path, "r");
+    if (!f) return 0.0;
+    char buf[1024];
+    std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    buf[n] = 0;
+    const char* p = std::strrchr(buf, ')');
+    unsigned long utime = 0, stime = 0;
+    if (p) std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime);
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+Trial runTrial(int rooms, int seconds, int threads, double batchMs, double relayTick) {
+    Trial out;
     // The server: a child process of its own, so its CPU time is its own.
     int ready[2];
-    if (pipe(ready) != 0) return 1;
+    if (pipe(ready) != 0) std::exit(1);
     const int players = rooms * 5;
+    out.players = players;
     const std::size_t ports = static_cast<std::size_t>((players + 3999) / 4000);
     pid_t server = fork();
     if (server == 0) {
         server::rooms::RoomHostConfig config;
         config.ports = ports;
         config.batchMs = batchMs;
+        config.maxPeersPerAddress = 1 << 20;  // every player comes from loopback here
+        if (relayTick >= 0) config.core.relayTickSeconds = relayTick;
         server::rooms::RoomHost host(config);
         for (std::uint16_t port : host.ports())
             if (write(ready[1], &port, sizeof port) != sizeof port) _exit(1);
@@ -237,7 +289,9 @@ int main(int argc, char** argv) {
     }
     std::vector<std::uint16_t> serverPorts(ports);
     for (auto& port : serverPorts)
-        if (read(ready[0], &port, sizeof port) != sizeof port) return 1;
+        if (read(ready[0], &port, sizeof port) != sizeof port) std::exit(1);
+    close(ready[0]);
+    close(ready[1]);
 
     std::vector<std::unique_ptr<Shard>> shards;
     int per = (rooms + threads - 1) / threads;
@@ -248,7 +302,7 @@ int main(int argc, char** argv) {
     std::vector<std::thread> workers;
     for (auto& s : shards) workers.emplace_back([&s, &stop, &measuring] { s->run(stop, measuring); });
 
-    const double setupUntil = now() + 30;
+    const double setupUntil = now() + 60;
     auto joined = [&] {
         int n = 0;
         for (auto& s : shards) n += s->joined();
@@ -256,49 +310,79 @@ int main(int argc, char** argv) {
     };
     while (joined() < players && now() < setupUntil)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::printf("room_load: %d of %d players in %d rooms\n", joined(), players, rooms);
+    out.seated = joined();
+    if (out.seated < players) {
+        std::array<int, 3> n{};
+        for (auto& s : shards)
+            for (int k = 0; k < 3; ++k) n[k] += s->stuck()[k];
+        std::printf("room_load: unseated after a minute: %d not connected, %d connected, %d welcomed\n", n[0],
+                    n[1], n[2]);
+    }
     std::this_thread::sleep_for(std::chrono::seconds(2));  // the streams settle
 
-    // The measurement: the server's CPU over the window comes from its /proc stat.
-    auto serverCpu = [server] {
-        char path[64];
-        std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(server));
-        FILE* f = std::fopen(path, "r");
-        if (!f) return 0.0;
-        char buf[1024];
-        std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-        std::fclose(f);
-        buf[n] = 0;
-        const char* p = std::strrchr(buf, ')');
-        unsigned long utime = 0, stime = 0;
-        if (p) std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime);
-        return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-    };
-    double cpu0 = serverCpu(), t0 = now();
+    double cpu0 = processCpu(server), t0 = now();
     measuring = true;
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     measuring = false;
-    double cpu = serverCpu() - cpu0, wall = now() - t0;
+    double cpu = processCpu(server) - cpu0, wall = now() - t0;
+    out.seated = std::min(out.seated, joined());
     stop = true;
     for (auto& w : workers) w.join();
-
     std::vector<double> all;
-    std::uint64_t received = 0;
-    for (auto& s : shards) {
-        all.insert(all.end(), s->latencies().begin(), s->latencies().end());
-        received += s->received();
-    }
+    for (auto& s : shards) all.insert(all.end(), s->latencies().begin(), s->latencies().end());
     kill(server, SIGTERM);
     waitpid(server, nullptr, 0);
+    out.share = cpu / wall;
+    out.poses = all.size();
+    out.p50 = 1000 * percentile(all, 0.5);
+    out.p99 = 1000 * percentile(all, 0.99);
+    return out;
+}
 
-    double share = cpu / wall;
-    std::printf("room_load: %d players, %.0f s: server CPU %.1f %% of one core\n", joined(), wall,
-                100 * share);
-    std::printf("room_load: players one core holds at that rate: %.0f\n", share > 0 ? joined() / share : 0.0);
-    std::printf(
-        "room_load: relay latency (owner send -> copy receipt), %zu poses: p50 %.3f ms, p99 %.3f ms\n",
-        all.size(), 1000 * percentile(all, 0.5), 1000 * percentile(all, 0.99));
-    std::printf("room_load: messages received by the clients: %llu\n",
-                static_cast<unsigned long long>(received));
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<int> sizes{1000};
+    int seconds = 20, threads = 4;
+    double batchMs = server::rooms::RoomHostConfig{}.batchMs;
+    double relayTick = -1;  // the server's own
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string a = argv[i];
+        int v = std::atoi(argv[i + 1]);
+        if (a == "--rooms") {
+            sizes.clear();
+            for (const char* p = argv[i + 1]; *p;) {
+                sizes.push_back(std::clamp(std::atoi(p), 1, 2000));
+                while (*p && *p != ',') ++p;
+                if (*p == ',') ++p;
+            }
+        }
+        if (a == "--seconds") seconds = std::clamp(v, 1, 120);
+        if (a == "--threads") threads = std::clamp(v, 1, 16);
+        if (a == "--batch-ms") batchMs = std::clamp(std::atof(argv[i + 1]), 0.0, 10.0);
+        if (a == "--relay-tick") relayTick = std::clamp(std::atof(argv[i + 1]), 0.0, 100.0) / 1000;
+    }
+    enet_initialize();
+    double best = 0;
+    for (int rooms : sizes) {
+        Trial t = runTrial(rooms, seconds, threads, batchMs, relayTick);
+        // A relay with a tick holds a pose for up to one tick by design: the 2 ms are counted beyond it.
+        const double tick = relayTick >= 0 ? relayTick : server::rooms::RoomCoreConfig{}.relayTickSeconds;
+        const bool held = t.p99 <= 2.0 + 1000 * tick && t.seated == t.players;
+        std::printf(
+            "room_load: %d players (%d seated), %d s: server CPU %.1f %% of one core; relay latency (owner "
+            "send "
+            "-> copy receipt), %zu poses: p50 %.3f ms, p99 %.3f ms",
+            t.players, t.seated, seconds, 100 * t.share, t.poses, t.p50, t.p99);
+        if (held && t.share > 0) {
+            const double perCore = t.players / std::max(t.share, 1e-9);
+            best = std::max(best, perCore);
+            std::printf("; players per core at that rate: %.0f\n", perCore);
+        } else {
+            std::printf("; p99 over 2 ms (beyond the relay tick) or players unseated: no figure\n");
+        }
+        std::fflush(stdout);
+    }
+    if (best > 0) std::printf("room_load: players per core where p99 held: %.0f\n", best);
     return 0;
 }

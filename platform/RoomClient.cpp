@@ -263,7 +263,9 @@ void RoomClient::clearRoom(bool tell) {
 }
 
 void RoomClient::receiveBytes(std::span<const std::uint8_t> bytes, double time) {
-    if (auto m = protocol::decode(bytes)) receive(*m, time);
+    // The server sends the poses and streams due for us once a relay tick, several in one datagram.
+    if (auto m = protocol::decode(bytes))
+        for (const auto& part : protocol::unbatch(std::move(*m))) receive(part, time);
 }
 
 void RoomClient::receive(const protocol::Message& message, double time) {

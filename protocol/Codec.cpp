@@ -52,6 +52,10 @@ struct Out {
             w.i32(v);
         }
     }
+    void parts(const std::vector<std::string>& p) {
+        w.u8(static_cast<std::uint8_t>(std::min(p.size(), kMaxBatchParts)));
+        for (std::size_t i = 0; i < p.size() && i < kMaxBatchParts; ++i) w.str(p[i]);
+    }
     // A trailing flags byte, written only when a flag is set.
     void flags(const bool& a, const bool& b) {
         const std::uint8_t f = static_cast<std::uint8_t>((a ? 1 : 0) | (b ? 2 : 0));
@@ -103,6 +107,7 @@ struct In {
             p.emplace_hint(p.end(), std::move(k), v);
         }
     }
+    void parts(std::vector<std::string>& p);
     // Absent means none set; present it must set one, the only form the writer makes.
     void flags(bool& a, bool& b) {
         a = b = false;
@@ -113,6 +118,21 @@ struct In {
         b = (f & 2) != 0;
     }
 };
+
+constexpr std::size_t kBatchKind = std::variant_size_v<Message> - 1;
+std::optional<Message> decodeOne(std::span<const std::uint8_t> bytes, std::string* error, bool inBatch);
+
+void In::parts(std::vector<std::string>& p) {
+    const std::size_t n = r.u8();
+    if (n == 0) r.fail();
+    p.clear();
+    for (std::size_t i = 0; i < n && r.ok(); ++i) {
+        std::string part = r.str(kMaxMessageBytes);
+        auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(part.data()), part.size());
+        if (r.ok() && !decodeOne(bytes, nullptr, true)) r.fail();
+        p.push_back(std::move(part));
+    }
+}
 
 template <class Io, class P>
 void pose(Io& io, P& p) {
@@ -256,6 +276,10 @@ ZV_FIELDS(Pong) {
 ZV_FIELDS(PlayerCount) {
     io.i32(m.playersOnline);
 }
+// Each part is a whole message of its own, length-prefixed; it must decode and be no batch itself.
+ZV_FIELDS(Batch) {
+    io.parts(m.parts);
+}
 ZV_FIELDS(Hello) {
     io.str(m.gameVersion, kMaxName);
     io.str(m.nickname, kMaxNickname);
@@ -369,7 +393,20 @@ std::vector<std::uint8_t> encode(const Message& m) {
     return w.take();
 }
 
-std::optional<Message> decode(std::span<const std::uint8_t> bytes, std::string* error) {
+std::size_t encodedSize(const Message& m) {
+    return encode(m).size();
+}
+
+std::size_t encodedSize(const Object& o) {
+    ByteWriter w;
+    Out out{w};
+    object(out, o);
+    return w.bytes().size();
+}
+
+namespace {
+
+std::optional<Message> decodeOne(std::span<const std::uint8_t> bytes, std::string* error, bool inBatch) {
     auto failWith = [error](const char* why) -> std::optional<Message> {
         if (error) *error = why;
         return std::nullopt;
@@ -379,12 +416,34 @@ std::optional<Message> decode(std::span<const std::uint8_t> bytes, std::string* 
     if (r.u8() != kWireVersion) return failWith("unknown wire version");
     std::size_t kind = r.u8();
     if (!r.ok() || kind >= std::variant_size_v<Message>) return failWith("unknown message kind");
+    static_assert(std::is_same_v<std::variant_alternative_t<kBatchKind, Message>, Batch>);
+    if (inBatch && kind == kBatchKind) return failWith("a batch inside a batch");
     Message m;
     In in{r};
     decodeKind(kind, in, m, std::make_index_sequence<std::variant_size_v<Message>>{});
     if (!r.ok()) return failWith("bad or truncated field");
     if (!r.atEnd()) return failWith("trailing bytes");
     return m;
+}
+
+}  // namespace
+
+std::optional<Message> decode(std::span<const std::uint8_t> bytes, std::string* error) {
+    return decodeOne(bytes, error, false);
+}
+
+std::vector<Message> unbatch(Message m) {
+    std::vector<Message> out;
+    if (auto* b = std::get_if<Batch>(&m)) {
+        out.reserve(b->parts.size());
+        for (const auto& part : b->parts) {
+            auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(part.data()), part.size());
+            if (auto inner = decode(bytes)) out.push_back(std::move(*inner));
+        }
+    } else {
+        out.push_back(std::move(m));
+    }
+    return out;
 }
 
 }  // namespace protocol

@@ -24,10 +24,20 @@ inline constexpr std::size_t kMaxString = 512;   // one string value
 inline constexpr std::size_t kMaxPlayers = 16;   // players listed in one room
 inline constexpr std::size_t kMaxObjects = 128;  // objects listed in one room state
 inline constexpr std::size_t kMaxAddress = 255;
+// A batch the server packs stays within one datagram of the usual path MTU (ENet's headers beside it).
+inline constexpr std::size_t kBatchBytes = 1200;
+inline constexpr std::size_t kMaxBatchParts = 255;
 
 std::vector<std::uint8_t> encode(const Message& m);
+// Bytes of a message once encoded, and of one object as a room state lists it.
+std::size_t encodedSize(const Message& m);
+std::size_t encodedSize(const Object& o);
+
 // The message in `bytes`, or nothing (with the reason in `error` when given).
 std::optional<Message> decode(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+
+// The messages `m` carries: a batch's parts (each checked by decode already), else `m` alone.
+std::vector<Message> unbatch(Message m);
 
 // Values alone, as instantiation data and payloads carry them; exposed for the fuzz targets and tests.
 void encodeValues(class ByteWriter& w, const NetValues& values);

@@ -205,9 +205,16 @@ struct PlayerCount {
     bool operator==(const PlayerCount&) const = default;
 };
 
+// Several messages in one datagram, each part the bytes it would travel as alone: the server sends a
+// client every pose and stream due for it once a relay tick this way. Never nested, never empty.
+struct Batch {
+    std::vector<std::string> parts;
+    bool operator==(const Batch&) const = default;
+};
+
 using Message = std::variant<Hello, SetNickname, JoinRandom, CreateRoom, LeaveRoom, LoadLevel, Instantiate,
                              Destroy, StreamWrite, PoseWrite, RaiseEvent, Ping, Welcome, Redirect, Failed,
                              RoomState, PlayerEntered, PlayerLeft, MasterSwitched, LeftRoom, LoadScene,
-                             Spawned, Removed, Stream, PoseUpdate, Event, Pong, PlayerCount>;
+                             Spawned, Removed, Stream, PoseUpdate, Event, Pong, PlayerCount, Batch>;
 
 }  // namespace protocol

@@ -55,6 +55,8 @@ bool toInt(const std::string& s, long lo, long hi, long& out) {
 
 int runRooms(const std::vector<std::string>& args) {
     ::server::rooms::RoomHostConfig config;
+    // Refusals and counters, one whole line at a time (the directory writes from its own thread).
+    config.log = [](const std::string& line) { std::cerr << "zorvex-server rooms: " + line + "\n"; };
     config.bind = "0.0.0.0";
     config.port = 7777;
     std::string redis;
@@ -127,7 +129,13 @@ int runRooms(const std::vector<std::string>& args) {
                              "this node with --node-address HOST:PORT\n";
                 return 2;
             }
-            directory = std::make_unique<::server::rooms::RedisDirectory>(redis, nodeAddress);
+            ::server::rooms::RedisDirectoryConfig directoryConfig;
+            // On the directory's own thread: one whole line at a time.
+            directoryConfig.log = [](const std::string& line) {
+                std::cerr << "zorvex-server rooms: " + line + "\n";
+            };
+            directory =
+                std::make_unique<::server::rooms::RedisDirectory>(redis, nodeAddress, directoryConfig);
             host.withCore([&](::server::rooms::RoomCore& core) { core.setDirectory(directory.get()); });
         }
         running = &host;

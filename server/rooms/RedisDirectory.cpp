@@ -1,93 +1,82 @@
 #include "server/rooms/RedisDirectory.h"
 
-#include <hiredis/hiredis.h>
-
-#include <chrono>
 #include <stdexcept>
+
+#include "server/rooms/RedisLink.h"
+#include "server/rooms/SecureRandom.h"
 
 namespace server::rooms {
 
 namespace {
 
-const std::string kNodes = "zorvex:nodes";
-const std::string kRooms = "zorvex:rooms";
+// One hash tag for every key: a Redis Cluster keeps them in one slot, where scripts may use them all.
+const std::string kNodes = "{zorvex}:nodes";
 std::string nodeKey(const std::string& n) {
-    return "zorvex:node:" + n;
+    return "{zorvex}:node:" + n;
 }
 std::string roomKey(const std::string& r) {
-    return "zorvex:room:" + r;
+    return "{zorvex}:room:" + r;
 }
 std::string claimsKey(const std::string& r) {
-    return "zorvex:claims:" + r;
+    return "{zorvex}:claims:" + r;
+}
+std::string ticketKey(std::uint64_t t) {
+    return "{zorvex}:ticket:" + std::to_string(t);
+}
+// Open rooms by what a search filters on, scored by seats taken.
+const std::string kOpenAll = "{zorvex}:open";
+std::string openBySize(int max) {
+    return "{zorvex}:open:max:" + std::to_string(max);
+}
+std::string openByProperty(const std::string& key, std::int32_t value) {
+    return "{zorvex}:open:p:" + key + "=" + std::to_string(value);
 }
 
-std::int64_t nowMs() {
+long long steadyMs() {
     using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// A seat in a room of this node: members and the seats promised to players on their way count alike.
-const char* kClaimLocal = R"(
-if redis.call('EXISTS', KEYS[1]) == 0 then return -1 end
-redis.call('ZREMRANGEBYSCORE', KEYS[2], '-inf', ARGV[1])
-local members = tonumber(redis.call('HGET', KEYS[1], 'members') or '0')
-local max = tonumber(redis.call('HGET', KEYS[1], 'max') or '0')
-if members + redis.call('ZCARD', KEYS[2]) >= max then return 0 end
-redis.call('HINCRBY', KEYS[1], 'members', 1)
-return 1
-)";
-
-// The fullest matching room of another live node with a free seat; the seat is promised to a ticket.
-// ARGV: now, filtered, expected max, this node, ticket, ticket ms, property count, then key/value pairs.
+// The fullest matching room of another node with a free seat among the candidates read from one index;
+// its seat is promised to a ticket. Time is Redis's own.
+// KEYS: the index, the ticket, then each candidate's room and claims. ARGV: this node, ticket, ticket
+// ms, filtered, expected size, property count, the properties' key/value pairs, the candidates' names.
 const char* kClaimRemote = R"(
-local now = tonumber(ARGV[1])
-local filtered = ARGV[2] == '1'
-local emax = tonumber(ARGV[3])
-local best, bestTaken = nil, -1
-for _, name in ipairs(redis.call('SMEMBERS', 'zorvex:rooms')) do
-  local key = 'zorvex:room:' .. name
-  if redis.call('EXISTS', key) == 0 then
-    redis.call('SREM', 'zorvex:rooms', name)
+local t = redis.call('TIME')
+local now = tonumber(t[1]) * 1000 + math.floor(tonumber(t[2]) / 1000)
+local filtered = ARGV[4] == '1'
+local emax = tonumber(ARGV[5])
+local np = tonumber(ARGV[6])
+local names = 7 + 2 * np
+local best, bestTaken, bestRoom, bestClaims = nil, -1, nil, nil
+for i = 3, #KEYS, 2 do
+  local room, claims = KEYS[i], KEYS[i + 1]
+  local name = ARGV[names + (i - 3) / 2]
+  if redis.call('EXISTS', room) == 0 then
+    redis.call('ZREM', KEYS[1], name)
   else
-    local node = redis.call('HGET', key, 'node')
-    if node ~= ARGV[4] and redis.call('EXISTS', 'zorvex:node:' .. node) == 1
-       and redis.call('HGET', key, 'joinable') == '1' then
-      local ckey = 'zorvex:claims:' .. name
-      redis.call('ZREMRANGEBYSCORE', ckey, '-inf', now)
-      local max = tonumber(redis.call('HGET', key, 'max'))
-      local taken = tonumber(redis.call('HGET', key, 'members')) + redis.call('ZCARD', ckey)
+    local f = redis.call('HMGET', room, 'node', 'max', 'members', 'joinable')
+    if f[1] ~= ARGV[1] and f[4] == '1' then
+      redis.call('ZREMRANGEBYSCORE', claims, '-inf', now)
+      local max = tonumber(f[2])
+      local taken = tonumber(f[3]) + redis.call('ZCARD', claims)
       local ok = taken < max
       if ok and filtered then
         if emax ~= 0 and emax ~= max then ok = false end
-        for i = 0, tonumber(ARGV[7]) - 1 do
-          if redis.call('HGET', key, 'p:' .. ARGV[8 + 2 * i]) ~= ARGV[9 + 2 * i] then ok = false end
+        for j = 0, np - 1 do
+          if redis.call('HGET', room, 'p:' .. ARGV[7 + 2 * j]) ~= ARGV[8 + 2 * j] then ok = false end
         end
       end
-      if ok and taken > bestTaken then best, bestTaken = name, taken end
+      if ok and taken > bestTaken then best, bestTaken, bestRoom, bestClaims = name, taken, room, claims end
     end
   end
 end
 if not best then return false end
-redis.call('ZADD', 'zorvex:claims:' .. best, now + tonumber(ARGV[6]), ARGV[5])
-redis.call('SET', 'zorvex:ticket:' .. ARGV[5], best, 'PX', ARGV[6])
-return redis.call('HGET', 'zorvex:room:' .. best, 'node') .. ' ' .. best
-)";
-
-// A promised seat taken by its player: it turns from a claim into a member.
-const char* kTakeTicket = R"(
-local name = redis.call('GET', KEYS[1])
-if not name then return false end
-redis.call('DEL', KEYS[1])
-if redis.call('ZREM', 'zorvex:claims:' .. name, ARGV[1]) == 0 then return false end
-redis.call('HINCRBY', 'zorvex:room:' .. name, 'members', 1)
-return name
-)";
-
-const char* kSeatFreed = R"(
-if redis.call('EXISTS', KEYS[1]) == 0 then return 0 end
-local m = redis.call('HINCRBY', KEYS[1], 'members', -1)
-if m < 0 then redis.call('HSET', KEYS[1], 'members', 0) end
-return 1
+local ms = tonumber(ARGV[3])
+redis.call('ZADD', bestClaims, now + ms, ARGV[2])
+redis.call('PEXPIRE', bestClaims, 2 * ms)
+redis.call('SET', KEYS[2], best, 'PX', ms)
+return redis.call('HGET', bestRoom, 'node')
 )";
 
 }  // namespace
@@ -96,6 +85,7 @@ RedisDirectory::RedisDirectory(const std::string& url, std::string nodeAddress, 
     : node_(std::move(nodeAddress)), config_(std::move(config)) {
     const std::string scheme = "redis://";
     if (url.rfind(scheme, 0) != 0) throw std::runtime_error("not a redis:// URL: " + url);
+    RedisLinkConfig link;
     std::string rest = url.substr(scheme.size());
     auto slash = rest.find('/');
     if (slash != std::string::npos) {
@@ -103,136 +93,129 @@ RedisDirectory::RedisDirectory(const std::string& url, std::string nodeAddress, 
         rest = rest.substr(0, slash);
         if (!db.empty()) {
             try {
-                db_ = std::stoi(db);
+                link.db = std::stoi(db);
             } catch (...) {
                 throw std::runtime_error("not a database number in " + url);
             }
         }
     }
     auto colon = rest.rfind(':');
-    host_ = rest.substr(0, colon);
+    link.host = rest.substr(0, colon);
     if (colon != std::string::npos) {
         try {
-            port_ = std::stoi(rest.substr(colon + 1));
+            link.port = std::stoi(rest.substr(colon + 1));
         } catch (...) {
             throw std::runtime_error("not a port in " + url);
         }
     }
-    if (host_.empty() || port_ < 1 || port_ > 65535) throw std::runtime_error("no host or port in " + url);
-    if (!connect()) throw std::runtime_error("no Redis answers at " + url);
+    if (link.host.empty() || link.port < 1 || link.port > 65535)
+        throw std::runtime_error("no host or port in " + url);
+    link.timeoutMs = config_.commandTimeoutMs;
+    link.scripts = {kClaimRemote};
+    link.log = config_.log;
+    link_ = std::make_unique<RedisLink>(std::move(link));
+    if (!link_->start()) {
+        link_.reset();
+        throw std::runtime_error("no Redis answers at " + url);
+    }
     renew(0);
 }
 
 RedisDirectory::~RedisDirectory() {
-    if (redis_) {
-        // Leave at once rather than when the lease runs out.
-        for (const auto& [name, local] : rooms_) {
-            freeReplyObject(command({"DEL", roomKey(name), claimsKey(name)}));
-            freeReplyObject(command({"SREM", kRooms, name}));
-        }
-        freeReplyObject(command({"DEL", nodeKey(node_)}));
-        freeReplyObject(command({"SREM", kNodes, node_}));
-        redisFree(redis_);
+    // Leave at once rather than when the lease runs out.
+    std::vector<RedisArgs> bye;
+    for (const auto& [name, local] : rooms_) {
+        bye.push_back({"DEL", roomKey(name), claimsKey(name)});
+        for (const auto& k : indexKeys(local)) bye.push_back({"ZREM", k, name});
     }
+    bye.push_back({"DEL", nodeKey(node_)});
+    bye.push_back({"SREM", kNodes, node_});
+    link_->stop([bye](RedisLink::Session& s) { s.pipeline(bye); });
 }
 
-bool RedisDirectory::connect() {
-    if (redis_) redisFree(redis_);
-    timeval tv{config_.commandTimeoutMs / 1000, (config_.commandTimeoutMs % 1000) * 1000};
-    redis_ = redisConnectWithTimeout(host_.c_str(), port_, tv);
-    if (!redis_ || redis_->err) {
-        if (redis_) redisFree(redis_);
-        redis_ = nullptr;
-        return false;
-    }
-    redisSetTimeout(redis_, tv);
-    if (db_ != 0) freeReplyObject(command({"SELECT", std::to_string(db_)}));
-    return true;
+void RedisDirectory::poll() {
+    link_->poll();
 }
 
-redisReply* RedisDirectory::command(const std::vector<std::string>& args) {
-    if (!redis_) return nullptr;
-    std::vector<const char*> argv;
-    std::vector<std::size_t> lens;
-    for (const auto& a : args) {
-        argv.push_back(a.data());
-        lens.push_back(a.size());
-    }
-    auto* reply = static_cast<redisReply*>(
-        redisCommandArgv(redis_, static_cast<int>(argv.size()), argv.data(), lens.data()));
-    if (!reply) {
-        // The connection broke: the next renewal tries again; until then this node serves alone.
-        if (!warned_ && config_.log) config_.log("Redis is unreachable; serving this node's rooms alone");
-        warned_ = true;
-        redisFree(redis_);
-        redis_ = nullptr;
-    }
-    return reply;
+std::vector<std::string> RedisDirectory::indexKeys(const Local& local) const {
+    std::vector<std::string> keys{kOpenAll, openBySize(local.room.maxPlayers)};
+    for (const auto& [k, v] : local.room.properties) keys.push_back(openByProperty(k, v));
+    return keys;
 }
 
-void RedisDirectory::publish(const Local& local) {
-    const std::string key = roomKey(local.room.name);
-    std::vector<std::string> args{"HSET",     key,
-                                  "node",     node_,
-                                  "max",      std::to_string(local.room.maxPlayers),
-                                  "members",  std::to_string(local.members),
-                                  "joinable", local.room.joinable ? "1" : "0"};
-    for (const auto& [k, v] : local.room.properties) {
-        args.push_back("p:" + k);
-        args.push_back(std::to_string(v));
+void RedisDirectory::publishMembers(const Local& local) {
+    const std::string& name = local.room.name;
+    link_->write({"HSET", roomKey(name), "members", std::to_string(local.members)});
+    // A full room leaves the indexes, so searches skip it; it comes back when a seat frees.
+    const bool open = local.room.joinable && local.members + local.promised < local.room.maxPlayers;
+    for (const auto& k : indexKeys(local)) {
+        if (open)
+            link_->write({"ZADD", k, std::to_string(local.members), name});
+        else
+            link_->write({"ZREM", k, name});
     }
-    freeReplyObject(command(args));
-    freeReplyObject(command({"PEXPIRE", key, std::to_string(config_.leaseMs)}));
-    freeReplyObject(command({"SADD", kRooms, local.room.name}));
 }
 
 void RedisDirectory::roomOpened(const DirectoryRoom& room) {
     Local& local = rooms_[room.name];
     local.room = room;
     local.members = 1;
-    publish(local);
+    RedisArgs hset{"HSET",     roomKey(room.name),
+                   "node",     node_,
+                   "max",      std::to_string(room.maxPlayers),
+                   "members",  "1",
+                   "joinable", room.joinable ? "1" : "0"};
+    for (const auto& [k, v] : room.properties) {
+        hset.push_back("p:" + k);
+        hset.push_back(std::to_string(v));
+    }
+    link_->write(std::move(hset));
+    link_->write({"PEXPIRE", roomKey(room.name), std::to_string(config_.leaseMs)});
+    publishMembers(local);
 }
 
 void RedisDirectory::roomRemoved(const std::string& name) {
-    rooms_.erase(name);
-    freeReplyObject(command({"DEL", roomKey(name), claimsKey(name)}));
-    freeReplyObject(command({"SREM", kRooms, name}));
+    auto it = rooms_.find(name);
+    if (it == rooms_.end()) return;
+    link_->write({"DEL", roomKey(name), claimsKey(name)});
+    for (const auto& k : indexKeys(it->second)) link_->write({"ZREM", k, name});
+    rooms_.erase(it);
 }
 
 bool RedisDirectory::claimLocal(const std::string& name) {
+    // Decided here, at once: the seats promised elsewhere are known as of the last renewal, and a player
+    // who comes with a promise to a room that filled meanwhile is matched again like any other.
     auto it = rooms_.find(name);
     if (it == rooms_.end()) return false;
-    redisReply* r =
-        command({"EVAL", kClaimLocal, "2", roomKey(name), claimsKey(name), std::to_string(nowMs())});
-    // No answer, or the room's entry lapsed: this node decides alone and publishes again.
-    bool ok = !r || r->type != REDIS_REPLY_INTEGER || r->integer != 0;
-    bool lapsed = r && r->type == REDIS_REPLY_INTEGER && r->integer == -1;
-    freeReplyObject(r);
-    if (ok) ++it->second.members;
-    if (lapsed) publish(it->second);
-    return ok;
+    Local& local = it->second;
+    if (local.members + local.promised >= local.room.maxPlayers) return false;
+    ++local.members;
+    publishMembers(local);
+    return true;
 }
 
 void RedisDirectory::seatFreed(const std::string& name) {
     auto it = rooms_.find(name);
     if (it == rooms_.end()) return;
     if (it->second.members > 0) --it->second.members;
-    freeReplyObject(command({"EVAL", kSeatFreed, "1", roomKey(name)}));
+    publishMembers(it->second);
 }
 
-std::optional<RemoteSeat> RedisDirectory::claimRemote(const protocol::JoinRandom& request) {
+void RedisDirectory::claimRemote(const protocol::JoinRandom& request,
+                                 std::function<void(std::optional<RemoteSeat>)> done) {
     std::uint64_t ticket = 0;
     // A ticket takes a claimed seat: drawn from the system's secure source like the session tokens.
-    while (ticket == 0) ticket = (static_cast<std::uint64_t>(tickets_()) << 32) ^ tickets_();
-    std::vector<std::string> args{"EVAL",
-                                  kClaimRemote,
-                                  "0",
-                                  std::to_string(nowMs()),
-                                  request.filtered ? "1" : "0",
-                                  std::to_string(request.expectedMaxPlayers),
-                                  node_,
+    while (ticket == 0) ticket = secureRandom64();
+    std::string index = kOpenAll;
+    if (request.filtered && !request.expected.empty())
+        index = openByProperty(request.expected.begin()->first, request.expected.begin()->second);
+    else if (request.filtered && request.expectedMaxPlayers != 0)
+        index = openBySize(request.expectedMaxPlayers);
+    std::vector<std::string> args{node_,
                                   std::to_string(ticket),
                                   std::to_string(config_.ticketMs),
+                                  request.filtered ? "1" : "0",
+                                  std::to_string(request.expectedMaxPlayers),
                                   std::to_string(request.filtered ? request.expected.size() : 0)};
     if (request.filtered) {
         for (const auto& [k, v] : request.expected) {
@@ -240,63 +223,122 @@ std::optional<RemoteSeat> RedisDirectory::claimRemote(const protocol::JoinRandom
             args.push_back(std::to_string(v));
         }
     }
-    redisReply* r = command(args);
-    std::optional<RemoteSeat> seat;
-    if (r && r->type == REDIS_REPLY_STRING) {
-        std::string s(r->str, r->len);
-        seat = RemoteSeat{s.substr(0, s.find(' ')), ticket};
-    }
-    freeReplyObject(r);
-    return seat;
+    const std::size_t wanted = config_.candidates + rooms_.size();  // this node's rooms are skipped
+    link_->job([this, index, ticket, args = std::move(args), wanted,
+                done = std::move(done)](RedisLink::Session& s) mutable {
+        std::optional<RemoteSeat> seat;
+        auto names = s.pipeline({{"ZREVRANGE", index, "0", std::to_string(wanted - 1)}}).front();
+        if (names.type == RedisReply::Type::Array && !names.elements.empty()) {
+            std::vector<std::string> keys{index, ticketKey(ticket)};
+            for (const auto& n : names.elements) {
+                keys.push_back(roomKey(n.str));
+                keys.push_back(claimsKey(n.str));
+                args.push_back(n.str);
+            }
+            auto r = s.evalsha(0, keys, args);
+            if (r.type == RedisReply::Type::String) seat = RemoteSeat{r.str, ticket};
+        }
+        link_->answer([seat, done = std::move(done)] { done(seat); });
+    });
 }
 
-std::optional<std::string> RedisDirectory::takeTicket(std::uint64_t ticket) {
-    const std::string t = std::to_string(ticket);
-    redisReply* r = command({"EVAL", kTakeTicket, "1", "zorvex:ticket:" + t, t});
-    std::optional<std::string> name;
-    if (r && r->type == REDIS_REPLY_STRING) name = std::string(r->str, r->len);
-    freeReplyObject(r);
-    if (name) {
-        auto it = rooms_.find(*name);
-        if (it == rooms_.end()) return std::nullopt;
-        ++it->second.members;
-    }
-    return name;
+void RedisDirectory::takeTicket(std::uint64_t ticket, std::function<void(std::optional<std::string>)> done) {
+    link_->job([this, ticket, done = std::move(done)](RedisLink::Session& s) mutable {
+        std::optional<std::string> name;
+        auto got = s.pipeline({{"GET", ticketKey(ticket)}, {"DEL", ticketKey(ticket)}});
+        if (got[0].type == RedisReply::Type::String) {
+            // The promise holds while its claim does: a lapsed one was counted free again.
+            auto kept = s.pipeline({{"ZREM", claimsKey(got[0].str), std::to_string(ticket)}}).front();
+            if (kept.type == RedisReply::Type::Integer && kept.integer == 1) name = got[0].str;
+        }
+        link_->answer([this, name, done = std::move(done)] {
+            if (!name) return done(std::nullopt);
+            auto it = rooms_.find(*name);
+            if (it == rooms_.end()) return done(std::nullopt);
+            ++it->second.members;
+            if (it->second.promised > 0) --it->second.promised;
+            publishMembers(it->second);
+            done(name);
+        });
+    });
 }
 
 void RedisDirectory::renew(int playersOnThisNode) {
-    if (!redis_ && !connect()) return;
-    if (warned_ && config_.log) config_.log("Redis answers again");
-    warned_ = false;
+    // One renewal at a time: a Redis that hangs gets no pile of them.
+    if (renewing_) return;
+    renewing_ = true;
     const std::string lease = std::to_string(config_.leaseMs);
-    freeReplyObject(command({"SET", nodeKey(node_), std::to_string(playersOnThisNode), "PX", lease}));
-    freeReplyObject(command({"SADD", kNodes, node_}));
+    const long long redisNow = steadyMs() + redisClockOffsetMs_.load();
+    std::vector<RedisArgs> cmds;
+    cmds.push_back({"TIME"});
+    cmds.push_back({"SET", nodeKey(node_), std::to_string(playersOnThisNode), "PX", lease});
+    cmds.push_back({"SADD", kNodes, node_});
+    std::vector<std::string> names;
     for (const auto& [name, local] : rooms_) {
-        redisReply* r = command({"PEXPIRE", roomKey(name), lease});
-        bool lapsed = r && r->type == REDIS_REPLY_INTEGER && r->integer == 0;
-        freeReplyObject(r);
-        if (lapsed) publish(local);
-        freeReplyObject(
-            command({"PEXPIRE", claimsKey(name), std::to_string(config_.ticketMs + config_.leaseMs)}));
-    }
-    // The count of every node whose lease stands; the lapsed ones leave the set.
-    redisReply* nodes = command({"SMEMBERS", kNodes});
-    int others = 0;
-    if (nodes && nodes->type == REDIS_REPLY_ARRAY) {
-        for (std::size_t i = 0; i < nodes->elements; ++i) {
-            std::string n(nodes->element[i]->str, nodes->element[i]->len);
-            if (n == node_) continue;
-            redisReply* c = command({"GET", nodeKey(n)});
-            if (c && c->type == REDIS_REPLY_STRING) {
-                others += std::atoi(c->str);
-            } else if (c && c->type == REDIS_REPLY_NIL) {
-                freeReplyObject(command({"SREM", kNodes, n}));
-            }
-            freeReplyObject(c);
+        // The whole entry again: a lapsed one (Redis restarted, a long pause) comes back complete.
+        RedisArgs hset{"HSET",     roomKey(name),
+                       "node",     node_,
+                       "max",      std::to_string(local.room.maxPlayers),
+                       "members",  std::to_string(local.members),
+                       "joinable", local.room.joinable ? "1" : "0"};
+        for (const auto& [k, v] : local.room.properties) {
+            hset.push_back("p:" + k);
+            hset.push_back(std::to_string(v));
         }
+        cmds.push_back(std::move(hset));
+        cmds.push_back({"PEXPIRE", roomKey(name), lease});
+        cmds.push_back({"ZCOUNT", claimsKey(name), std::to_string(redisNow), "+inf"});
+        names.push_back(name);
     }
-    freeReplyObject(nodes);
-    others_ = others;
+    cmds.push_back({"SMEMBERS", kNodes});
+    link_->job([this, cmds = std::move(cmds), names = std::move(names)](RedisLink::Session& s) {
+        const long long sentAt = steadyMs();
+        auto replies = s.pipeline(cmds);
+        std::map<std::string, int> promised;
+        bool ok = replies.front().type == RedisReply::Type::Array && replies.front().elements.size() == 2;
+        if (ok) {
+            const auto& t = replies.front().elements;
+            long long redisMs = std::stoll(t[0].str) * 1000 + std::stoll(t[1].str) / 1000;
+            redisClockOffsetMs_ = redisMs - (sentAt + steadyMs()) / 2;
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                const auto& c = replies[3 + 3 * i + 2];
+                if (c.type == RedisReply::Type::Integer) promised[names[i]] = static_cast<int>(c.integer);
+            }
+            // The count of every node whose lease stands; the lapsed ones leave the set.
+            const auto& nodes = replies.back();
+            RedisArgs mget{"MGET"};
+            std::vector<std::string> others;
+            for (const auto& n : nodes.elements) {
+                if (n.str == node_) continue;
+                others.push_back(n.str);
+                mget.push_back(nodeKey(n.str));
+            }
+            int sum = 0;
+            bool counted = true;
+            if (!others.empty()) {
+                auto counts = s.pipeline({mget}).front();
+                counted = counts.type == RedisReply::Type::Array;
+                std::vector<RedisArgs> lapsed;
+                for (std::size_t i = 0; i < counts.elements.size() && i < others.size(); ++i) {
+                    if (counts.elements[i].type == RedisReply::Type::String)
+                        sum += std::atoi(counts.elements[i].str.c_str());
+                    else if (counts.elements[i].type == RedisReply::Type::Nil)
+                        lapsed.push_back({"SREM", kNodes, others[i]});
+                }
+                s.pipeline(lapsed);
+            }
+            if (counted) others_ = sum;
+        }
+        link_->answer([this, ok, promised = std::move(promised)] {
+            renewing_ = false;
+            if (!ok) return;
+            for (auto& [name, local] : rooms_) {
+                auto p = promised.find(name);
+                local.promised = p == promised.end() ? 0 : p->second;
+                publishMembers(local);
+            }
+        });
+    });
 }
 
 }  // namespace server::rooms

@@ -6,59 +6,16 @@
 #include "protocol/Channels.h"
 #include "protocol/Codec.h"
 #include "protocol/Ids.h"
+#include "server/rooms/RoomCoreParts.h"
 #include "server/rooms/RoomDirectory.h"
+#include "server/rooms/SecureRandom.h"
 
 namespace server::rooms {
 
 using namespace protocol;
 
-namespace {
-// How long a seat waits for the bot called to it.
-constexpr double kBotTicketSeconds = 10.0;
-}  // namespace
-
-struct RoomCore::Session {
-    std::uint64_t token = 0;
-    std::string nickname;
-    PeerId peer = 0;  // 0 while the connection is gone and the seat held
-    double droppedAt = 0;
-    std::uint64_t room = 0;
-    std::int32_t actor = 0;
-    bool bot = false;
-    bool noBots = false;
-};
-
-struct RoomCore::Room {
-    std::uint64_t key = 0;
-    std::string name;
-    int maxPlayers = 5;
-    bool isVisible = true;
-    bool isOpen = true;
-    Properties properties;
-    struct Member {
-        std::int32_t actor = 0;
-        Session* session = nullptr;
-    };
-    std::vector<Member> members;  // in the order they entered: the first is the longest present
-    std::int32_t master = 0;
-    std::int32_t nextActor = 1;
-    std::map<std::uint32_t, Object> objects;
-    std::map<std::uint32_t, std::uint32_t> streamSeq;
-    std::string scene;
-    double shortSince = -1;  // since when the room has wanted bots, -1 while it does not
-
-    int humans() const {
-        return static_cast<int>(
-            std::count_if(members.begin(), members.end(), [](const Member& m) { return !m.session->bot; }));
-    }
-    Member* member(std::int32_t actor) {
-        for (auto& m : members)
-            if (m.actor == actor) return &m;
-        return nullptr;
-    }
-};
-
-RoomCore::RoomCore(RoomSink& sink, RoomCoreConfig config) : sink_(sink), config_(std::move(config)) {
+RoomCore::RoomCore(RoomSink& sink, RoomCoreConfig config)
+    : sink_(sink), config_(std::move(config)), log_(config_.log) {
     if (config_.tokenSeed != 0) tokens_.seed(config_.tokenSeed);
     if (!config_.clock) {
         auto start = std::chrono::steady_clock::now();
@@ -75,10 +32,10 @@ double RoomCore::now() const {
 }
 
 std::uint64_t RoomCore::newToken() {
-    // A token gives its seat back to whoever shows it, so it comes from the system's secure source;
-    // only tests ask for a repeatable sequence.
+    // A token gives its seat back to whoever shows it, so it comes from the kernel's secure source; only
+    // tests ask for a repeatable sequence.
     if (config_.tokenSeed != 0) return tokens_();
-    return (static_cast<std::uint64_t>(system_()) << 32) ^ system_();
+    return secureRandom64();
 }
 
 int RoomCore::playersOnlineTotal() const {
@@ -102,6 +59,7 @@ void RoomCore::connected(PeerId peer) {
 }
 
 void RoomCore::disconnected(PeerId peer) {
+    due_.erase(peer);
     auto p = peers_.find(peer);
     if (p == peers_.end()) return;
     std::uint64_t token = p->second;
@@ -132,7 +90,7 @@ void RoomCore::receive(PeerId peer, const Message& message) {
     }
     Session* s = sessionOf(peer);
     if (!s) {
-        ++stats_.refusedRequests;
+        refuse(stats_.refusedRequests, peer, nullptr, "a request before its hello");
         return;
     }
     std::visit(
@@ -159,7 +117,7 @@ void RoomCore::receive(PeerId peer, const Message& message) {
             } else if constexpr (std::is_same_v<T, RaiseEvent>) {
                 raiseEvent(*s, m);
             } else {
-                ++stats_.refusedRequests;  // a server's message sent by a client
+                refuse(stats_.refusedRequests, s->peer, s, "a server's message");
             }
         },
         message);
@@ -169,7 +127,7 @@ void RoomCore::hello(PeerId peer, const Hello& m) {
     auto p = peers_.find(peer);
     if (p == peers_.end()) return;
     if (p->second != 0) {
-        ++stats_.refusedRequests;  // one hello per connection
+        refuse(stats_.refusedRequests, peer, nullptr, "a second hello");
         return;
     }
     if (m.gameVersion != kGameVersion) {
@@ -206,110 +164,30 @@ void RoomCore::hello(PeerId peer, const Hello& m) {
     if (count != lastCountSent_) lastCountSent_ = -1;
 }
 
+void RoomCore::refuse(std::uint64_t& counter, PeerId peer, const Session* s, const char* what) {
+    ++counter;
+    if (!log_.enabled()) return;
+    std::string line = "refused " + std::string(what) + " from peer " + std::to_string(peer);
+    if (s) line += " \"" + escapeForLog(s->nickname) + "\"";
+    log_.line(now(), line);
+}
+
 void RoomCore::failed(PeerId peer, FailedOp op, std::int32_t code, const std::string& message) {
     sendTo(peer, Failed{op, code, message});
 }
 
-void RoomCore::joinRandom(Session& s, const JoinRandom& m) {
-    if (s.room != 0) {
-        failed(s.peer, FailedOp::JoinRandom, kErrorAlreadyInRoom, "already in a room");
-        return;
-    }
-    // A bot pilot sent to a room that asked for one.
-    if (s.bot) {
-        auto seat = botSeats_.find(m.ticket);
-        if (seat != botSeats_.end()) {
-            auto r = rooms_.find(seat->second.room);
-            botSeats_.erase(seat);
-            // With several nodes the seat is counted in the directory like a player's.
-            if (r != rooms_.end() && static_cast<int>(r->second->members.size()) < r->second->maxPlayers &&
-                r->second->humans() > 0 && (!directory_ || directory_->claimLocal(r->second->name))) {
-                enter(s, *r->second);
-                return;
-            }
-        }
-        failed(s.peer, FailedOp::JoinRandom, kErrorNoMatch, "no room wants a bot");
-        return;
-    }
-    // Sent here by another node with a seat it claimed: the seat is counted already.
-    if (m.ticket != 0 && directory_) {
-        if (auto name = directory_->takeTicket(m.ticket)) {
-            for (auto& [key, room] : rooms_) {
-                if (room->name == *name && static_cast<int>(room->members.size()) < room->maxPlayers) {
-                    enter(s, *room);
-                    return;
-                }
-            }
-            directory_->seatFreed(*name);
-        }
-    }
-    // The fullest open room that matches, the oldest on a tie: players meet sooner that way.
-    std::vector<Room*> candidates;
-    for (auto& entry : rooms_) {
-        Room* room = entry.second.get();
-        if (!room->isVisible || !room->isOpen || static_cast<int>(room->members.size()) >= room->maxPlayers)
-            continue;
-        if (m.filtered) {
-            if (m.expectedMaxPlayers != 0 && m.expectedMaxPlayers != room->maxPlayers) continue;
-            bool match = std::all_of(m.expected.begin(), m.expected.end(), [&](const auto& kv) {
-                auto it = room->properties.find(kv.first);
-                return it != room->properties.end() && it->second == kv.second;
-            });
-            if (!match) continue;
-        }
-        candidates.push_back(room);
-    }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Room* a, const Room* b) { return a->members.size() > b->members.size(); });
-    for (Room* room : candidates) {
-        // With several nodes a seat here may be promised to a player on its way from another one.
-        if (directory_ && !directory_->claimLocal(room->name)) continue;
-        enter(s, *room);
-        return;
-    }
-    if (directory_) {
-        if (auto seat = directory_->claimRemote(m)) {
-            sendTo(s.peer, Redirect{seat->address, seat->ticket});
-            return;
-        }
-    }
-    failed(s.peer, FailedOp::JoinRandom, kErrorNoMatch, "no match found");
-}
-
-void RoomCore::createRoom(Session& s, const CreateRoom& m) {
-    if (s.room != 0) {
-        failed(s.peer, FailedOp::CreateRoom, kErrorAlreadyInRoom, "already in a room");
-        return;
-    }
-    // A bot pilot flies where it is called, in a room of players.
-    if (s.bot) {
-        failed(s.peer, FailedOp::CreateRoom, kErrorBadOptions, "a bot does not make rooms");
-        return;
-    }
-    if (m.maxPlayers < 1 || m.maxPlayers > kMaxPlayers) {
-        failed(s.peer, FailedOp::CreateRoom, kErrorBadOptions, "a room holds 1 to 16 players");
-        return;
-    }
-    if (static_cast<int>(rooms_.size()) >= config_.maxRooms) {
-        failed(s.peer, FailedOp::CreateRoom, kErrorTooManyRooms, "this server is full");
-        return;
-    }
-    auto room = std::make_unique<Room>();
-    room->key = nextRoom_++;
-    // Unique across nodes too: the token's bits make it so without asking anyone.
-    room->name = "room-" + std::to_string(room->key) + "-" + std::to_string(newToken() % 1000000);
-    room->maxPlayers = m.maxPlayers;
-    room->isVisible = m.isVisible;
-    room->isOpen = m.isOpen;
-    room->properties = m.properties;
-    Room& r = *room;
-    rooms_.emplace(r.key, std::move(room));
-    if (directory_) directory_->roomOpened({r.name, r.maxPlayers, r.isVisible && r.isOpen, r.properties});
-    enter(s, r);
+std::int32_t RoomCore::Room::newActor() {
+    // Object ids hold the actor in their top bits, so numbers stop at kMaxActor; past it the lowest free
+    // one is taken again, as late as possible so that a number comes back long after its old player left.
+    auto used = [this](std::int32_t a) { return member(a) != nullptr; };
+    if (nextActor <= kMaxActor && !used(nextActor)) return nextActor++;
+    for (std::int32_t a = 1; a <= kMaxActor; ++a)
+        if (!used(a)) return a;
+    return 0;
 }
 
 void RoomCore::enter(Session& s, Room& room) {
-    std::int32_t actor = room.nextActor++;
+    std::int32_t actor = room.newActor();
     room.members.push_back({actor, &s});
     s.room = room.key;
     s.actor = actor;
@@ -327,14 +205,31 @@ void RoomCore::sendState(Session& s, Room& room) {
     st.master = room.master;
     st.you = s.actor;
     st.scene = room.scene;
-    for (const auto& [id, o] : room.objects) st.objects.push_back(o);
+    // The room without objects always fits (16 players, properties and names at their limits make
+    // about 3.4 KB); objects go in while the state still fits, the player's own first, and whatever is
+    // left follows at once as spawns on the same ordered channel.
+    std::vector<const Object*> order;
+    for (const auto& [id, o] : room.objects)
+        if (o.owner == s.actor && s.actor != 0) order.push_back(&o);
+    for (const auto& [id, o] : room.objects)
+        if (o.owner != s.actor || s.actor == 0) order.push_back(&o);
+    std::size_t size = encodedSize(st);
+    std::size_t inState = 0;
+    for (const Object* o : order) {
+        const std::size_t add = encodedSize(*o);
+        if (size + add > kMaxMessageBytes || st.objects.size() >= kMaxObjects) break;
+        st.objects.push_back(*o);
+        size += add;
+        ++inState;
+    }
     sendTo(s.peer, st);
+    for (std::size_t i = inState; i < order.size(); ++i) sendTo(s.peer, Spawned{*order[i]});
 }
 
 void RoomCore::leave(Session& s, bool tellLeaver) {
     auto r = rooms_.find(s.room);
     if (r == rooms_.end()) {
-        if (tellLeaver) ++stats_.refusedRequests;
+        if (tellLeaver) refuse(stats_.refusedRequests, s.peer, &s, "a leave outside a room");
         return;
     }
     Room& room = *r->second;
@@ -397,7 +292,7 @@ void RoomCore::handOver(Room& room, std::int32_t leaving) {
 void RoomCore::loadLevel(Session& s, const LoadLevel& m) {
     auto r = rooms_.find(s.room);
     if (r == rooms_.end() || r->second->master != s.actor) {
-        ++stats_.refusedRequests;
+        refuse(stats_.refusedRequests, s.peer, &s, "a scene load from a member who is not the master");
         return;
     }
     r->second->scene = m.scene;
@@ -413,7 +308,7 @@ bool RoomCore::drives(const Session& s, const Room& room, std::uint32_t id) cons
 void RoomCore::instantiate(Session& s, const Instantiate& m) {
     auto r = rooms_.find(s.room);
     if (r == rooms_.end()) {
-        ++stats_.refusedRequests;
+        refuse(stats_.refusedRequests, s.peer, &s, "a spawn outside a room");
         return;
     }
     Room& room = *r->second;
@@ -422,20 +317,28 @@ void RoomCore::instantiate(Session& s, const Instantiate& m) {
               !room.objects.count(id) && room.objects.size() < config_.maxObjectsPerRoom &&
               (!m.roomObject || room.master == s.actor);
     if (!ok) {
-        ++stats_.refusedRequests;
+        refuse(stats_.refusedRequests, s.peer, &s,
+               "a spawn with a foreign or taken id, or over the room's objects");
         return;
     }
     Object o = m.object;
     o.owner = m.roomObject ? 0 : s.actor;
     o.ownerNickname = m.roomObject ? std::string() : s.nickname;
+    // The owner's name makes the spawn larger than the request: one the members could not decode is
+    // refused here.
+    auto bytes = encode(Spawned{o});
+    if (bytes.size() > kMaxMessageBytes) {
+        refuse(stats_.refusedRequests, s.peer, &s, "a spawn too large to pass on");
+        return;
+    }
     room.objects.emplace(id, o);
-    broadcast(room, Spawned{o}, s.actor);
+    broadcastBytes(room, bytes, s.actor, Channel::Reliable);
 }
 
 void RoomCore::destroy(Session& s, const Destroy& m) {
     auto r = rooms_.find(s.room);
     if (r == rooms_.end() || !drives(s, *r->second, m.id)) {
-        ++stats_.refusedRequests;
+        refuse(stats_.refusedRequests, s.peer, &s, "a removal of an object it does not drive");
         return;
     }
     r->second->objects.erase(m.id);
@@ -446,53 +349,62 @@ void RoomCore::destroy(Session& s, const Destroy& m) {
 void RoomCore::streamWrite(Session& s, const StreamWrite& m) {
     auto r = rooms_.find(s.room);
     if (r == rooms_.end() || !drives(s, *r->second, m.id)) {
-        ++stats_.refusedStreams;
+        refuse(stats_.refusedStreams, s.peer, &s, "a stream of an object it does not drive");
         return;
     }
     ++stats_.relayed;
-    broadcast(*r->second, Stream{m.id, m.seq, m.values}, s.actor);
+    relay(*r->second, Stream{m.id, m.seq, m.values}, s.actor);
 }
 
 void RoomCore::poseWrite(Session& s, const PoseWrite& m) {
     auto r = rooms_.find(s.room);
     if (r == rooms_.end() || !drives(s, *r->second, m.id)) {
-        ++stats_.refusedStreams;
+        refuse(stats_.refusedStreams, s.peer, &s, "a pose of an object it does not drive");
         return;
     }
     ++stats_.relayed;
-    broadcast(*r->second, PoseUpdate{m.id, m.seq, m.time, m.pose}, s.actor);
+    relay(*r->second, PoseUpdate{m.id, m.seq, m.time, m.pose}, s.actor);
 }
 
 void RoomCore::raiseEvent(Session& s, const RaiseEvent& m) {
     auto r = rooms_.find(s.room);
     if (r == rooms_.end()) {
-        ++stats_.refusedRequests;
+        refuse(stats_.refusedRequests, s.peer, &s, "an event outside a room");
         return;
     }
     Room& room = *r->second;
     if (isWorldEvent(m.code) && room.master != s.actor) {
-        ++stats_.refusedEvents;
+        refuse(stats_.refusedEvents, s.peer, &s, "a world event from a member who is not the master");
+        return;
+    }
+    // The sender's number makes the event a little larger than the request.
+    auto bytes = encode(Event{m.code, s.actor, m.payload});
+    if (bytes.size() > kMaxMessageBytes) {
+        refuse(stats_.refusedRequests, s.peer, &s, "an event too large to pass on");
         return;
     }
     ++stats_.relayed;
-    Event e{m.code, s.actor, m.payload};
     Channel ch = m.reliable ? Channel::Reliable : Channel::Unreliable;
     switch (m.receivers) {
         case Receivers::Others:
-            broadcast(room, e, s.actor, ch);
+            broadcastBytes(room, bytes, s.actor, ch);
             break;
         case Receivers::All:
-            broadcast(room, e, 0, ch);
+            broadcastBytes(room, bytes, 0, ch);
             break;
         case Receivers::MasterClient: {
             Room::Member* master = room.member(room.master);
             if (master && master->session->peer != 0) {
                 PeerId to = master->session->peer;
-                sink_.send(std::span<const PeerId>(&to, 1), ch, encode(e));
+                sink_.send(std::span<const PeerId>(&to, 1), ch, bytes);
             }
             break;
         }
     }
+}
+
+void RoomCore::pollDirectory() {
+    if (directory_) directory_->poll();
 }
 
 void RoomCore::tick() {
@@ -519,57 +431,6 @@ void RoomCore::tick() {
             if (token != 0) scratch_.push_back(peer);
         if (!scratch_.empty()) sink_.send(scratch_, Channel::Reliable, encode(PlayerCount{count}));
     }
-}
-
-void RoomCore::callBots(double t) {
-    // A called bot that never came (no pilot free, its connection lost) frees the seat again.
-    std::erase_if(botSeats_, [t](const auto& kv) { return t - kv.second.issuedAt >= kBotTicketSeconds; });
-    for (auto& [key, room] : rooms_) {
-        const int humans = room->humans();
-        const int bots = static_cast<int>(room->members.size()) - humans;
-        const int called = static_cast<int>(std::count_if(
-            botSeats_.begin(), botSeats_.end(), [k = key](const auto& kv) { return kv.second.room == k; }));
-        const bool unwanted = std::any_of(room->members.begin(), room->members.end(),
-                                          [](const Room::Member& m) { return m.session->noBots; });
-        int want = 0;
-        if (humans > 0 && !unwanted)
-            want = std::clamp(std::min(config_.botsPerRoom + 1, room->maxPlayers) - humans, 0,
-                              config_.botsPerRoom);
-        if (bots > want) {
-            // The latest bot makes room for a player.
-            for (auto m = room->members.rbegin(); m != room->members.rend(); ++m) {
-                if (!m->session->bot) continue;
-                leave(*m->session, true);
-                break;
-            }
-            return;  // the room may be gone; the next tick looks again
-        }
-        if (bots + called >= want) {
-            room->shortSince = -1;
-            continue;
-        }
-        if (room->shortSince < 0) room->shortSince = t;
-        if (t - room->shortSince < config_.botDelaySeconds || !config_.callBot) continue;
-        for (int i = bots + called; i < want; ++i) {
-            std::uint64_t ticket = 0;
-            while (ticket == 0 || botSeats_.count(ticket)) ticket = newToken();
-            botSeats_[ticket] = {key, t};
-            config_.callBot(ticket);
-        }
-    }
-}
-
-void RoomCore::sendTo(PeerId peer, const Message& m) {
-    if (peer == 0) return;
-    sink_.send(std::span<const PeerId>(&peer, 1), channelOf(m), encode(m));
-}
-
-void RoomCore::broadcast(Room& room, const Message& m, std::int32_t except, std::optional<Channel> channel) {
-    scratch_.clear();
-    for (const auto& mem : room.members)
-        if (mem.actor != except && mem.session->peer != 0) scratch_.push_back(mem.session->peer);
-    if (scratch_.empty()) return;
-    sink_.send(scratch_, channel.value_or(channelOf(m)), encode(m));
 }
 
 std::vector<RoomCore::RoomView> RoomCore::rooms() const {

@@ -11,9 +11,11 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "protocol/Message.h"
+#include "server/rooms/RoomLog.h"
 #include "server/rooms/RoomSink.h"
 
 namespace server::rooms {
@@ -27,6 +29,10 @@ struct RoomCoreConfig {
     double seatHoldSeconds = 20.0;
     int maxRooms = 4096;
     std::size_t maxObjectsPerRoom = 64;
+    // Poses and streams wait for the relay tick and go to each member in one datagram then: they gain at
+    // most this much delay and the relay sends a datagram per member and tick instead of one per pose
+    // and member. 0 passes each on at once.
+    double relayTickSeconds = 0.025;
     // How often a directory's lease is renewed.
     double renewSeconds = 1.0;
     // Seed of a repeatable sequence of session tokens, for tests; 0 (the default) draws each token from
@@ -38,6 +44,8 @@ struct RoomCoreConfig {
     int botsPerRoom = 0;
     double botDelaySeconds = 3.0;
     std::function<void(std::uint64_t ticket)> callBot;
+    // One line per refusal, escaped; none when empty.
+    std::function<void(const std::string&)> log;
 };
 
 // What the core refused, for the logs and the tests.
@@ -74,6 +82,13 @@ public:
     void receive(PeerId peer, const protocol::Message& message);
     // Seats whose hold ran out are given up; the players-online count goes out when it changed.
     void tick();
+    // Sends what waits for the relay tick, when one is due (every pass); flush() sends it now.
+    void flushDue();
+    void flush();
+    // Seconds until the waiting poses and streams are due; a large number when none wait.
+    double untilFlush() const;
+    // Runs the directory's answers that came back (seats claimed elsewhere, tickets); every pass.
+    void pollDirectory();
 
     double now() const;
     const RoomCoreStats& stats() const { return stats_; }
@@ -105,6 +120,8 @@ private:
     Session* sessionOf(PeerId peer);
     void hello(PeerId peer, const protocol::Hello& m);
     void joinRandom(Session& s, const protocol::JoinRandom& m);
+    void matchmake(Session& s, const protocol::JoinRandom& m);
+    Session* waitingSession(std::uint64_t token);
     void createRoom(Session& s, const protocol::CreateRoom& m);
     void enter(Session& s, Room& room);
     void leave(Session& s, bool tellLeaver);
@@ -126,22 +143,36 @@ private:
     // To every connected member of `room` but `except` (0: none).
     void broadcast(Room& room, const protocol::Message& m, std::int32_t except,
                    std::optional<protocol::Channel> channel = std::nullopt);
+    void broadcastBytes(Room& room, const std::vector<std::uint8_t>& bytes, std::int32_t except,
+                        protocol::Channel channel);
+    // A pose or stream for the room's members but `except`, batched at the next relay tick.
+    void relay(Room& room, const protocol::Message& m, std::int32_t except);
 
     RoomSink& sink_;
     RoomCoreConfig config_;
     RoomDirectory* directory_ = nullptr;
     RoomCoreStats stats_;
     std::uint64_t newToken();
+    void refuse(std::uint64_t& counter, PeerId peer, const Session* s, const char* what);
     std::mt19937_64 tokens_;
-    std::random_device system_;
-    std::map<std::uint64_t, std::unique_ptr<Session>> sessions_;  // by token
-    std::map<PeerId, std::uint64_t> peers_;                       // connected peer → its session's token
-    std::map<std::uint64_t, std::unique_ptr<Room>> rooms_;        // by creation order
+    RoomLog log_;
+    std::unordered_map<std::uint64_t, std::unique_ptr<Session>> sessions_;  // by token
+    std::unordered_map<PeerId, std::uint64_t> peers_;       // connected peer → its session's token
+    std::map<std::uint64_t, std::unique_ptr<Room>> rooms_;  // by creation order
     std::uint64_t nextRoom_ = 1;
     int lastCountSent_ = -1;
     double lastCountAt_ = -1e9;
     double lastRenewAt_ = -1e9;
     std::vector<PeerId> scratch_;
+    // Per member, the batches that wait for the relay tick: each a run of length-prefixed messages.
+    struct Due {
+        std::vector<std::vector<std::uint8_t>> full;
+        std::vector<std::uint8_t> open;
+        std::size_t openParts = 0;
+    };
+    std::unordered_map<PeerId, Due> due_;
+    bool waiting_ = false;  // some member has something due
+    double lastFlush_ = -1e9;
     struct BotSeat {
         std::uint64_t room = 0;
         double issuedAt = 0;

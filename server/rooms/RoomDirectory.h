@@ -1,9 +1,12 @@
 // The rooms of every node, for a deployment of several: this node announces its rooms and its player
-// count under a lease, every seat is claimed in one place so two nodes never fill the same last seat,
-// and a node without a matching room asks where one is. The default deployment of one node has none.
+// count under a lease, seats promised to players on their way from another node are counted with the
+// members so a room never takes more than its size, and a node without a matching room asks where one
+// is. Every call returns at once: what needs an answer from elsewhere comes back through poll(), on the
+// caller's thread. The default deployment of one node has none.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -29,17 +32,21 @@ public:
     // A room made here, with its creator in it.
     virtual void roomOpened(const DirectoryRoom& room) = 0;
     virtual void roomRemoved(const std::string& name) = 0;
-    // A seat in one of this node's rooms, counted together with the seats other nodes claimed in it.
+    // A seat in one of this node's rooms, unless the seats other nodes promised in it fill the room.
     virtual bool claimLocal(const std::string& name) = 0;
     virtual void seatFreed(const std::string& name) = 0;
-    // A seat claimed in a matching room of another node, for the player to take there with the ticket.
-    virtual std::optional<RemoteSeat> claimRemote(const protocol::JoinRandom& request) = 0;
-    // The room of a ticket this node's room was claimed with; the seat is already counted.
-    virtual std::optional<std::string> takeTicket(std::uint64_t ticket) = 0;
+    // A seat claimed in a matching room of another node, for the player to take there with the ticket;
+    // nothing when none matches or the directory cannot be asked.
+    virtual void claimRemote(const protocol::JoinRandom& request,
+                             std::function<void(std::optional<RemoteSeat>)> done) = 0;
+    // The room of this node that a ticket promised a seat in; the promise is then spent.
+    virtual void takeTicket(std::uint64_t ticket, std::function<void(std::optional<std::string>)> done) = 0;
     // Renews this node's lease with its player count; about once a second.
     virtual void renew(int playersOnThisNode) = 0;
     // The players of every live node: this one's now, the others' as of the last renewal.
     virtual int playersOnline(int playersOnThisNode) const = 0;
+    // Runs the answers that came back since the last call.
+    virtual void poll() = 0;
 };
 
 }  // namespace server::rooms

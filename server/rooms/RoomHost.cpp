@@ -3,6 +3,7 @@
 #include <enet/enet.h>
 
 #include <chrono>
+#include <cstdio>
 #include <stdexcept>
 
 #include "protocol/Codec.h"
@@ -20,7 +21,8 @@ PeerId idOf(ENetPeer* peer) {
 
 }  // namespace
 
-RoomHost::RoomHost(RoomHostConfig config) : config_(std::move(config)) {
+RoomHost::RoomHost(RoomHostConfig config) : config_(std::move(config)), log_(config_.log) {
+    if (!config_.core.log) config_.core.log = config_.log;
     if (enet_initialize() != 0) throw std::runtime_error("ENet could not start");
     ENetAddress address{};
     if (enet_address_set_host_ip(&address, config_.bind.c_str()) != 0)
@@ -56,6 +58,10 @@ RoomHost::~RoomHost() {
 void RoomHost::start() {
     if (thread_.joinable()) return;
     stop_ = false;
+    {
+        std::lock_guard lock(tasksMutex_);
+        serving_ = Serving::Yes;
+    }
     thread_ = std::thread([this] { run(); });
 }
 
@@ -65,33 +71,53 @@ void RoomHost::stop() {
 }
 
 void RoomHost::run() {
+    {
+        std::lock_guard lock(tasksMutex_);
+        serving_ = Serving::Yes;
+    }
+    lastCounters_ = core_->now();
     // Every pass over the host visits every peer, so under load the passes are spaced: what arrives
     // meanwhile waits in the socket and is served in one pass, for at most batchMs more latency.
     using Clock = std::chrono::steady_clock;
     const auto batch = std::chrono::microseconds(static_cast<long>(config_.batchMs * 1000));
     while (!stop_) {
         auto start = Clock::now();
-        serviceOnce(5);
+        // Wait for traffic, but not past the relay tick of what waits to go out.
+        const double until = core_->untilFlush();
+        serviceOnce(until >= 0.005 ? 5 : static_cast<std::uint32_t>(until * 1000));
         auto spent = Clock::now() - start;
         if (spent < batch) std::this_thread::sleep_for(batch - spent);
     }
-    runTasks();
+    // The tasks queued until now run here; later ones run on their caller's thread.
+    std::vector<std::function<void()>> last;
+    {
+        std::lock_guard lock(tasksMutex_);
+        serving_ = Serving::Finishing;
+        last.swap(tasks_);
+    }
+    for (auto& t : last) t();
+    std::lock_guard lock(tasksMutex_);
+    serving_ = Serving::No;
+    tasksDone_.notify_all();
 }
 
 void RoomHost::withCore(const std::function<void(RoomCore&)>& fn) {
-    if (!thread_.joinable()) {
-        fn(*core_);
+    std::unique_lock lock(tasksMutex_);
+    if (serving_ == Serving::Yes) {
+        bool done = false;
+        tasks_.push_back([&] {
+            fn(*core_);
+            std::lock_guard inner(tasksMutex_);
+            done = true;
+            tasksDone_.notify_all();
+        });
+        tasksDone_.wait(lock, [&] { return done; });
         return;
     }
-    std::unique_lock lock(tasksMutex_);
-    bool done = false;
-    tasks_.push_back([&] {
-        fn(*core_);
-        std::lock_guard inner(tasksMutex_);
-        done = true;
-        tasksDone_.notify_all();
-    });
-    tasksDone_.wait(lock, [&] { return done || stop_; });
+    // No thread serves (or it is at its last tasks): once it is done, the core is the caller's.
+    tasksDone_.wait(lock, [&] { return serving_ == Serving::No; });
+    lock.unlock();
+    fn(*core_);
 }
 
 void RoomHost::runTasks() {
@@ -101,6 +127,33 @@ void RoomHost::runTasks() {
         tasks.swap(tasks_);
     }
     for (auto& t : tasks) t();
+}
+
+void RoomHost::logLine(const std::string& line) {
+    if (log_.enabled()) log_.line(core_->now(), line);
+}
+
+std::string RoomHost::describe(PeerId id, const PeerState& ps) const {
+    char address[16];
+    const auto a = ps.address;  // network order
+    std::snprintf(address, sizeof address, "%u.%u.%u.%u", a & 0xFF, (a >> 8) & 0xFF, (a >> 16) & 0xFF,
+                  a >> 24);
+    return "peer " + std::to_string(id) + " (" + address + ")";
+}
+
+void RoomHost::logCounters(double now) {
+    if (!config_.log || now - lastCounters_ < config_.countersSeconds) return;
+    lastCounters_ = now;
+    const auto& st = core_->stats();
+    config_.log("counters: peers " + std::to_string(peers_.size()) + ", players " +
+                std::to_string(core_->playersOnline()) + ", rooms " + std::to_string(core_->roomCount()) +
+                ", relayed " + std::to_string(st.relayed) + ", dropped " + std::to_string(dropped_.load()) +
+                ", cut " + std::to_string(floods_.load()) + ", undecodable " +
+                std::to_string(undecodable_.load()) + ", refused peers " +
+                std::to_string(refusedPeers_.load()) + ", refused events " +
+                std::to_string(st.refusedEvents) + ", refused streams " + std::to_string(st.refusedStreams) +
+                ", refused requests " + std::to_string(st.refusedRequests) + ", log lines held back " +
+                std::to_string(log_.held()));
 }
 
 void RoomHost::serviceOnce(std::uint32_t waitMs) {
@@ -119,10 +172,13 @@ void RoomHost::serviceOnce(std::uint32_t waitMs) {
         for (ENetHost* h : hosts_) serviceHost(h, 0);
     }
     runTasks();
+    core_->pollDirectory();
+    core_->flushDue();
     double t = core_->now();
     if (t - lastTick_ >= config_.tickSeconds) {
         lastTick_ = t;
         core_->tick();
+        logCounters(t);
     }
     for (ENetHost* h : hosts_) enet_host_flush(h);
 }
@@ -139,6 +195,18 @@ void RoomHost::serviceHost(ENetHost* host, std::uint32_t waitMs) {
 void RoomHost::handle(ENetEvent& ev) {
     switch (ev.type) {
         case ENET_EVENT_TYPE_CONNECT: {
+            const std::uint32_t address = ev.peer->address.host;
+            std::size_t& fromThere = perAddress_[address];
+            if (fromThere >= config_.maxPeersPerAddress) {
+                refusedPeers_.fetch_add(1);
+                PeerState shown;
+                shown.address = address;
+                logLine("refused " + describe(0, shown) + ": " + std::to_string(fromThere) +
+                        " peers from that address already");
+                enet_peer_disconnect_now(ev.peer, 0);
+                break;
+            }
+            ++fromThere;
             PeerId id = nextPeer_++;
             if (nextPeer_ == 0) nextPeer_ = 1;
             ev.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
@@ -146,7 +214,9 @@ void RoomHost::handle(ENetEvent& ev) {
             PeerState ps;
             ps.peer = ev.peer;
             ps.tokens = config_.burst;
+            ps.bytes = config_.byteBurst;
             ps.lastRefill = core_->now();
+            ps.address = address;
             peers_[id] = ps;
             core_->connected(id);
             break;
@@ -161,7 +231,13 @@ void RoomHost::handle(ENetEvent& ev) {
         }
         case ENET_EVENT_TYPE_DISCONNECT: {
             PeerId id = idOf(ev.peer);
-            if (peers_.erase(id)) core_->disconnected(id);
+            auto it = peers_.find(id);
+            if (id != 0 && it != peers_.end()) {
+                auto a = perAddress_.find(it->second.address);
+                if (a != perAddress_.end() && --a->second == 0) perAddress_.erase(a);
+                peers_.erase(it);
+                core_->disconnected(id);
+            }
             ev.peer->data = nullptr;
             break;
         }
@@ -173,23 +249,33 @@ void RoomHost::handle(ENetEvent& ev) {
 void RoomHost::receive(PeerState& ps, PeerId id, const std::uint8_t* data, std::size_t size) {
     double t = core_->now();
     ps.tokens = std::min(config_.burst, ps.tokens + (t - ps.lastRefill) * config_.messagesPerSecond);
+    ps.bytes = std::min(config_.byteBurst, ps.bytes + (t - ps.lastRefill) * config_.bytesPerSecond);
     ps.lastRefill = t;
-    if (ps.tokens < 1.0 || size > protocol::kMaxMessageBytes) {
+    const double cost = static_cast<double>(size);
+    if (ps.tokens < 1.0 || ps.bytes < cost || size > protocol::kMaxMessageBytes) {
         dropped_.fetch_add(1);
         if (t - ps.dropWindow >= 1.0) {
             ps.dropWindow = t;
             ps.dropsThisSecond = 0;
         }
+        if (ps.dropsThisSecond == 0)
+            logLine("dropped messages of " + describe(id, ps) + ": over its budget of messages or bytes");
         if (++ps.dropsThisSecond >= config_.floodDrops) {
             floods_.fetch_add(1);
+            logLine("cut off " + describe(id, ps) + ": " + std::to_string(ps.dropsThisSecond) +
+                    " messages over its budget within a second");
             disconnect(id);
         }
         return;
     }
     ps.tokens -= 1.0;
-    auto message = protocol::decode(std::span<const std::uint8_t>(data, size));
+    ps.bytes -= cost;
+    std::string why;
+    auto message = protocol::decode(std::span<const std::uint8_t>(data, size), &why);
     if (!message) {
-        undecodable_.fetch_add(1);  // a well-behaved client never sends one: dropped and counted
+        // A well-behaved client never sends one: dropped and counted.
+        undecodable_.fetch_add(1);
+        logLine("dropped an undecodable message from " + describe(id, ps) + ": " + escapeForLog(why));
         return;
     }
     core_->receive(id, *message);

@@ -12,9 +12,11 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "server/rooms/RoomCore.h"
+#include "server/rooms/RoomLog.h"
 #include "server/rooms/RoomSink.h"
 
 typedef struct _ENetHost ENetHost;
@@ -35,6 +37,15 @@ struct RoomHostConfig {
     double messagesPerSecond = 200;
     double burst = 400;
     int floodDrops = 400;
+    // The same in bytes: a client's poses and streams come to a few KB a second; a spawn is at most 4 KB.
+    double bytesPerSecond = 32 * 1024;
+    double byteBurst = 64 * 1024;
+    // Peers one address may hold at once (a household or a café shares one).
+    std::size_t maxPeersPerAddress = 64;
+    // One line per refusal (escaped, at most 20 a second) and the counters every countersSeconds; none
+    // when empty.
+    std::function<void(const std::string&)> log;
+    double countersSeconds = 60;
     // A peer that does not answer for this long is gone (its seat is then held, see RoomCore).
     std::uint32_t timeoutMs = 5000;
     // The least time between two passes over the peers, milliseconds (0: a pass for every arrival).
@@ -66,6 +77,8 @@ public:
     std::uint64_t droppedMessages() const { return dropped_.load(); }
     std::uint64_t floodDisconnects() const { return floods_.load(); }
     std::uint64_t undecodableMessages() const { return undecodable_.load(); }
+    // Connections turned away because their address holds maxPeersPerAddress already.
+    std::uint64_t refusedPeers() const { return refusedPeers_.load(); }
 
     RoomCore& coreOnHostThread() { return *core_; }
 
@@ -74,10 +87,15 @@ private:
         ENetPeer* peer = nullptr;
         double tokens = 0;
         double lastRefill = 0;
+        double bytes = 0;
         int dropsThisSecond = 0;
         double dropWindow = 0;
         bool cut = false;
+        std::uint32_t address = 0;
     };
+    void logLine(const std::string& line);
+    std::string describe(PeerId id, const PeerState& ps) const;
+    void logCounters(double now);
 
     void serviceOnce(std::uint32_t waitMs);
     void serviceHost(ENetHost* host, std::uint32_t waitMs);
@@ -94,7 +112,10 @@ private:
     std::vector<std::uint16_t> ports_;
     std::uint16_t port_ = 0;
     std::unique_ptr<RoomCore> core_;
-    std::map<PeerId, PeerState> peers_;
+    std::unordered_map<PeerId, PeerState> peers_;
+    std::map<std::uint32_t, std::size_t> perAddress_;
+    RoomLog log_;
+    double lastCounters_ = 0;
     PeerId nextPeer_ = 1;
     double lastTick_ = 0;
 
@@ -103,9 +124,12 @@ private:
     std::mutex tasksMutex_;
     std::condition_variable tasksDone_;
     std::vector<std::function<void()>> tasks_;
+    // Whether a thread serves the host and takes tasks, is at its last tasks, or none does.
+    enum class Serving { No, Yes, Finishing } serving_ = Serving::No;
     std::atomic<std::uint64_t> dropped_{0};
     std::atomic<std::uint64_t> floods_{0};
     std::atomic<std::uint64_t> undecodable_{0};
+    std::atomic<std::uint64_t> refusedPeers_{0};
 };
 
 }  // namespace server::rooms

@@ -32,6 +32,11 @@ Object sampleObject() {
     return o;
 }
 
+std::string bytesOf(const Message& m) {
+    auto b = encode(m);
+    return {b.begin(), b.end()};
+}
+
 std::vector<Message> everyKind() {
     RoomState st;
     st.name = "room-1-5";
@@ -70,7 +75,8 @@ std::vector<Message> everyKind() {
             PoseUpdate{7, 2, 99.5, {{-1, 0, 21}, {0.5F, 0.5F, 0.5F, 0.5F}}},
             Event{12, 1, {std::int32_t{811}}},
             Pong{1.5, 1000.25},
-            PlayerCount{5000}};
+            PlayerCount{5000},
+            Batch{{bytesOf(PoseUpdate{7, 2, 99.5, {}}), bytesOf(Stream{7, 3, {std::int32_t{4}}})}}};
 }
 
 TEST(Codec, EveryKindComesBackAsItWent) {
@@ -104,7 +110,8 @@ std::vector<std::uint8_t> raw(std::size_t kind, const std::function<void(ByteWri
     return w.take();
 }
 
-constexpr std::size_t kHello = 0, kRaiseEvent = 10, kPoseWrite = 9, kJoinRandom = 2, kStreamWrite = 8;
+constexpr std::size_t kHello = 0, kRaiseEvent = 10, kPoseWrite = 9, kJoinRandom = 2, kStreamWrite = 8,
+                      kBatch = 28;
 
 TEST(Codec, AHelloWithoutFlagsIsAPlayersAndEncodesAsBefore) {
     const auto old = raw(kHello, [](ByteWriter& w) { w.str("1"), w.str("Ace"), w.u64(7); });
@@ -173,6 +180,17 @@ TEST(Codec, OutOfRangeFieldsAreRefused) {
                                             w.u32(1), w.u32(1), w.u8(1), w.u8(6), w.u16(kMaxArray + 1);
                                             for (std::size_t i = 0; i <= kMaxArray; ++i) w.f32(0);
                                         })},
+        {"an empty batch", raw(kBatch, [](ByteWriter& w) { w.u8(0); })},
+        {"a batch inside a batch",
+         raw(kBatch,
+             [](ByteWriter& w) {
+                 auto inner = encode(Batch{{std::string{char(kWireVersion), 4}}});
+                 w.u8(1), w.str({reinterpret_cast<const char*>(inner.data()), inner.size()});
+             })},
+        {"a batch part that does not decode", raw(kBatch,
+                                                  [](ByteWriter& w) {
+                                                      w.u8(1), w.str(std::string{char(kWireVersion), 99});
+                                                  })},
     };
     for (const auto& c : cases) {
         std::string error;

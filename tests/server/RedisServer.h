@@ -63,6 +63,13 @@ public:
     RedisServer& operator=(const RedisServer&) = delete;
 
     static bool available() { return access(kBinary, X_OK) == 0; }
+    // The server stops answering without closing a connection (SIGSTOP), then goes on (SIGCONT).
+    void pause() {
+        if (pid_ > 0) kill(pid_, SIGSTOP);
+    }
+    void resume() {
+        if (pid_ > 0) kill(pid_, SIGCONT);
+    }
     std::string url() const { return "redis://127.0.0.1:" + std::to_string(port_); }
 
 private:
@@ -79,6 +86,7 @@ private:
     }
     void stop() {
         if (pid_ > 0) {
+            kill(pid_, SIGCONT);
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
             pid_ = -1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "protocol/Codec.h"
 #include "protocol/Ids.h"
@@ -16,11 +17,15 @@ using server::rooms::RoomCore;
 
 struct Outbox : server::rooms::RoomSink {
     std::map<PeerId, std::vector<Message>> got;
+    std::map<PeerId, int> datagrams;
     std::vector<PeerId> cut;
     void send(std::span<const PeerId> to, Channel, const std::vector<std::uint8_t>& bytes) override {
         auto m = decode(bytes);
         ASSERT_TRUE(m) << "the core sent what does not decode";
-        for (PeerId p : to) got[p].push_back(*m);
+        for (PeerId p : to) {
+            ++datagrams[p];
+            for (auto& one : unbatch(*m)) got[p].push_back(one);
+        }
     }
     void disconnect(PeerId peer) override { cut.push_back(peer); }
     template <class T>
@@ -39,6 +44,8 @@ protected:
         server::rooms::RoomCoreConfig c;
         c.clock = [this] { return now; };
         c.tokenSeed = 7;
+        c.log = [this](const std::string& line) { logLines.push_back(line); };
+        c.relayTickSeconds = relayTick;
         return c;
     }
     // A peer with a session; returns its token.
@@ -56,7 +63,9 @@ protected:
     }
 
     double now = 100;
+    double relayTick = 0;  // poses and streams at once, unless a test batches them
     Outbox out;
+    std::vector<std::string> logLines;
     RoomCore core;
 };
 
@@ -136,6 +145,15 @@ TEST_F(Core, OnlyTheOwnerWritesAnObjectAndOnlyTheMasterARoomObjectOrAWorldEvent)
     EXPECT_EQ(out.of<Stream>(1).size(), 1U);
     EXPECT_EQ(out.of<PoseUpdate>(2).size(), 1U);
     EXPECT_TRUE(out.of<Stream>(2).empty());
+
+    // One log line per refusal, the sender's name escaped so it cannot start a line of its own.
+    EXPECT_EQ(logLines.size(), 8U);
+    core.receive(2, SetNickname{"b\nrefused a forged line"});
+    core.receive(2, RaiseEvent{12, Receivers::All, true, {}});
+    ASSERT_EQ(logLines.size(), 9U);
+    EXPECT_EQ(logLines.back(),
+              "refused a world event from a member who is not the master from peer 2 "
+              "\"b\\x0Arefused a forged line\"");
 }
 
 TEST_F(Core, ADroppedSeatWaitsTwentySecondsForItsSession) {
@@ -209,6 +227,124 @@ TEST_F(Core, AnotherGameVersionAndASecondHelloAreTurnedAway) {
     core.connected(3);
     core.receive(3, CreateRoom{});
     EXPECT_EQ(core.roomCount(), 0U);
+}
+
+// What a player adds is bounded so that every message the server builds from it decodes at the members.
+TEST_F(Core, TheLargestLegalSpawnAndAFullRoomStillReachEveryMemberAndJoiner) {
+    const std::string longName(kMaxNickname, 'n');
+    hello(1, longName);
+    core.receive(1, CreateRoom{true, true, 5, {}});
+    hello(2, "b");
+    core.receive(2, JoinRandom{});
+    // One Instantiate of exactly the largest size a client may send.
+    Instantiate big;
+    big.object = {makeObjectId(1, 1), "Sputnik", 0, {}, 0, {}, ""};
+    while (encode(big).size() + 520 < kMaxMessageBytes) big.object.data.emplace_back(std::string(512, 'x'));
+    std::string tail;
+    while (encode(big).size() < kMaxMessageBytes) {
+        big.object.data.resize(big.object.data.size() - (tail.empty() ? 0 : 1));
+        tail.push_back('y');
+        big.object.data.emplace_back(tail);
+    }
+    ASSERT_EQ(encode(big).size(), kMaxMessageBytes);
+    ASSERT_TRUE(decode(encode(big)));
+    core.receive(1, big);
+    // Refused (the member could not decode its Spawned); the room stays joinable.
+    EXPECT_TRUE(out.of<Spawned>(2).empty());
+    EXPECT_EQ(core.stats().refusedRequests, 1U);
+
+    // 64 small objects, then a joiner: it learns of every one.
+    for (std::uint32_t i = 2; i <= 65; ++i) {
+        Instantiate o;
+        o.object = {makeObjectId(1, i), "Sputnik", 0, {}, 0, {std::string(40, 'd'), std::int32_t(i)}, ""};
+        core.receive(1, o);
+    }
+    ASSERT_EQ(core.rooms()[0].objects.size(), 64U);
+    hello(3, "c");
+    core.receive(3, JoinRandom{});
+    ASSERT_EQ(out.of<RoomState>(3).size(), 1U);
+    EXPECT_EQ(out.of<RoomState>(3)[0].objects.size() + out.of<Spawned>(3).size(), 64U);
+    // A world event as large as a client may raise is refused rather than relayed undecodable.
+    RaiseEvent e{12, Receivers::Others, true, {}};
+    while (encode(e).size() + 520 < kMaxMessageBytes) e.payload.emplace_back(std::string(512, 'e'));
+    e.payload.emplace_back(std::string(kMaxMessageBytes - encode(e).size() - 3, 'e'));
+    ASSERT_EQ(encode(e).size(), kMaxMessageBytes);
+    core.receive(1, e);
+    EXPECT_TRUE(out.of<Event>(3).empty());
+}
+
+// Actors are numbered within kMaxActor: thousands of comings and goings never wrap a newcomer's ids.
+TEST_F(Core, FiveThousandJoinsAndLeavesInOneRoomLeaveNewcomersIdsIntact) {
+    hello(1, "a");
+    core.receive(1, CreateRoom{true, true, 5, {}});
+    hello(2, "b");
+    for (int i = 0; i < 5000; ++i) {
+        core.receive(2, JoinRandom{});
+        core.receive(2, LeaveRoom{});
+    }
+    hello(3, "c");
+    core.receive(3, JoinRandom{});
+    const std::int32_t actor = you(3);
+    EXPECT_GE(actor, 1);
+    EXPECT_LE(actor, kMaxActor);
+    satellite(3);
+    ASSERT_EQ(out.of<Spawned>(1).size(), 1U);
+    EXPECT_EQ(actorOfObjectId(out.of<Spawned>(1)[0].object.id), actor);
+    // Numbers still in use are never handed out twice.
+    std::set<std::int32_t> actors;
+    const auto rooms = core.rooms();
+    for (const auto& p : rooms[0].players) EXPECT_TRUE(actors.insert(p.actor).second);
+}
+
+// With a relay tick, every pose and stream due for a member goes in one datagram a tick, in the order
+// they came, and nothing waits longer than the tick.
+TEST_F(Core, PosesAndStreamsDueForAMemberGoInOneDatagramATick) {
+    Outbox o;
+    auto c = config();
+    c.relayTickSeconds = 0.05;
+    RoomCore batched(o, c);
+    for (PeerId p = 1; p <= 5; ++p) {
+        batched.connected(p);
+        batched.receive(p, Hello{"1", "p" + std::to_string(p), 0});
+        batched.receive(p, p == 1 ? Message{CreateRoom{true, true, 5, {}}} : Message{JoinRandom{}});
+        Instantiate i;
+        i.object = {makeObjectId(static_cast<std::int32_t>(p), 1), "Sputnik", 0, {}, 0, {}, ""};
+        batched.receive(p, i);
+    }
+    // The first pose of a quiet relay goes at once; what comes within the next tick waits for it.
+    batched.receive(1, PoseWrite{makeObjectId(1, 1), 100, 0, {}});
+    batched.flushDue();
+    EXPECT_EQ(o.of<PoseUpdate>(2).size(), 1U);
+    o.datagrams.clear();
+    o.got.clear();
+    for (std::uint32_t seq = 101; seq <= 103; ++seq) {
+        for (PeerId p = 1; p <= 5; ++p) {
+            const std::uint32_t id = makeObjectId(static_cast<std::int32_t>(p), 1);
+            batched.receive(p,
+                            PoseWrite{id, seq, 0.1 * seq, {{static_cast<float>(seq), 0, 0}, {0, 0, 0, 1}}});
+            batched.receive(p, StreamWrite{id, seq, {std::int32_t(seq)}});
+        }
+        now += 0.01;
+        batched.flushDue();
+    }
+    EXPECT_TRUE(o.got.empty()) << "sent before the tick";
+    now += 0.05;
+    batched.flushDue();
+    for (PeerId p = 1; p <= 5; ++p) {
+        EXPECT_EQ(o.datagrams[p], 1) << p;
+        auto poses = o.of<PoseUpdate>(p);
+        ASSERT_EQ(poses.size(), 12U) << "three from each of the four others";
+        ASSERT_EQ(o.of<Stream>(p).size(), 12U);
+        for (std::size_t k = 4; k < poses.size(); ++k) EXPECT_GT(poses[k].seq, poses[k - 4].seq);
+    }
+    // A batch stays within a datagram: sixteen players' worth of poses is split, none lost.
+    o.got.clear();
+    o.datagrams.clear();
+    for (std::uint32_t seq = 200; seq < 236; ++seq)
+        batched.receive(1, PoseWrite{makeObjectId(1, 1), seq, 0.1 * seq, {}});
+    batched.flush();
+    EXPECT_EQ(o.of<PoseUpdate>(2).size(), 36U);
+    EXPECT_GT(o.datagrams[2], 1);
 }
 
 // Bot pilots: the core calls them with tickets once a room of players has been short a while.

@@ -5,6 +5,7 @@
 
 #include <list>
 
+#include "RawPeer.h"
 #include "RedisServer.h"
 #include "RoomFixture.h"
 #include "server/rooms/RedisDirectory.h"
@@ -16,12 +17,13 @@ using server::rooms::RedisDirectory;
 using server::rooms::RoomHost;
 
 struct Node {
-    Node(const std::string& url) {
+    Node(const std::string& url, int commandTimeoutMs = 500) {
         server::rooms::RoomHostConfig c;
         c.core.renewSeconds = 0.1;
         host = std::make_unique<RoomHost>(c);
         server::rooms::RedisDirectoryConfig d;
         d.leaseMs = 800;
+        d.commandTimeoutMs = commandTimeoutMs;
         directory = std::make_unique<RedisDirectory>(url, "127.0.0.1:" + std::to_string(host->port()), d);
         host->coreOnHostThread().setDirectory(directory.get());
         host->start();
@@ -44,7 +46,7 @@ protected:
         clients_.clear();
         nodes_.clear();
     }
-    Node& node() { return nodes_.emplace_back(redis_->url()); }
+    Node& node(int commandTimeoutMs = 500) { return nodes_.emplace_back(redis_->url(), commandTimeoutMs); }
     Client& on(Node& n, const std::string& nickname) {
         Client& c = add(nickname, n.host->port());
         EXPECT_TRUE(pump([&c] { return c.rec.connectedToMaster > 0; })) << nickname;
@@ -87,9 +89,17 @@ TEST_F(ScaleOut, PlayersOnEitherNodeAreCountedAndMatchedIntoOneRoom) {
         },
         10));
     int in = 0;
-    for (Client* c : racers) in += c->rec.joined;
+    Client* seated = nullptr;
+    for (Client* c : racers) {
+        in += c->rec.joined;
+        if (c->rec.joined) seated = c;
+    }
     EXPECT_EQ(in, 3);
-    pumpFor(0.3);
+    ASSERT_TRUE(seated);
+    // Every join was answered before this event was raised and the room keeps its messages' order: a
+    // sixth entry would have reached the first player before it.
+    seated->service.raiseEvent(40, {std::int32_t{1}}, platform::EventReceivers::Others, true);
+    ASSERT_TRUE(pump([&] { return first.rec.events.size() == 1; }, 10));
     EXPECT_EQ(first.service.currentRoom()->players.size(), 5U);
 }
 
@@ -111,6 +121,47 @@ TEST_F(ScaleOut, ANodeThatStopsRenewingIsNoLongerOffered) {
     late.service.joinRandomRoom({{"slojn", 3}}, 5);
     ASSERT_TRUE(pump([&] { return late.rec.joinFailed == 1; }));
     EXPECT_EQ(late.rec.joined, 0);
+}
+
+// Redis stops answering (and would take a minute to time out): the relay goes on serving, rooms are
+// made and joined on this node, and the directory catches up once Redis is back.
+TEST_F(ScaleOut, ARelayWhoseRedisHangsStillAnswersAndSeatsPlayers) {
+    Node& a = node(60000);
+    Node& b = node();
+    RawPeer master(a.host->port());
+    ASSERT_TRUE(master.connected());
+    master.send(protocol::Hello{"1", "master", 0});
+    ASSERT_TRUE(master.await<protocol::Welcome>());
+    redis_->pause();
+    master.send(protocol::CreateRoom{true, true, 5, {{"slojn", 4}}});
+    ASSERT_TRUE(master.await<protocol::RoomState>()) << "a room made while Redis hangs";
+    for (int i = 0; i < 5; ++i) {
+        master.send(protocol::Ping{static_cast<double>(i)}, false);
+        auto pong = master.await<protocol::Pong>();
+        ASSERT_TRUE(pong) << "ping " << i << " unanswered";
+        EXPECT_EQ(pong->clientTime, static_cast<double>(i));
+    }
+    RawPeer joiner(a.host->port());
+    joiner.send(protocol::Hello{"1", "joiner", 0});
+    ASSERT_TRUE(joiner.await<protocol::Welcome>());
+    joiner.send(protocol::JoinRandom{true, {{"slojn", 4}}, 5, 0});
+    auto state = joiner.await<protocol::RoomState>();
+    ASSERT_TRUE(state) << "a seat taken while Redis hangs";
+    EXPECT_EQ(state->players.size(), 2U);
+
+    // Back: the other node finds the room and sends its player there.
+    redis_->resume();
+    Client& seeker = on(b, "seeker");
+    ASSERT_TRUE(pump([&] { return seeker.service.countOfPlayers() == 3; }, 20));
+    seeker.service.joinRandomRoom({{"slojn", 4}}, 5);
+    ASSERT_TRUE(pump(
+        [&] {
+            master.drain();
+            joiner.drain();
+            return seeker.rec.joined == 1;
+        },
+        20));
+    EXPECT_EQ(seeker.service.currentRoom()->name, state->name);
 }
 
 }  // namespace

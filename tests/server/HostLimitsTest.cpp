@@ -1,0 +1,92 @@
+// The host's own limits: peers per address, a budget of bytes beside the one of messages, and a look
+// inside (withCore) that always runs before it returns, even while the host stops.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+#include "RawPeer.h"
+#include "server/rooms/RoomHost.h"
+
+namespace {
+
+using roomtest::RawPeer;
+using server::rooms::RoomHost;
+using server::rooms::RoomHostConfig;
+
+std::unique_ptr<RoomHost> started(RoomHostConfig c) {
+    auto host = std::make_unique<RoomHost>(std::move(c));
+    host->start();
+    return host;
+}
+
+TEST(HostLimits, OneAddressHoldsAtMostItsShareOfPeers) {
+    RoomHostConfig c;
+    c.maxPeersPerAddress = 3;
+    auto host = started(c);
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    for (int i = 0; i < 5; ++i) peers.push_back(std::make_unique<RawPeer>(host->port()));
+    // Every one said hello; the first three are answered, the others were cut off.
+    int welcomed = 0, gone = 0;
+    for (auto& p : peers) {
+        p->send(protocol::Hello{"1", "p", 0});
+        if (p->await<protocol::Welcome>(3)) ++welcomed;
+        if (p->gone()) ++gone;
+    }
+    EXPECT_EQ(welcomed, 3);
+    EXPECT_EQ(gone, 2);
+    EXPECT_EQ(host->refusedPeers(), 2U);
+}
+
+TEST(HostLimits, APeerSendingLargeMessagesRunsOutOfBytesBeforeMessages) {
+    RoomHostConfig c;
+    std::vector<std::string> lines;
+    std::mutex linesMutex;
+    c.log = [&](const std::string& l) {
+        std::lock_guard lock(linesMutex);
+        lines.push_back(l);
+    };
+    auto host = started(c);
+    RawPeer sender(host->port()), member(host->port());
+    sender.send(protocol::Hello{"1", "big\nsender", 0});
+    sender.send(protocol::CreateRoom{true, true, 5, {}});
+    ASSERT_TRUE(sender.await<protocol::RoomState>());
+    member.send(protocol::Hello{"1", "member", 0});
+    member.send(protocol::JoinRandom{});
+    ASSERT_TRUE(member.await<protocol::RoomState>());
+    // 100 events of 4 KB at once: well inside the message budget, 400 KB against a 64 KB burst.
+    protocol::RaiseEvent e{40, protocol::Receivers::Others, true, {}};
+    for (int i = 0; i < 7; ++i) e.payload.emplace_back(std::string(500, 'x'));
+    for (int i = 0; i < 100; ++i) sender.send(e);
+    sender.send(protocol::RaiseEvent{41, protocol::Receivers::Others, true, {}});
+    int got = 0;
+    bool last = false;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!last && !sender.gone() && std::chrono::steady_clock::now() < until) {
+        sender.drain();  // the sender's acknowledgements keep its reliable window moving
+        if (auto ev = member.await<protocol::Event>(0.01)) {
+            last = ev->code == 41;
+            got += last ? 0 : 1;
+        }
+    }
+    EXPECT_LT(got, 50);
+    EXPECT_GT(host->droppedMessages(), 50U);
+    host->stop();
+    std::lock_guard lock(linesMutex);
+    ASSERT_FALSE(lines.empty());
+    for (const auto& l : lines) EXPECT_EQ(l.find('\n'), std::string::npos) << l;
+}
+
+TEST(HostLimits, ALookInsideRunsBeforeItReturnsWhileTheHostStops) {
+    for (int i = 0; i < 40; ++i) {
+        auto host = started({});
+        bool ran = false;
+        std::thread stopper([&] { host->stop(); });
+        host->withCore([&](server::rooms::RoomCore&) { ran = true; });
+        EXPECT_TRUE(ran) << "round " << i;
+        stopper.join();
+        if (!ran) break;
+    }
+}
+
+}  // namespace
