@@ -54,6 +54,9 @@ private:
         server::rooms::RoomCoreConfig c;
         c.clock = net.clock();
         c.tokenSeed = 1;
+        // Poses and streams pass on as they come: these tests are about what the game makes of them, and
+        // the server's own tests cover the relay tick that batches them.
+        c.relayTickSeconds = 0;
         return c;
     }
 
