@@ -121,7 +121,8 @@ struct FrontEnd::Impl {
         pads.shutdown();
         if (imageStarted) IMG_Quit();
         if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        SDL_Quit();
+        // A display held for the next window (holdDisplay) keeps SDL up.
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     }
 
     // A window with a GL context of that kind, hidden until the renderer is ready. False with the
@@ -424,6 +425,18 @@ bool FrontEnd::displayMissing(std::string& why) {
         return true;
     }
     return false;
+}
+
+bool FrontEnd::holdDisplay(std::string& why) {
+    // A virtual server started beside this program may still be coming up: a few seconds' grace.
+    for (int attempt = 0;; ++attempt) {
+        why.clear();
+        // Counted by SDL: each window's own start and stop of video leave this one standing.
+        if (!displayMissing(why) && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        if (why.empty()) why = std::string("no display: ") + SDL_GetError();
+        if (attempt == 50) return false;
+        SDL_Delay(100);
+    }
 }
 
 bool FrontEnd::init(std::string& error) {
