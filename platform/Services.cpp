@@ -76,6 +76,33 @@ private:
     std::deque<std::function<void()>> failed_;
 };
 
+// The analytics file, opened when the first event is logged: a run that ends none writes nothing.
+// Analytics are no reason to refuse to play: without their file the run's events are kept in memory
+// only, and the log says why.
+class AnalyticsOnFirstUse final : public Analytics {
+public:
+    AnalyticsOnFirstUse(std::filesystem::path dataDir, const Clock& clock, LogSink log)
+        : dataDir_(std::move(dataDir)), clock_(clock), log_(std::move(log)) {}
+
+    void logEvent(const std::string& name, const AnalyticsParams& params) override {
+        if (!opened_) {
+            try {
+                opened_ = std::make_unique<SqliteAnalytics>(dataDir_, clock_, log_);
+            } catch (const std::exception& e) {
+                if (log_) log_(std::string("analytics: ") + e.what() + "; this run's events are not kept");
+                opened_ = std::make_unique<MemoryAnalytics>(clock_);
+            }
+        }
+        opened_->logEvent(name, params);
+    }
+
+private:
+    std::filesystem::path dataDir_;
+    const Clock& clock_;
+    LogSink log_;
+    std::unique_ptr<Analytics> opened_;
+};
+
 }  // namespace
 
 AdSettings Services::instantAds(bool fill) {
@@ -103,16 +130,7 @@ Services::Services(OnDisk setup) {
         clock_ = std::make_unique<SystemClock>();
     }
 
-    // Analytics are no reason to refuse to play: without their file the events of this run are kept in
-    // memory only, and the log says why.
-    try {
-        analytics_ = std::make_unique<SqliteAnalytics>(setup.dataDir, *clock_, setup.log);
-    } catch (const std::exception& e) {
-        if (setup.log) setup.log(std::string("analytics: ") + e.what() + "; this run's events are not kept");
-        auto memory = std::make_unique<MemoryAnalytics>(*clock_);
-        memoryAnalytics_ = memory.get();
-        analytics_ = std::move(memory);
-    }
+    analytics_ = std::make_unique<AnalyticsOnFirstUse>(setup.dataDir, *clock_, setup.log);
     // The records service when one is named (the command line's, else the stored one); the store on the
     // device otherwise.
     const std::string recordsUrl =

@@ -83,9 +83,10 @@ public:
     // Adverts that load at once and run for a moment: a test watches one in a few frames.
     static AdSettings instantAds(bool fill = true);
 
-    // Opens the store and the analytics in `setup.dataDir`; throws std::runtime_error naming the path when
-    // they cannot be opened. The records on the device are opened (created and seeded on a first start)
-    // when the race first asks for them; a store that cannot be opened then answers with the reason.
+    // Opens the settings store in `setup.dataDir`; throws std::runtime_error naming the path when it cannot
+    // be opened. The analytics file is opened by the first event (in memory when it cannot be, logged),
+    // and the records on the device (created and seeded on a first start) when the race first asks for
+    // them; a records store that cannot be opened then answers with the reason.
     explicit Services(OnDisk setup);
     explicit Services(InMemory setup);
     // The in-memory form with its defaults.

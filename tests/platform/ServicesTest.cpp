@@ -79,8 +79,8 @@ TEST(Services, OnDiskKeepsStoreAndAnalyticsInTheDataDirectory) {
         s.store().setString(Services::kAdsSettingsKey, "delay=0.5 fill=0.25");
     }
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "settings.db"));
-    EXPECT_TRUE(std::filesystem::exists(dir.path() / "analytics.db"));
-    // A run that never asked for the race's records wrote none.
+    // A run that logged no event and never asked for the race's records wrote neither file.
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "analytics.db"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "records.db"));
 
     // Reopened: the store kept its values, and the command line's advert items go on top of the stored.
