@@ -1,6 +1,6 @@
 // Streamed quads for everything flat: sprites, particles, trail ribbons, text and the UI. One vertex
-// format; each run of quads of one kind (sprite, text, plain colour) draws in one call, told its kind,
-// so no fragment pays for a texture it does not show.
+// format; each run of quads of one kind (sprite, text, plain colour) draws in one call with the
+// program for that kind, so no fragment pays for a texture it does not show.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +41,7 @@ public:
     std::size_t quadCount() const { return verts_.size() / 4; }
     // Batchers append whole quads (four vertices each) here directly.
     std::vector<BatchVertex>& vertices() { return verts_; }
-    // Draws all quads in order, calling `use(kind)` to set the kind before each run of one kind;
+    // Draws all quads in order, calling `use(kind)` to bind the program before each run of one kind;
     // returns the draw calls issued.
     int draw(const std::function<void(float kind)>& use);
 

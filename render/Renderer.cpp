@@ -96,8 +96,7 @@ glm::mat4 presentedMatrix(const engine::MeshRenderer& mr) {
 struct Renderer::Impl {
     bool es = false;
     GlProgram meshProgram, globeProgram, starProgram, atmoProgram;
-    GlProgram batchProgram;
-    int batchKind = -1;  // uKind's location
+    GlProgram batchPrograms[3];  // by QuadBatch kind
     GlTexture spriteTexture, earth;
     bool earthFromFile = false;
     SpriteAtlas atlas;
@@ -141,14 +140,15 @@ struct Renderer::Impl {
 
     // Draws a batch with the view `viewProj`, the sprite atlas on unit 0 and the text on unit 1.
     int drawBatch(QuadBatch& batch, const glm::mat4& viewProj) {
-        GlProgram& p = batchProgram;
-        p.use();
-        glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform1i(p.uniform("uSprites"), 0);
-        glUniform1i(p.uniform("uText"), 1);
+        for (GlProgram& p : batchPrograms) {
+            p.use();
+            glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+            glUniform1i(p.uniform("uSprites"), 0);
+            glUniform1i(p.uniform("uText"), 1);
+        }
         spriteTexture.bind(0);
         text->texture().bind(1);
-        return batch.draw([this](float kind) { glUniform1i(batchKind, static_cast<int>(kind)); });
+        return batch.draw([this](float kind) { batchPrograms[static_cast<int>(kind)].use(); });
     }
 
     void report(engine::Engine& e, const std::string& what) {
@@ -203,13 +203,14 @@ bool Renderer::init(bool es, StartupAssets& prepared, std::string& error) {
     m.es = es;
     if (!m.meshProgram.build(ShaderSources::mesh(), es, error) ||
         !m.globeProgram.build(ShaderSources::globe(), es, error) ||
-        !m.batchProgram.build(ShaderSources::batch(), es, error) ||
+        !m.batchPrograms[0].build(ShaderSources::batch(QuadBatch::kSprite), es, error) ||
+        !m.batchPrograms[1].build(ShaderSources::batch(QuadBatch::kText), es, error) ||
+        !m.batchPrograms[2].build(ShaderSources::batch(QuadBatch::kSolid), es, error) ||
         !m.starProgram.build(ShaderSources::stars(), es, error) ||
         !m.atmoProgram.build(ShaderSources::atmosphere(), es, error))
         return false;
     m.meshUniforms.find(m.meshProgram);
     m.globeUniforms.find(m.globeProgram);
-    m.batchKind = m.batchProgram.uniform("uKind");
     {
         // The GL gets the pictures; the CPU copies go when these go out of scope.
         std::optional<PreparedAtlas> atlas = prepared.atlas();

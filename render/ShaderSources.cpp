@@ -158,26 +158,37 @@ void main() {
 }
 )";
 
-// Colours are premultiplied; alpha 0 with colour adds light. One program for the three kinds of quad,
-// told the kind of each run by a uniform: the branch is the same for every fragment of a draw, so a
-// fragment still samples only the texture it shows, and the driver keeps one program, not three.
-const char* kBatchFragment = R"(
+// Colours are premultiplied; alpha 0 with colour adds light. One program per kind of quad.
+const char* kBatchSpriteFragment = R"(
 precision highp float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uSprites;
-uniform sampler2D uText;
-uniform int uKind;
 out vec4 fragColor;
 void main() {
-    if (uKind == 2) {
-        fragColor = vColor;
-    } else if (uKind == 1) {
-        // The text atlas holds coverage in red.
-        fragColor = vec4(texture(uText, vUv).r) * vColor;
-    } else {
-        fragColor = texture(uSprites, vUv) * vColor;
-    }
+    fragColor = texture(uSprites, vUv) * vColor;
+}
+)";
+
+// The text atlas holds coverage in red.
+const char* kBatchTextFragment = R"(
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uText;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(texture(uText, vUv).r) * vColor;
+}
+)";
+
+const char* kBatchSolidFragment = R"(
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
 }
 )";
 
@@ -258,9 +269,11 @@ const ShaderSource& ShaderSources::globe() {
     static const ShaderSource s{"globe", kGlobeVertex, kGlobeFragment};
     return s;
 }
-const ShaderSource& ShaderSources::batch() {
-    static const ShaderSource s{"batch", kBatchVertex, kBatchFragment};
-    return s;
+const ShaderSource& ShaderSources::batch(float kind) {
+    static const ShaderSource sprite{"batch sprites", kBatchVertex, kBatchSpriteFragment};
+    static const ShaderSource text{"batch text", kBatchVertex, kBatchTextFragment};
+    static const ShaderSource solid{"batch plain", kBatchVertex, kBatchSolidFragment};
+    return kind == QuadBatch::kText ? text : (kind == QuadBatch::kSolid ? solid : sprite);
 }
 const ShaderSource& ShaderSources::stars() {
     static const ShaderSource s{"stars", kStarsVertex, kStarsFragment};

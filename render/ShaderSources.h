@@ -17,7 +17,7 @@ public:
     static const ShaderSource& mesh();   // lit, textured and unlit models
     static const ShaderSource& globe();  // the Earth: day, night lights, seas' glint, air at the rim
     // Sprites, particles, trails, text and the UI: one program per QuadBatch kind.
-    static const ShaderSource& batch();
+    static const ShaderSource& batch(float kind);
     static const ShaderSource& stars();       // the star field as points at infinity
     static const ShaderSource& atmosphere();  // the glow round the globe's limb
     // A source body with its #version line: "330 core" or "300 es".
