@@ -2,10 +2,13 @@
 // the populated scene (stations, saucer, rockets, debris, pick-ups) run after run: when a run ends the
 // scene starts again, as the results' "again" does, and the autopilot takes off once more. Each
 // iteration flies ten game minutes; only the flying is timed (the engine's set-up is not), and every case
-// flies for at least a second of wall time, so a figure holds thousands of frames of every phase.
+// flies for at least a second of wall time, so a figure holds thousands of frames of every phase. Beside
+// game seconds per wall second it gives them per second of the thread's CPU, which a loaded machine
+// disturbs less.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 
 #include "engine/Engine.h"
 #include "game/automation/Autopilot.h"
@@ -19,6 +22,13 @@ namespace {
 
 constexpr double kGameSecondsPerIteration = 600;
 
+// This thread's CPU time: on a loaded machine the wall clock also counts the waits for a core.
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
 enum Case { kFullWorld = 0, kSatelliteAlone = 1, kRechargingModel = 2 };
 
 // The world around the satellite switched off, for the flight and the run flow alone.
@@ -31,7 +41,7 @@ void emptyWorld(engine::Engine& e) {
 
 void BM_SoloRunHeadless(benchmark::State& state) {
     const auto kind = static_cast<Case>(state.range(0));
-    double gameSeconds = 0, wallSeconds = 0;
+    double gameSeconds = 0, wallSeconds = 0, cpuSeconds = 0;
     long runs = 0, frames = 0;
     std::uint64_t seed = 7;
     for (auto _ : state) {
@@ -54,6 +64,7 @@ void BM_SoloRunHeadless(benchmark::State& state) {
         e.dontDestroyOnLoad(pilot);
 
         const auto t0 = std::chrono::steady_clock::now();
+        const double cpu0 = threadCpuSeconds();
         const double start = e.time().time;
         int frame = 0;
         bool restarting = false;
@@ -74,6 +85,7 @@ void BM_SoloRunHeadless(benchmark::State& state) {
             }
         }
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        cpuSeconds += threadCpuSeconds() - cpu0;
         state.SetIterationTime(wall);
         wallSeconds += wall;
         gameSeconds += e.time().time - start;
@@ -84,6 +96,7 @@ void BM_SoloRunHeadless(benchmark::State& state) {
     state.counters["runs"] = static_cast<double>(runs) / n;
     state.counters["frames"] = static_cast<double>(frames) / n;
     state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
+    state.counters["game_s_per_cpu_s"] = gameSeconds / cpuSeconds;
 }
 // 0: the full world; 1: the satellite and the run manager alone; 2: the full world, the model whose
 // runs last longest.
