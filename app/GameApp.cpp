@@ -28,7 +28,7 @@
 #include "server/rooms/RoomHost.h"
 
 #ifdef ZORVEX_HAS_FRONTEND
-#include "render/FrontEnd.h"
+#include "app/WindowModule.h"
 #endif
 
 namespace app {
@@ -49,7 +49,10 @@ public:
         }
         log_.info("opening " + url);
 #ifdef ZORVEX_HAS_FRONTEND
-        return render::FrontEnd::openUrl(url);
+        std::string why;
+        if (const render::WindowApi* window = WindowModule::get(why)) return window->openUrl(url);
+        log_.warning("cannot open " + url + ": " + why);
+        return false;
 #else
         return false;
 #endif
@@ -113,7 +116,7 @@ struct GameApp::Impl {
     int runReplay();
 #ifdef ZORVEX_HAS_FRONTEND
     // The game's window; null (and a line on stderr) when none can be opened.
-    std::unique_ptr<render::FrontEnd> openWindow(int width, int height, bool replay);
+    WindowModule::FrontEndPtr openWindow(int width, int height, bool replay);
 #endif
 };
 
@@ -189,7 +192,9 @@ int GameApp::run() {
     if (m.opt.adsDelay) disk.adItems.push_back("delay=" + std::to_string(*m.opt.adsDelay));
     std::vector<std::string> locales;
 #ifdef ZORVEX_HAS_FRONTEND
-    if (!m.opt.headless) locales = render::FrontEnd::preferredLocales();
+    if (std::string why; !m.opt.headless) {
+        if (const render::WindowApi* window = WindowModule::get(why)) locales = window->preferredLocales();
+    }
 #endif
     disk.system =
         std::make_unique<DesktopSystem>(platform::SystemLanguage::detect(m.opt.lang, locales), engine.log());
@@ -217,13 +222,13 @@ int GameApp::run() {
     hooks.sceneLoaded = [&m](const std::string& name) { m.recorder.scene(name); };
 
 #ifdef ZORVEX_HAS_FRONTEND
-    std::unique_ptr<render::FrontEnd> frontEnd;
+    WindowModule::FrontEndPtr frontEnd;
     if (!m.opt.headless) {
         frontEnd = m.openWindow(m.opt.width, m.opt.height, false);
         if (!frontEnd) return 2;
-        hooks.screenshot = [fe = frontEnd.get()](const std::string& path,
-                                                 std::function<void(const std::string&)> done) {
-            fe->requestScreenshot(path, std::move(done));
+        hooks.screenshot = [fe = frontEnd.get(), api = frontEnd.get_deleter().api](
+                               const std::string& path, std::function<void(const std::string&)> done) {
+            api->requestScreenshot(*fe, path, std::move(done));
         };
     }
 #else
@@ -258,7 +263,7 @@ int GameApp::run() {
             m.beforeFrame(dt);
             return true;
         };
-        int rc = frontEnd->run(before, [&m] { m.afterFrame(); });
+        int rc = frontEnd.get_deleter().api->run(*frontEnd, before, [&m] { m.afterFrame(); });
         return m.finish(exitCode != 0 ? exitCode : rc);
     }
 #endif
@@ -315,7 +320,13 @@ bool GameApp::Impl::startRecording(const std::string& firstScene) {
 }
 
 #ifdef ZORVEX_HAS_FRONTEND
-std::unique_ptr<render::FrontEnd> GameApp::Impl::openWindow(int width, int height, bool replay) {
+WindowModule::FrontEndPtr GameApp::Impl::openWindow(int width, int height, bool replay) {
+    std::string why;
+    const render::WindowApi* api = WindowModule::get(why);
+    if (!api) {
+        std::cerr << "zorvex: cannot open a window (" << why << ")\n";
+        return {nullptr, {nullptr}};
+    }
     render::FrontEndOptions fo;
     fo.width = width;
     fo.height = height;
@@ -328,12 +339,11 @@ std::unique_ptr<render::FrontEnd> GameApp::Impl::openWindow(int width, int heigh
     fo.stats = opt.stats;
     fo.replay = replay;
     if (!opt.screenshot.empty() || !opt.script.empty()) fo.fixedFrameTime = game::ScriptRunner::kFrameTime;
-    auto frontEnd = std::make_unique<render::FrontEnd>(engine, fo);
-    std::string why;
-    if (!frontEnd->init(why)) {
+    auto frontEnd = WindowModule::create(*api, engine, fo);
+    if (!api->init(*frontEnd, why)) {
         std::cerr << "zorvex: cannot open a window (" << why
                   << "); run with --headless for scripts and tests, or start it under xvfb-run\n";
-        return nullptr;
+        return {nullptr, {api}};
     }
     return frontEnd;
 }
@@ -362,8 +372,9 @@ int GameApp::Impl::runReplay() {
         auto frontEnd = openWindow(w, h, true);
         if (!frontEnd) return 2;
         bool parted = false;
-        frontEnd->run([&](float& dt) { return !parted && session.beforeFrame(dt, error); },
-                      [&] { parted = !session.afterFrame(error); });
+        frontEnd.get_deleter().api->run(
+            *frontEnd, [&](float& dt) { return !parted && session.beforeFrame(dt, error); },
+            [&] { parted = !session.afterFrame(error); });
         // Closing the window early is the player's choice, not a parting.
         if (error.empty() && session.framesPlayed() < session.frameCount()) {
             std::cout << "replay: stopped after " << session.framesPlayed() << " of " << session.frameCount()

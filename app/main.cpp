@@ -10,7 +10,7 @@
 #include "game/race/RouteTable.h"
 
 #ifdef ZORVEX_HAS_FRONTEND
-#include "render/FrontEnd.h"
+#include "app/WindowModule.h"
 #endif
 
 namespace {
@@ -30,6 +30,14 @@ bool loadTables(const app::Options& options, std::string& error) {
         return false;
     }
 }
+
+#ifdef ZORVEX_HAS_FRONTEND
+// True, with the reason, when no window can be shown: no window module, or plainly no display.
+bool windowMissing(std::string& why) {
+    const render::WindowApi* window = app::WindowModule::get(why);
+    return !window || window->displayMissing(why);
+}
+#endif
 
 // The exit code once what went to stdout is out: a run whose output was lost (a closed pipe, a full
 // disk) did not do its job.
@@ -60,7 +68,7 @@ int main(int argc, char** argv) {
     }
 #ifdef ZORVEX_HAS_FRONTEND
     // Before anything is created in the data directory: a game that cannot show itself leaves no trace.
-    if (std::string why; !options.headless && !options.analytics && render::FrontEnd::displayMissing(why)) {
+    if (std::string why; !options.headless && !options.analytics && windowMissing(why)) {
         std::cerr << "zorvex: cannot open a window (" << why
                   << "); run with --headless for scripts and tests, or start it under xvfb-run\n";
         return 2;

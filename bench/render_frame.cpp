@@ -402,6 +402,11 @@ int main(int argc, char** argv) {
     }
     int n = static_cast<int>(rest.size());
     benchmark::Initialize(&n, rest.data());
+    // Every case opens a window of its own; the display stays connected between them.
+    if (std::string why; !render::FrontEnd::holdDisplay(why)) {
+        std::fprintf(stderr, "render_frame: %s; run under xvfb-run\n", why.c_str());
+        return 1;
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "render/FrontEnd.h"
+
 extern char** environ;
 
 namespace {
@@ -134,6 +136,12 @@ int main(int argc, char** argv) {
             return usage();
         else
             exes.push_back(a);
+    }
+    // The display stays connected while the game starts and stops again and again: a virtual X server
+    // resets itself whenever its last client leaves, and a game started in that moment finds none.
+    if (std::string why; mode != "headless" && !render::FrontEnd::holdDisplay(why)) {
+        std::fprintf(stderr, "render_launch: %s; run under xvfb-run\n", why.c_str());
+        return 2;
     }
     char tmpl[] = "/tmp/zorvex-launch-XXXXXX";
     if (!mkdtemp(tmpl)) return 1;

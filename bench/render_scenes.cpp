@@ -7,6 +7,7 @@
 // (the game's own step, Mesa's raster threads included), each as median and p99.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <ctime>
 #include <string>
 
@@ -71,4 +72,14 @@ void BM_SceneFrame(benchmark::State& state) {
 // 0: the solo run, 1: the race. A fixed count of frames, so both cover the same stretch of flight.
 BENCHMARK(BM_SceneFrame)->ArgName("scene")->Arg(0)->Arg(1)->Iterations(600)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    // Every case opens a window of its own; the display stays connected between them.
+    if (std::string why; !render::FrontEnd::holdDisplay(why)) {
+        std::fprintf(stderr, "render_scenes: %s; run under xvfb-run\n", why.c_str());
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -9,6 +9,8 @@ namespace {
 
 // Below this many colliders testing every pair costs less than building the grid.
 constexpr std::size_t kFewItems = 24;
+// Up to this many tests of a mover against an item, testing them all costs less than the grid.
+constexpr std::size_t kMoverTests = 2048;
 
 // A cell is three 21-bit coordinates packed into one key.
 constexpr std::uint64_t kAxisBits = 21;
@@ -63,6 +65,28 @@ void BroadPhase::findPairs(const std::vector<Bounds>& items, std::vector<Pair>& 
     for (std::uint32_t i = 0; i + 1 < n; ++i)
         for (std::uint32_t j = i + 1; j < n; ++j)
             if (mayTouch(items[i], items[j])) out.emplace_back(i, j);
+}
+
+void BroadPhase::findMovingPairs(const std::vector<Bounds>& items, const std::vector<std::uint8_t>& moving,
+                                 std::vector<Pair>& out) {
+    out.clear();
+    const std::size_t n = items.size();
+    if (n < 2) return;
+    movers_.clear();
+    for (std::uint32_t i = 0; i < n; ++i)
+        if (moving[i]) movers_.push_back(i);
+    // Each mover against every item, while that costs less than the grid over everything.
+    if (movers_.size() * n > kMoverTests) {
+        findPairs(items, out);
+        std::erase_if(out, [&moving](const Pair& p) { return !moving[p.first] && !moving[p.second]; });
+        return;
+    }
+    for (std::uint32_t i : movers_)
+        for (std::uint32_t j = 0; j < n; ++j) {
+            // A pair of two movers is taken once, from its lower one.
+            if (j == i || (moving[j] && j < i)) continue;
+            if (mayTouch(items[i], items[j])) out.push_back(ordered(i, j));
+        }
 }
 
 void BroadPhase::findOnGrid(const std::vector<Bounds>& items, std::vector<Pair>& out) {

@@ -21,6 +21,10 @@ public:
     // Every pair (i < j, in no particular order) whose intervals c.x -+ bound overlap, as a sweep
     // along x finds them, and whose bounding spheres touch by the test overlaps() begins with.
     void findPairs(const std::vector<Bounds>& items, std::vector<Pair>& out);
+    // The same pairs, less those where neither item moves (`moving[i]` 0): a world of many still
+    // colliders and a few moving ones costs in proportion to the moving ones.
+    void findMovingPairs(const std::vector<Bounds>& items, const std::vector<std::uint8_t>& moving,
+                         std::vector<Pair>& out);
 
 private:
     struct Entry {
@@ -37,6 +41,7 @@ private:
     std::vector<Entry> entries_;
     std::vector<Entry> sorted_;
     std::vector<std::uint32_t> buckets_;
+    std::vector<std::uint32_t> movers_;
 };
 
 }  // namespace engine

@@ -257,17 +257,19 @@ void Physics::integrate(float dt) {
 void Physics::contacts() {
     items_.clear();
     bounds_.clear();
+    moving_.clear();
     for (Collider* col : colliders_) {
         if (!col->isActiveAndEnabled()) continue;
         items_.push_back({col, col->attachedRigidbody(), col->world()});
         bounds_.push_back({items_.back().w.c, items_.back().w.bound});
+        moving_.push_back(items_.back().body != nullptr);
     }
-    broadPhase_.findPairs(bounds_, candidates_);
+    // Two colliders without a body never report, so their pairs are not looked for.
+    broadPhase_.findMovingPairs(bounds_, moving_, candidates_);
     now_.clear();
     for (auto [i, j] : candidates_) {
         const Item& a = items_[i];
         const Item& b = items_[j];
-        if (!a.body && !b.body) continue;  // two static colliders never report
         if (a.body && a.body == b.body) continue;
         if (!overlaps(a.w, b.w)) continue;
         now_.push_back({std::minmax(a.col->colliderId(), b.col->colliderId()), {i, j}});

@@ -148,6 +148,7 @@ private:
     };
     std::vector<Item> items_;
     std::vector<BroadPhase::Bounds> bounds_;
+    std::vector<std::uint8_t> moving_;
     std::vector<BroadPhase::Pair> candidates_;
     std::vector<BroadPhase::Pair> entered_;
     std::vector<std::pair<Collider*, Collider*>> exited_;

@@ -1,6 +1,8 @@
 // Building the two forms of the services and handing them to an engine.
 #include "platform/Services.h"
 
+#include <deque>
+#include <exception>
 #include <sstream>
 #include <utility>
 
@@ -18,6 +20,90 @@
 #include "platform/SystemServices.h"
 
 namespace platform {
+
+namespace {
+
+// The records store on the device, opened (and on a first start created and seeded with the shipped runs)
+// when the race first asks for it: a run that never races writes no records.db. A store that cannot be
+// opened answers every call with the reason, as a store on a server that is down would.
+class RecordsOnFirstUse final : public RecordsStore {
+public:
+    using Open = std::function<std::unique_ptr<RecordsStore>()>;
+    explicit RecordsOnFirstUse(Open open) : open_(std::move(open)) {}
+
+    bool onDevice() const override { return true; }
+    void get(const RecordQuery& query, QueryDone done) override {
+        if (RecordsStore* store = opened()) return store->get(query, std::move(done));
+        failed_.push_back([done = std::move(done), error = error_]() {
+            if (done) done(RecordQueryResult{{}, error});
+        });
+    }
+    void add(const std::string& collection, std::vector<RecordField> fields, AddDone done) override {
+        if (RecordsStore* store = opened()) return store->add(collection, std::move(fields), std::move(done));
+        failed_.push_back([done = std::move(done), error = error_]() {
+            if (done) done(RecordAddResult{{}, error});
+        });
+    }
+    std::size_t deliver() override {
+        std::size_t n = store_ ? store_->deliver() : 0;
+        // Only the answers queued before this call, as the store itself hands them out.
+        const std::size_t due = failed_.size();
+        for (std::size_t i = 0; i < due; ++i) {
+            auto answer = std::move(failed_.front());
+            failed_.pop_front();
+            answer();
+        }
+        return n + due;
+    }
+
+private:
+    RecordsStore* opened() {
+        if (!store_ && open_) {
+            try {
+                store_ = open_();
+            } catch (const std::exception& e) {
+                error_ = e.what();
+            }
+            // One try: the reason stands for the rest of the run rather than a retry on every call.
+            open_ = nullptr;
+        }
+        return store_.get();
+    }
+
+    Open open_;
+    std::unique_ptr<RecordsStore> store_;
+    std::string error_ = "the records store is not open";
+    std::deque<std::function<void()>> failed_;
+};
+
+// The analytics file, opened when the first event is logged: a run that ends none writes nothing.
+// Analytics are no reason to refuse to play: without their file the run's events are kept in memory
+// only, and the log says why.
+class AnalyticsOnFirstUse final : public Analytics {
+public:
+    AnalyticsOnFirstUse(std::filesystem::path dataDir, const Clock& clock, LogSink log)
+        : dataDir_(std::move(dataDir)), clock_(clock), log_(std::move(log)) {}
+
+    void logEvent(const std::string& name, const AnalyticsParams& params) override {
+        if (!opened_) {
+            try {
+                opened_ = std::make_unique<SqliteAnalytics>(dataDir_, clock_, log_);
+            } catch (const std::exception& e) {
+                if (log_) log_(std::string("analytics: ") + e.what() + "; this run's events are not kept");
+                opened_ = std::make_unique<MemoryAnalytics>(clock_);
+            }
+        }
+        opened_->logEvent(name, params);
+    }
+
+private:
+    std::filesystem::path dataDir_;
+    const Clock& clock_;
+    LogSink log_;
+    std::unique_ptr<Analytics> opened_;
+};
+
+}  // namespace
 
 AdSettings Services::instantAds(bool fill) {
     AdSettings s;
@@ -44,16 +130,7 @@ Services::Services(OnDisk setup) {
         clock_ = std::make_unique<SystemClock>();
     }
 
-    // Analytics are no reason to refuse to play: without their file the events of this run are kept in
-    // memory only, and the log says why.
-    try {
-        analytics_ = std::make_unique<SqliteAnalytics>(setup.dataDir, *clock_, setup.log);
-    } catch (const std::exception& e) {
-        if (setup.log) setup.log(std::string("analytics: ") + e.what() + "; this run's events are not kept");
-        auto memory = std::make_unique<MemoryAnalytics>(*clock_);
-        memoryAnalytics_ = memory.get();
-        analytics_ = std::move(memory);
-    }
+    analytics_ = std::make_unique<AnalyticsOnFirstUse>(setup.dataDir, *clock_, setup.log);
     // The records service when one is named (the command line's, else the stored one); the store on the
     // device otherwise.
     const std::string recordsUrl =
@@ -63,7 +140,11 @@ Services::Services(OnDisk setup) {
             HttpRecordsStore::Setup{recordsUrl, setup.dataDir, setup.log, std::chrono::milliseconds(3000),
                                     std::chrono::milliseconds(5000), std::move(setup.recordsCheck)});
     else
-        records_ = std::make_unique<SqliteRecordsStore>(setup.dataDir, setup.log, setup.shippedRuns);
+        records_ = std::make_unique<RecordsOnFirstUse>(
+            [dir = setup.dataDir, log = setup.log,
+             shipped = setup.shippedRuns]() -> std::unique_ptr<RecordsStore> {
+                return std::make_unique<SqliteRecordsStore>(dir, log, shipped);
+            });
 
     if (setup.system) {
         system_ = std::move(setup.system);
@@ -116,7 +197,9 @@ Services::Services(InMemory setup) {
     fixedSystem_ = system.get();
     system_ = std::move(system);
     if (setup.adverts) ads_ = std::make_unique<SimulatedAdService>(setup.ads);
-    if (setup.records) records_ = SqliteRecordsStore::inMemory();
+    if (setup.records)
+        records_ = std::make_unique<RecordsOnFirstUse>(
+            []() -> std::unique_ptr<RecordsStore> { return SqliteRecordsStore::inMemory(); });
 }
 
 Services::Services() : Services(InMemory{}) {}

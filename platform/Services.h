@@ -3,7 +3,7 @@
 // system, the race's records. Two forms: on disk for the game (SQLite store, analytics and records in the
 // data directory; the system clock, one shifted to a given time, or a manual one; simulated adverts as the
 // settings say) and in memory for tests and benchmarks (memory store, manual clock, memory analytics, instant
-// simulated adverts, a fixed system, records in an in-memory SQLite store).
+// simulated adverts, a fixed system, records in an in-memory SQLite store made when first asked).
 #pragma once
 
 #include <chrono>
@@ -86,8 +86,10 @@ public:
     // Adverts that load at once and run for a moment: a test watches one in a few frames.
     static AdSettings instantAds(bool fill = true);
 
-    // Opens the store, the analytics and the records in `setup.dataDir`; throws std::runtime_error naming
-    // the path when they cannot be opened.
+    // Opens the settings store in `setup.dataDir`; throws std::runtime_error naming the path when it cannot
+    // be opened. The analytics file is opened by the first event (in memory when it cannot be, logged),
+    // and the records on the device (created and seeded on a first start) when the race first asks for
+    // them; a records store that cannot be opened then answers with the reason.
     explicit Services(OnDisk setup);
     explicit Services(InMemory setup);
     // The in-memory form with its defaults.

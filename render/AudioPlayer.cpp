@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <future>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "assets/Assets.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "render/SoundSynth.h"
@@ -98,19 +100,34 @@ bool noSoundCards() {
 }  // namespace
 
 std::vector<AudioPlayer::PcmClip> AudioPlayer::prepareClips() {
-    std::vector<PcmClip> out;
-    out.reserve(SoundSynth::ids().size());
-    // One clip at a time, so only one is ever held in floats.
-    for (const std::string& id : SoundSynth::ids()) {
-        const SynthClip c = SoundSynth::make(id, kRate);
-        PcmClip& p = out.emplace_back();
+    const std::vector<std::string>& ids = SoundSynth::ids();
+    std::vector<PcmClip> out(ids.size());
+    const auto make = [&](std::size_t i) {
+        const SynthClip c = SoundSynth::make(ids[i], kRate);
+        PcmClip& p = out[i];
         p.id = c.id;
         p.seconds = c.seconds(kRate);
         p.samples.resize(c.samples.size());
-        for (std::size_t i = 0; i < c.samples.size(); ++i)
-            p.samples[i] =
-                static_cast<std::int16_t>(std::lround(std::clamp(c.samples[i], -1.0f, 1.0f) * 32767.0f));
-    }
+        for (std::size_t k = 0; k < c.samples.size(); ++k)
+            p.samples[k] =
+                static_cast<std::int16_t>(std::lround(std::clamp(c.samples[k], -1.0f, 1.0f) * 32767.0f));
+    };
+    // The window's first frame waits for the clips: the long ambience on a thread of its own, the rest
+    // shared by two, each clip made one at a time so only a few are ever held in floats.
+    const auto ambience = std::find(ids.begin(), ids.end(), std::string(assets::kClipSpaceAmbience));
+    const std::size_t alone = static_cast<std::size_t>(ambience - ids.begin());
+    auto first = std::async(std::launch::async, [&] {
+        if (alone < ids.size()) make(alone);
+    });
+    std::vector<std::size_t> rest;
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (i != alone) rest.push_back(i);
+    auto second = std::async(std::launch::async, [&] {
+        for (std::size_t k = 1; k < rest.size(); k += 2) make(rest[k]);
+    });
+    for (std::size_t k = 0; k < rest.size(); k += 2) make(rest[k]);
+    second.get();
+    first.get();
     return out;
 }
 

@@ -288,7 +288,9 @@ void FeedbackLayer::overlay(engine::Engine& e, const Screen& s, double realNow, 
         const float life = static_cast<float>(kCollectLife);
         const float fade = std::clamp((life - age) / (life * 0.4f), 0.0f, 1.0f);
         const float pop = age < 0.15f ? 0.7f + 2.0f * age : 1.0f;
-        std::string gain = "+" + std::to_string(a.event.amount);
+        // Appended rather than "+" + text: GCC 12 sees a false overlap in that form.
+        std::string gain = "+";
+        gain += std::to_string(a.event.amount);
         // Above the lamp and rising, clear of the satellite that has just flown over it.
         const glm::vec2 rise = at - glm::vec2(0, (50 + 80 * std::sqrt(age / life)) * unit);
         line(out, text, gain, rise, static_cast<int>(std::lround(46 * unit * pop)),

@@ -121,7 +121,8 @@ struct FrontEnd::Impl {
         pads.shutdown();
         if (imageStarted) IMG_Quit();
         if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        SDL_Quit();
+        // A display held for the next window (holdDisplay) keeps SDL up.
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     }
 
     // A window with a GL context of that kind, hidden until the renderer is ready. False with the
@@ -398,34 +399,6 @@ void FrontEnd::requestScreenshot(const std::string& path, std::function<void(con
     impl_->pendingDone = std::move(done);
 }
 
-bool FrontEnd::displayMissing(std::string& why) {
-    // Asked before anything is made: with nothing to connect to, SDL's Wayland attempt prints a warning
-    // of its own about XDG_RUNTIME_DIR, and the game would have created its files for nothing.
-    const auto set = [](const char* name) {
-        const char* v = std::getenv(name);
-        return v != nullptr && *v != '\0';
-    };
-    if (set("SDL_VIDEODRIVER")) return false;  // the user's choice stands
-    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
-        why = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
-        return true;
-    }
-    // Without a Wayland display, Wayland is not worth trying (nor its warning).
-    if (!set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    // A display named but not there (a stale DISPLAY): connect once, and let go again.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        why = std::string("no display: ") + SDL_GetError();
-        return true;
-    }
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
-        why = "no display: SDL found only its " + driver + " video driver";
-        return true;
-    }
-    return false;
-}
-
 bool FrontEnd::init(std::string& error) {
     Impl& m = *impl_;
     // A finger is handled as a finger; SDL must not also turn it into a mouse (and back).
@@ -597,28 +570,6 @@ int FrontEnd::run(const BeforeFrame& beforeFrame, const AfterFrame& afterFrame) 
         std::fflush(stdout);
     }
     return m.exitCode;
-}
-
-std::vector<std::string> FrontEnd::preferredLocales() {
-    std::vector<std::string> out;
-    SDL_Locale* list = SDL_GetPreferredLocales();
-    if (!list) return out;
-    for (SDL_Locale* l = list; l->language; ++l) {
-        std::string s = l->language;
-        if (l->country) s += std::string("_") + l->country;
-        out.push_back(s);
-    }
-    SDL_free(list);
-    return out;
-}
-
-bool FrontEnd::openUrl(const std::string& url) {
-    // Only web pages and mail: nothing the system would run or open from the disk.
-    auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
-    if (!(starts("https://") || starts("http://") || starts("mailto:"))) return false;
-    for (char c : url)
-        if (static_cast<unsigned char>(c) < 0x20) return false;
-    return SDL_OpenURL(url.c_str()) == 0;
 }
 
 }  // namespace render

@@ -84,6 +84,11 @@ public:
 
     // True, with the reason, when there is plainly no display to open a window on.
     static bool displayMissing(std::string& why);
+    // For a program that opens window after window (the frame benchmarks): keeps the connection to the
+    // display from now until the process ends. A virtual X server resets itself whenever its last
+    // client leaves, and a window asked for in that moment finds no display. False, with the reason,
+    // when there is none.
+    static bool holdDisplay(std::string& why);
 
     // The user's preferred locales as SDL reports them ("ru_RU", "en"), best first.
     static std::vector<std::string> preferredLocales();

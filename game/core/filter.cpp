@@ -435,18 +435,26 @@ struct filter::Compiled {
 };
 
 filter::filter(std::vector<std::string> rus, std::vector<std::string> engl)
-    : rus_mat_(std::move(rus)), engl_mat_(std::move(engl)), compiled_(std::make_unique<Compiled>()) {
-    Compiled& c = *compiled_;
-    std::map<std::string, std::size_t> groups;
-    const auto add = [&](const std::string& w, const std::string& pattern, const std::string& first) {
-        c.words.push_back(compile(pattern, w));
-        const auto [it, fresh] = groups.try_emplace(first, c.probes.size());
-        if (fresh) c.probes.push_back(compile("(?:" + first + ")", w));
-        c.group.push_back(it->second);
-    };
-    for (const std::string& w : rus_mat_) add(w, patternRus(w), rusLetter(decodeLenient(w).at(0), true));
-    for (const std::string& w : engl_mat_) add(w, patternEng(w), engLetter(decodeLenient(w).at(0), true));
-    c.utf8Check = compile("", "");
+    : rus_mat_(std::move(rus)), engl_mat_(std::move(engl)) {}
+
+const filter::Compiled& filter::compiled() const {
+    // Compiling (and JIT-compiling) 465 patterns is most of the filter's cost: only a run that checks a
+    // name pays it. A compile that throws leaves the flag unset, so the next check tries again.
+    std::call_once(compiledOnce_, [this] {
+        auto c = std::make_unique<Compiled>();
+        std::map<std::string, std::size_t> groups;
+        const auto add = [&](const std::string& w, const std::string& pattern, const std::string& first) {
+            c->words.push_back(compile(pattern, w));
+            const auto [it, fresh] = groups.try_emplace(first, c->probes.size());
+            if (fresh) c->probes.push_back(compile("(?:" + first + ")", w));
+            c->group.push_back(it->second);
+        };
+        for (const std::string& w : rus_mat_) add(w, patternRus(w), rusLetter(decodeLenient(w).at(0), true));
+        for (const std::string& w : engl_mat_) add(w, patternEng(w), engLetter(decodeLenient(w).at(0), true));
+        c->utf8Check = compile("", "");
+        compiled_ = std::move(c);
+    });
+    return *compiled_;
 }
 
 filter::~filter() = default;
@@ -487,10 +495,11 @@ bool filter::refused(std::size_t index, int rc, const std::string& t) const {
 
 bool filter::getRecenzPerWord(const std::string& t) {
     const filter& f = instance();
+    const Compiled& c = f.compiled();
     Matcher& m = Matcher::forThisThread();
-    if (!validUtf8(m, f.compiled_->utf8Check, t)) return false;
-    for (std::size_t i = 0; i < f.compiled_->words.size(); ++i) {
-        const int rc = m.search(f.compiled_->words[i], t, PCRE2_NO_UTF_CHECK);
+    if (!validUtf8(m, c.utf8Check, t)) return false;
+    for (std::size_t i = 0; i < c.words.size(); ++i) {
+        const int rc = m.search(c.words[i], t, PCRE2_NO_UTF_CHECK);
         if (rc != 0) return f.refused(i, rc, t);
     }
     return true;
@@ -499,7 +508,7 @@ bool filter::getRecenzPerWord(const std::string& t) {
 bool filter::getRecenz(const std::string& t) {
     const filter& f = instance();
     if (t.size() > kProbeMaxBytes) return getRecenzPerWord(t);
-    const Compiled& c = *f.compiled_;
+    const Compiled& c = f.compiled();
     Matcher& m = Matcher::forThisThread();
     if (!validUtf8(m, c.utf8Check, t)) return false;
     // Per group: 0 not searched yet, 1 its first letter occurs, 2 it does not.

@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -64,8 +65,9 @@ public:
     static std::vector<std::string> parseRus(std::string_view text, const std::string& source);
     static std::vector<std::string> parseEngl(std::string_view text, const std::string& source);
 
-    // The lists read from the data directory and their patterns compiled, once per process, on first
-    // use (the game loads it at start-up, so a broken list stops the start). Throws FilterError.
+    // The lists read from the data directory, once per process, on first use (the game loads it at
+    // start-up, so a broken list stops the start); their patterns are compiled by the first check.
+    // Throws FilterError.
     static const filter& instance();
 
     const std::vector<std::string>& rus_mat() const { return rus_mat_; }
@@ -77,13 +79,15 @@ public:
 
 private:
     struct Compiled;
+    const Compiled& compiled() const;
     filter(std::vector<std::string> rus, std::vector<std::string> engl);
     // Logs why the word at `index` refused `t` (`rc` > 0 a match, < 0 the search's error); false.
     bool refused(std::size_t index, int rc, const std::string& t) const;
 
     std::vector<std::string> rus_mat_;
     std::vector<std::string> engl_mat_;
-    std::unique_ptr<Compiled> compiled_;
+    mutable std::once_flag compiledOnce_;
+    mutable std::unique_ptr<Compiled> compiled_;
 };
 
 }  // namespace game

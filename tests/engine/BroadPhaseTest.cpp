@@ -1,4 +1,5 @@
-// The grid finds exactly the pairs that testing every pair would, in every kind of scene.
+// The grid finds exactly the pairs that testing every pair would, in every kind of scene, and so does the
+// search for pairs with a moving item, both by the grid and item by item.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,5 +87,19 @@ TEST(BroadPhaseTest, FindsWhatTestingEveryPairFinds) {
         const auto expected = everyPair(c.items);
         EXPECT_EQ(found, expected);
         EXPECT_FALSE(expected.empty());
+
+        // With every other item, every fifth, or none moving: the same pairs less those of two still ones.
+        for (int every : {2, 5, 0}) {
+            std::vector<std::uint8_t> moving(c.items.size());
+            for (std::size_t i = 0; i < moving.size(); ++i) moving[i] = every && i % every == 0;
+            bp.findMovingPairs(c.items, moving, out);
+            std::set<BroadPhase::Pair> movingFound(out.begin(), out.end());
+            EXPECT_EQ(movingFound.size(), out.size()) << "a pair came twice, every " << every;
+            for (auto [i, j] : out) EXPECT_LT(i, j);
+            std::set<BroadPhase::Pair> movingExpected;
+            for (auto p : expected)
+                if (moving[p.first] || moving[p.second]) movingExpected.insert(p);
+            EXPECT_EQ(movingFound, movingExpected) << "every " << every;
+        }
     }
 }

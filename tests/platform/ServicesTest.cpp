@@ -79,8 +79,9 @@ TEST(Services, OnDiskKeepsStoreAndAnalyticsInTheDataDirectory) {
         s.store().setString(Services::kAdsSettingsKey, "delay=0.5 fill=0.25");
     }
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "settings.db"));
-    EXPECT_TRUE(std::filesystem::exists(dir.path() / "analytics.db"));
-    EXPECT_TRUE(std::filesystem::exists(dir.path() / "records.db"));
+    // A run that logged no event and never asked for the race's records wrote neither file.
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "analytics.db"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "records.db"));
 
     // Reopened: the store kept its values, and the command line's advert items go on top of the stored.
     auto system = std::make_unique<platform::FixedSystemServices>();
@@ -91,6 +92,44 @@ TEST(Services, OnDiskKeepsStoreAndAnalyticsInTheDataDirectory) {
     EXPECT_EQ(s.ads()->settings().fillRate, 0.8f);
     EXPECT_EQ(&s.system(), given);
     EXPECT_EQ(s.fixedSystem(), nullptr);
+}
+
+// The records on the device are made when the race first asks: seeded with the shipped runs then, found
+// again by the next start; a store that cannot be opened answers every call with the reason.
+TEST(Services, OnDiskRecordsAreCreatedAndSeededWhenFirstAsked) {
+    TempDir dir;
+    const auto shipped = dir.path() / "shipped.txt";
+    std::ofstream(shipped) << "ostrova\tSputnik 17\t0\t0\t900\t5\t2026\t3\t120\t\t\n";
+    const auto count = [](platform::RecordsStore& records) {
+        std::size_t n = 0;
+        records.get(platform::RecordQuery("ostrova"),
+                    [&n](platform::RecordQueryResult r) { n = r.ok() ? r.documents.size() : 99; });
+        records.deliver();
+        return n;
+    };
+    {
+        Services s(Services::OnDisk{.dataDir = dir.path() / "data", .shippedRuns = shipped});
+        EXPECT_EQ(s.records()->deliver(), 0u);
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "data" / "records.db"));
+        EXPECT_EQ(count(*s.records()), 1u);
+        EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "records.db"));
+        s.records()->add("ostrova", {{"score", std::int64_t{7}}}, {});
+        s.records()->deliver();
+    }
+    Services again(Services::OnDisk{.dataDir = dir.path() / "data", .shippedRuns = shipped});
+    EXPECT_EQ(count(*again.records()), 2u) << "seeded once, the player's run kept";
+
+    // A folder where the file should be: the store cannot open, and says so to every call.
+    std::filesystem::create_directories(dir.path() / "blocked" / "records.db");
+    Services blocked(Services::OnDisk{.dataDir = dir.path() / "blocked"});
+    std::string queryError, addError;
+    blocked.records()->get(platform::RecordQuery("ostrova"),
+                           [&](platform::RecordQueryResult r) { queryError = r.error; });
+    blocked.records()->add("ostrova", {}, [&](platform::RecordAddResult r) { addError = r.error; });
+    EXPECT_TRUE(queryError.empty()) << "answered only from deliver()";
+    EXPECT_EQ(blocked.records()->deliver(), 2u);
+    EXPECT_NE(queryError.find("records.db"), std::string::npos) << queryError;
+    EXPECT_EQ(addError, queryError);
 }
 
 TEST(Services, OnDiskClockIsTheKindTheRunAskedFor) {
