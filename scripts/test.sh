@@ -4,13 +4,15 @@
 #   gcc       GCC, AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors: the whole suite
 #   headless  GCC without the front end (-DZORVEX_FRONTEND=OFF): its suite
 #   clang     clang++-14 with both sanitizers, warnings as errors: the whole suite
+#   tsan      clang++-14 with ThreadSanitizer: the suites that start threads (the records client and
+#             service, the room service, the bots, start-up loading, the game's networked scripts)
 #   fuzz      the libFuzzer targets of fuzz/, each for ZORVEX_FUZZ_SECONDS (default 20)
 # Name stages to run only those: bash scripts/test.sh gcc fuzz. Each configuration has its own build
 # folder under build/ (ZORVEX_TEST_BUILD moves the gcc one); ZORVEX_JOBS caps parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_stages=(format gcc headless clang fuzz)
+all_stages=(format tsan gcc headless clang fuzz)
 stages=("$@")
 [ ${#stages[@]} -eq 0 ] && stages=("${all_stages[@]}")
 for s in "${stages[@]}"; do
@@ -58,6 +60,30 @@ stage_headless() {
 stage_clang() {
   section "clang++-14, AddressSanitizer + UndefinedBehaviorSanitizer, -Werror: the whole suite"
   CC=clang-14 CXX=clang++-14 configure_build_test build/clang "${sanitized[@]}"
+}
+
+# The suites whose tests start threads, by the label each suite gives its tests, and the scripted runs
+# of the real game that start the in-process room service with its bots or the records client.
+tsan_labels='^(engine|game|records|server|app|render)_tests$'
+tsan_scripts='^script\.(online_fresh_install|online_lobby_visit|race_fresh_install)$'
+
+stage_tsan() {
+  section "clang++-14, ThreadSanitizer: the suites that start threads"
+  local dir=build/tsan frontend=0 targets=(engine_tests game_tests records_tests server_tests app_tests zorvex-server)
+  CC=clang-14 CXX=clang++-14 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DZORVEX_TSAN=ON -DZORVEX_WERROR=ON \
+    -DZORVEX_BENCH=OFF
+  # The front end's suite and the game itself exist only where the front end is built.
+  if grep -q '^ZORVEX_FRONTEND:BOOL=ON' "$dir/CMakeCache.txt"; then
+    frontend=1
+    targets+=(render_tests zorvex)
+  fi
+  cmake --build "$dir" -j "$jobs" --target "${targets[@]}"
+  # The first race ends the process (exit 66), so a scripted run that races cannot pass on its output.
+  local -x TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900 -L "$tsan_labels"
+  if [ $frontend -eq 1 ]; then
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900 -R "$tsan_scripts" --no-tests=error
+  fi
 }
 
 stage_fuzz() {
