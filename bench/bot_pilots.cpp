@@ -85,7 +85,9 @@ int main(int argc, char** argv) {
                 pilots.flying(), wall, share * 100, share * 100 / std::max(1, pilots.flying()));
     std::printf("bot_pilots: pilots one core holds at that rate: %.0f\n",
                 pilots.flying() > 0 ? pilots.flying() / share : 0.0);
+    // Pilots that never flew make the figures a smaller load's: not a result.
+    const bool allFlying = pilots.flying() == rooms * kBotsPerRoom;
     players.clear();
     pilots.stop();
-    return 0;
+    return allFlying ? 0 : 1;
 }

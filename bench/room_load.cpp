@@ -300,5 +300,6 @@ int main(int argc, char** argv) {
         all.size(), 1000 * percentile(all, 0.5), 1000 * percentile(all, 0.99));
     std::printf("room_load: messages received by the clients: %llu\n",
                 static_cast<unsigned long long>(received));
-    return 0;
+    // A run where some players never joined measured a smaller load than asked: not a result.
+    return joined() == players ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "bench/Brief.h"
 #include "engine/Engine.h"
 #include "game/automation/Autopilot.h"
 #include "game/scenes/Scenes.h"
@@ -55,7 +56,12 @@ void BM_SoloRunHeadless(benchmark::State& state) {
     state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
 }
 // 0: the full world; 1: the satellite and the run manager alone; 2: the full world with a long run.
-BENCHMARK(BM_SoloRunHeadless)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SoloRunHeadless)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::iterations(5));
 
 }  // namespace
 

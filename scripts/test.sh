@@ -6,13 +6,15 @@
 #   clang     clang++-14 with both sanitizers, warnings as errors: the whole suite
 #   tsan      clang++-14 with ThreadSanitizer: the suites that start threads (the records client and
 #             service, the room service, the bots, start-up loading, the game's networked scripts)
+#   release   GCC, Release, warnings as errors: everything, the benchmarks included; the whole suite,
+#             and each benchmark and load driver run once briefly (their figures mean nothing there)
 #   fuzz      the libFuzzer targets of fuzz/, each for ZORVEX_FUZZ_SECONDS (default 20)
 # Name stages to run only those: bash scripts/test.sh gcc fuzz. Each configuration has its own build
 # folder under build/ (ZORVEX_TEST_BUILD moves the gcc one); ZORVEX_JOBS caps parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_stages=(format tsan gcc headless clang fuzz)
+all_stages=(format tsan gcc headless clang release fuzz)
 stages=("$@")
 [ ${#stages[@]} -eq 0 ] && stages=("${all_stages[@]}")
 for s in "${stages[@]}"; do
@@ -83,6 +85,62 @@ stage_tsan() {
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900 -L "$tsan_labels"
   if [ $frontend -eq 1 ]; then
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900 -R "$tsan_scripts" --no-tests=error
+  fi
+}
+
+# How each load driver of bench/ runs briefly; the Google Benchmark programs need no entry.
+declare -A brief_args=(
+  [bot_pilots]="--rooms 1 --seconds 1"
+  [records_load]="--clients 2 --seconds 1"
+  [room_load]="--rooms 4 --seconds 1 --threads 1"
+  [render_launch]="start --runs 1"
+)
+
+stage_release() {
+  section "GCC, Release, -Werror: everything, benchmarks included; each benchmark run once briefly"
+  local dir=build/release window=(xvfb-run -a -s "-screen 0 1280x720x24" env LIBGL_ALWAYS_SOFTWARE=1)
+  CC=gcc CXX=g++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DZORVEX_WERROR=ON -DZORVEX_BENCH=ON \
+    -DZORVEX_TESTS=ON
+  cmake --build "$dir" -j "$jobs"
+  # The suite once optimised: what only -O2 shows (undefined behaviour, timing assumptions).
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900
+  mkdir -p "$dir/brief"
+  local src n exe run failed=()
+  for src in bench/*.cpp; do
+    n=$(basename "$src" .cpp)
+    exe=$dir/bench/$n
+    # Frame benchmarks and the launcher exist only where the front end is built.
+    if [ ! -x "$exe" ]; then
+      echo "benchmark $n: not built here (no front end)"
+      continue
+    fi
+    run=()
+    [[ $n == render_* ]] && run=("${window[@]}")
+    section "benchmark $n, briefly"
+    if [ -n "${brief_args[$n]:-}" ]; then
+      # shellcheck disable=SC2206
+      run+=("$exe" ${brief_args[$n]})
+    elif grep -q 'BENCHMARK_MAIN\|benchmark::Initialize' "$src"; then
+      run+=("$exe" --benchmark_min_time=0.01 --benchmark_out="$dir/brief/$n.json" --benchmark_out_format=json)
+    else
+      echo "benchmark $n: no brief run known; add it to brief_args in scripts/test.sh" >&2
+      failed+=("$n")
+      continue
+    fi
+    # A case that skips with an error still exits 0: its JSON says so.
+    if ! ZORVEX_BENCH_BRIEF=1 ZORVEX_BENCH_DOCS=2000 "${run[@]}" ||
+      grep -q '"error_occurred": true' "$dir/brief/$n.json" 2>/dev/null; then
+      failed+=("$n")
+    fi
+  done
+  # The launcher's other mode: a solo run in the window.
+  if [ -x "$dir/bench/render_launch" ]; then
+    section "benchmark render_launch solo, briefly"
+    "${window[@]}" "$dir/bench/render_launch" solo --runs 1 --seconds 2 || failed+=(render_launch_solo)
+  fi
+  if [ ${#failed[@]} -gt 0 ]; then
+    echo "release: benchmarks that failed: ${failed[*]}" >&2
+    return 1
   fi
 }
 

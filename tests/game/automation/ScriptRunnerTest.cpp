@@ -442,7 +442,8 @@ TEST_F(ScriptRunnerTest, UntilWaitsForAPressableElementOrASceneWithinItsBound) {
     EXPECT_GE(frames, 3);
     EXPECT_EQ(dumps().back()["scene"], "other");
 
-    EXPECT_EQ(run("until nowhere 0.05\ndump\n"), ScriptRunner::Status::Failed);
+    // The bound is real time: an optimised build runs far more than the default frames within it.
+    EXPECT_EQ(run("until nowhere 0.05\ndump\n", 100'000'000), ScriptRunner::Status::Failed);
     EXPECT_NE(runner->error().find("\"nowhere\" was not there in time"), std::string::npos)
         << runner->error();
     std::string bad;
