@@ -8,13 +8,14 @@
 #             service, the room service, the bots, start-up loading, the game's networked scripts)
 #   release   GCC, Release, warnings as errors: everything, the benchmarks included; the whole suite,
 #             and each benchmark and load driver run once briefly (their figures mean nothing there)
+#   web       the browser build in headless Chromium (scripts/test_web.sh), where the tree has it
 #   fuzz      the libFuzzer targets of fuzz/, each for ZORVEX_FUZZ_SECONDS (default 20)
 # Name stages to run only those: bash scripts/test.sh gcc fuzz. Each configuration has its own build
 # folder under build/ (ZORVEX_TEST_BUILD moves the gcc one); ZORVEX_JOBS caps parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_stages=(format tsan gcc headless clang release fuzz)
+all_stages=(format tsan gcc headless clang release web fuzz)
 stages=("$@")
 [ ${#stages[@]} -eq 0 ] && stages=("${all_stages[@]}")
 for s in "${stages[@]}"; do
@@ -141,6 +142,16 @@ stage_release() {
   if [ ${#failed[@]} -gt 0 ]; then
     echo "release: benchmarks that failed: ${failed[*]}" >&2
     return 1
+  fi
+}
+
+stage_web() {
+  section "the browser build in headless Chromium"
+  # The browser build's own script builds, serves and drives it; until the tree has one, nothing to do.
+  if [ -f scripts/test_web.sh ]; then
+    bash scripts/test_web.sh
+  else
+    echo "web: no scripts/test_web.sh in this tree; skipped"
   fi
 }
 
