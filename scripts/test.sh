@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Bootstraps and runs every check, as CI does:
+# Bootstraps and runs every check, as CI does, in this order:
 #   format    the layout of our sources, by clang-format-14
+#   tsan      clang++-14 with ThreadSanitizer: the suites that start threads (the records client and
+#             service, the room service, the bots, start-up loading, the game's networked scripts)
 #   gcc       GCC, AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors: the whole suite
 #   headless  GCC without the front end (-DZORVEX_FRONTEND=OFF): its suite
 #   clang     clang++-14 with both sanitizers, warnings as errors: the whole suite
-#   tsan      clang++-14 with ThreadSanitizer: the suites that start threads (the records client and
-#             service, the room service, the bots, start-up loading, the game's networked scripts)
 #   release   GCC, Release, warnings as errors: everything, the benchmarks included; the whole suite,
 #             and each benchmark and load driver run once briefly (their figures mean nothing there)
 #   web       the browser build in headless Chromium (scripts/test_web.sh), where the tree has it
 #   fuzz      the libFuzzer targets of fuzz/, each for ZORVEX_FUZZ_SECONDS (default 20)
 # Name stages to run only those: bash scripts/test.sh gcc fuzz. Each configuration has its own build
-# folder under build/ (ZORVEX_TEST_BUILD moves the gcc one); ZORVEX_JOBS caps parallel jobs.
+# folder under build/ (ZORVEX_TEST_BUILD moves the gcc one); ZORVEX_JOBS caps parallel jobs. Compiles
+# go through ccache (bootstrap installs it; its cache in build/ccache unless CCACHE_DIR says otherwise),
+# so the stages that compile alike (gcc and headless) share their objects.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -209,5 +211,19 @@ stage_fuzz() {
 }
 
 bash scripts/bootstrap.sh test
-for s in "${stages[@]}"; do "stage_$s"; done
+# Installed by the bootstrap just before, on a fresh machine.
+if command -v ccache >/dev/null 2>&1; then
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+  export CCACHE_DIR=${CCACHE_DIR:-$PWD/build/ccache}
+  # Paths below the tree hashed relative to the build folder, and the folder itself not at all: the
+  # build folders stand at one depth, so the same compile in two of them is one cache entry.
+  export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+fi
+took=()
+for s in "${stages[@]}"; do
+  t0=$SECONDS
+  "stage_$s"
+  took+=("$(printf '%-9s %3dm%02ds' "$s" $(((SECONDS - t0) / 60)) $(((SECONDS - t0) % 60)))")
+done
 section "all passed: ${stages[*]}"
+printf '  %s\n' "${took[@]}"
