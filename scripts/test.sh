@@ -57,9 +57,23 @@ stage_gcc() {
   CC=gcc CXX=g++ configure_build_test "${ZORVEX_TEST_BUILD:-build/test}" "${sanitized[@]}"
 }
 
+# The suites compiled alike with and without the front end: only the game executable differs.
+same_without_frontend='^(engine|platform|game|protocol|server|app)_tests$'
+
 stage_headless() {
-  section "GCC without the front end (-DZORVEX_FRONTEND=OFF): its suite"
-  CC=gcc CXX=g++ configure_build_test build/headless "${sanitized[@]}" -DZORVEX_FRONTEND=OFF
+  local dir=build/headless skip=()
+  # Where the gcc stage runs too, those suites would repeat its run of the same objects (the compiles
+  # are one cache entry): here they are built and linked, and what runs is the rest, the tests of the
+  # game executable without a front end (scripts, golden runs, install, layers, the records clients).
+  if [[ " ${stages[*]} " == *" gcc "* ]]; then
+    section "GCC without the front end (-DZORVEX_FRONTEND=OFF): the suites of what differs"
+    skip=(-LE "$same_without_frontend")
+  else
+    section "GCC without the front end (-DZORVEX_FRONTEND=OFF): its suite"
+  fi
+  CC=gcc CXX=g++ cmake -S . -B "$dir" "${sanitized[@]}" -DZORVEX_FRONTEND=OFF
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900 "${skip[@]}"
 }
 
 stage_clang() {
