@@ -128,9 +128,10 @@ stage_release() {
     exe=$dir/bench/$n
     # Frame benchmarks and the launcher exist only where the front end is built.
     if [ ! -x "$exe" ]; then
-      echo "benchmark $n: not built here (no front end)"
+      echo "benchmark $n: not built in this configuration"
       continue
     fi
+    rm -f "$dir/brief/$n.json"
     run=()
     [[ $n == render_* ]] && run=("${window[@]}")
     section "benchmark $n, briefly"
