@@ -234,11 +234,20 @@ if command -v ccache >/dev/null 2>&1; then
   # build folders stand at one depth, so the same compile in two of them is one cache entry.
   export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 fi
+# The CPU seconds of this script's finished children (compilers, tests, fuzzers), from /proc: with the
+# wall time, what a stage would take on fewer cores (at least CPU / cores).
+cpu_seconds() {
+  local f
+  read -ra f </proc/$$/stat
+  echo $(((f[15] + f[16]) / $(getconf CLK_TCK)))
+}
 took=()
 for s in "${stages[@]}"; do
-  t0=$SECONDS
+  t0=$SECONDS c0=$(cpu_seconds)
   "stage_$s"
-  took+=("$(printf '%-9s %3dm%02ds' "$s" $(((SECONDS - t0) / 60)) $(((SECONDS - t0) % 60)))")
+  c=$(($(cpu_seconds) - c0))
+  took+=("$(printf '%-9s %3dm%02ds wall, %3dm%02ds CPU' "$s" $(((SECONDS - t0) / 60)) $(((SECONDS - t0) % 60)) \
+    $((c / 60)) $((c % 60)))")
 done
 section "all passed: ${stages[*]}"
 printf '  %s\n' "${took[@]}"
