@@ -98,7 +98,9 @@ int main(int argc, char** argv) {
     std::printf("bot_pilots: pilots' own threads %.1f %% of one core: %.0f pilots a core\n", own * 100,
                 pilots.flying() > 0 && own > 0 ? pilots.flying() / own : 0.0);
     std::printf("bot_pilots: their network thread woke %.0f times a second\n", wakeups);
+    // Pilots that never flew make the figures a smaller load's: not a result.
+    const bool allFlying = pilots.flying() == rooms * kBotsPerRoom;
     players.clear();
     pilots.stop();
-    return 0;
+    return allFlying ? 0 : 1;
 }

@@ -10,13 +10,14 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/Brief.h"
 #include "bench/RecordsBench.h"
 #include "game/race/RunCheck.h"
 #include "platform/RecordsJson.h"
 #include "server/records/PostgresRecordsBackend.h"
 #include "server/records/RecordsServer.h"
 #include "server/records/SqliteRecordsBackend.h"
-#include "tests/server/ServerRig.h"
+#include "tests/records/ServerRig.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ void BM_QuerySqlite(benchmark::State& state) {
     }
     report(state, us);
 }
-BENCHMARK(BM_QuerySqlite)->Iterations(20000)->UseRealTime();
+BENCHMARK(BM_QuerySqlite)->Iterations(bench::iterations(20000))->UseRealTime();
 
 void BM_QueryPostgresql(benchmark::State& state) {
     auto* store = Stores::get().postgresStore();
@@ -117,7 +118,7 @@ void BM_QueryPostgresql(benchmark::State& state) {
     }
     report(state, us);
 }
-BENCHMARK(BM_QueryPostgresql)->Iterations(20000)->UseRealTime();
+BENCHMARK(BM_QueryPostgresql)->Iterations(bench::iterations(20000))->UseRealTime();
 
 // Over HTTP: the body the game sends, the answer parsed as the game parses it. First argument 1: the 300
 // runs with full-size paths (three of them in every answer); second argument 1: the answer in CBOR, as
@@ -151,7 +152,12 @@ void BM_QueryHttp(benchmark::State& state) {
     report(state, us);
     state.counters["answer_bytes"] = static_cast<double>(bytes) / static_cast<double>(us.size());
 }
-BENCHMARK(BM_QueryHttp)->Args({0, 1})->Args({1, 1})->Args({1, 0})->Iterations(10000)->UseRealTime();
+BENCHMARK(BM_QueryHttp)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Iterations(bench::iterations(10000))
+    ->UseRealTime();
 
 // The run check of a 150 s upload, the name through the game's filter.
 void BM_RunCheck150s(benchmark::State& state) {
@@ -166,7 +172,7 @@ void BM_RunCheck150s(benchmark::State& state) {
             [&] { benchmark::DoNotOptimize(game::RunCheck::check("vladivostokmoskva", run)); }));
     report(state, us);
 }
-BENCHMARK(BM_RunCheck150s)->Iterations(5000)->UseRealTime();
+BENCHMARK(BM_RunCheck150s)->Iterations(bench::iterations(5000))->UseRealTime();
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "assets/Assets.h"
+#include "bench/Brief.h"
 #include "engine/Engine.h"
 #include "engine/Physics.h"
 #include "engine/Ui.h"
@@ -388,7 +389,7 @@ BENCHMARK(BM_RenderFrame)
     ->Args({4, 0, 0})
     ->Args({0, 1, 0})
     ->Args({0, 0, 1})
-    ->Iterations(600)
+    ->Iterations(bench::iterations(600))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <string>
 
+#include "bench/Brief.h"
 #include "engine/Engine.h"
 #include "game/automation/Autopilot.h"
 #include "game/core/SceneNames.h"
@@ -70,7 +71,12 @@ void BM_SceneFrame(benchmark::State& state) {
 }  // namespace
 
 // 0: the solo run, 1: the race. A fixed count of frames, so both cover the same stretch of flight.
-BENCHMARK(BM_SceneFrame)->ArgName("scene")->Arg(0)->Arg(1)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneFrame)
+    ->ArgName("scene")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(bench::iterations(600))
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -364,10 +364,12 @@ int main(int argc, char** argv) {
     }
     enet_initialize();
     double best = 0;
+    bool allSeated = true;
     for (int rooms : sizes) {
         Trial t = runTrial(rooms, seconds, threads, batchMs, relayTick);
         // A relay with a tick holds a pose for up to one tick by design: the 2 ms are counted beyond it.
         const double tick = relayTick >= 0 ? relayTick : server::rooms::RoomCoreConfig{}.relayTickSeconds;
+        allSeated = allSeated && t.seated == t.players;
         const bool held = t.p99 <= 2.0 + 1000 * tick && t.seated == t.players;
         std::printf(
             "room_load: %d players (%d seated), %d s: server CPU %.1f %% of one core; relay latency (owner "
@@ -384,5 +386,6 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     if (best > 0) std::printf("room_load: players per core where p99 held: %.0f\n", best);
-    return 0;
+    // A run where some players were never seated measured a smaller load than asked: not a result.
+    return allSeated ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "bench/Brief.h"
 #include "engine/Engine.h"
 #include "game/automation/Autopilot.h"
 #include "game/scenes/Scenes.h"
@@ -106,7 +107,7 @@ BENCHMARK(BM_SoloRunHeadless)
     ->Arg(kRechargingModel)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->MinTime(1.0);
+    ->MinTime(bench::brief() ? 0.01 : 1.0);
 
 }  // namespace
 

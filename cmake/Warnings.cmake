@@ -3,6 +3,11 @@ function(zorvex_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
                                            -Wold-style-cast -Wcast-align -Wunused -Woverloaded-virtual
                                            -Wformat=2 -Wimplicit-fallthrough)
+  # GCC 12 at -O2 and up warns of overlapping copies inside std::string's own operator+ (GCC bug
+  # 105329, a false positive in libstdc++'s inlined code): an optimised build would fail on it.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(ZORVEX_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

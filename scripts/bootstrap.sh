@@ -4,7 +4,8 @@
 #   bash scripts/bootstrap.sh game   to build and play (scripts/run.sh)
 #   bash scripts/bootstrap.sh test   to build and run every check (scripts/test.sh, CI): adds the
 #                                    test and benchmark libraries, Xvfb, Clang with its sanitizer and
-#                                    libFuzzer runtimes, and clang-format
+#                                    libFuzzer runtimes, clang-format, and ccache
+#                                    (the checks share compiled objects through it)
 # Without an argument it installs both sets.
 set -euo pipefail
 
@@ -21,6 +22,7 @@ test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   clang-14 libclang-rt-14-dev clang-format-14
+  ccache
   postgresql redis-server
 )
 

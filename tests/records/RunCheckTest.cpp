@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "game/race/RouteTable.h"
@@ -246,9 +247,14 @@ protected:
     static RecordsServer::Options options() {
         auto o = LocalServer::quiet();
         o.nameOk = anyName;
-        o.log = [this_ = &lines](const std::string& line) { this_->push_back(line); };
+        // Written on the service's worker threads.
+        o.log = [](const std::string& line) {
+            std::lock_guard lock(linesMutex);
+            lines.push_back(line);
+        };
         return o;
     }
+    static inline std::mutex linesMutex;
     static inline std::vector<std::string> lines;
     TempDir dir;
     LocalServer local{std::make_unique<SqliteRecordsBackend>(dir.path() / "r.db", 2), options()};
@@ -280,6 +286,7 @@ TEST_F(Uploads, TheServiceStoresGenuineRunsAndRefusesForgedOnesCountedByReason) 
     EXPECT_EQ(stats["refused"]["too_fast"], 4);
     EXPECT_EQ(stats["refused"]["teleport"], 1);
     // One line per refusal, and no blob in it.
+    std::lock_guard lock(linesMutex);
     EXPECT_EQ(lines.size(), forged.size());
     for (const auto& l : lines) EXPECT_LT(l.size(), 300u) << l;
 }
