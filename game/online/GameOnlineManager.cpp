@@ -16,7 +16,7 @@
 #include "game/core/PrefsKeys.h"
 #include "game/core/RunTime.h"
 #include "game/core/SceneNames.h"
-#include "game/flight/BataryScript.h"
+#include "game/hud/BataryScript.h"
 #include "game/online/BallControllerOnline.h"
 #include "game/online/NetView.h"
 #include "game/online/OnlineManager.h"

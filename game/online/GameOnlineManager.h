@@ -15,8 +15,8 @@
 #include "game/core/ResultsPanel.h"
 #include "game/flight/CoinMultiplier.h"
 #include "game/flight/FlightTimeBonus.h"
-#include "game/flight/HitsHud.h"
-#include "game/flight/TuningHud.h"
+#include "game/hud/HitsHud.h"
+#include "game/hud/TuningHud.h"
 
 namespace engine {
 class Animator;
@@ -42,8 +42,8 @@ class tunOnlineScript;
 class GameOnlineManager : public engine::SceneSingleton<GameOnlineManager>,
                           public flight::CoinMultiplier,
                           public flight::FlightTimeBonus,
-                          public flight::TuningHud,
-                          public flight::HitsHud,
+                          public hud::TuningHud,
+                          public hud::HitsHud,
                           public ResultsPanel {
 public:
     // `tipePanel`

@@ -16,7 +16,7 @@
 #include "game/core/PrefsKeys.h"
 #include "game/core/SceneNames.h"
 #include "game/core/TextTable.h"
-#include "game/flight/BataryScript.h"
+#include "game/hud/BataryScript.h"
 #include "game/race/BallControllerGonki.h"
 #include "game/race/BallControllerPrizrak.h"
 #include "game/race/OwnBestRun.h"

@@ -6,8 +6,8 @@
 #include "engine/Engine.h"
 #include "engine/Visual.h"
 #include "game/core/UiBuilder.h"
-#include "game/flight/BataryScript.h"
-#include "game/flight/TuningHud.h"
+#include "game/hud/BataryScript.h"
+#include "game/hud/TuningHud.h"
 
 namespace game::runhud {
 
@@ -68,9 +68,9 @@ BataryScript& batteryGauge(UiBuilder& b, engine::Engine& e, engine::GameObject& 
     return bs;
 }
 
-void tuningSlots(UiBuilder& b, engine::GameObject& canvas, flight::TuningHud& hud) {
+void tuningSlots(UiBuilder& b, engine::GameObject& canvas, hud::TuningHud& hud) {
     const engine::Vec2 topLeft(0, 0);
-    for (int i = 0; i < flight::TuningHud::kTunSlots; ++i) {
+    for (int i = 0; i < hud::TuningHud::kTunSlots; ++i) {
         const auto k = static_cast<std::size_t>(i);
         engine::GameObject& slot =
             b.placed("tunElement" + std::to_string(i), canvas, topLeft, topLeft,

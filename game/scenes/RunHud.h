@@ -19,9 +19,9 @@ namespace game {
 class BataryScript;
 class UiBuilder;
 
-namespace flight {
+namespace hud {
 class TuningHud;
-}  // namespace flight
+}  // namespace hud
 
 namespace runhud {
 
@@ -42,7 +42,7 @@ BataryScript& batteryGauge(UiBuilder& b, engine::Engine& e, engine::GameObject& 
 
 // The power-up slots "tunElement0".."tunElement2" down the left edge, hidden, each a ring that empties
 // as its time runs out around the kind's icon; the HUD gets them and the kinds' icons.
-void tuningSlots(UiBuilder& b, engine::GameObject& canvas, flight::TuningHud& hud);
+void tuningSlots(UiBuilder& b, engine::GameObject& canvas, hud::TuningHud& hud);
 
 }  // namespace runhud
 }  // namespace game

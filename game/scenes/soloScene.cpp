@@ -13,7 +13,7 @@
 #include "engine/Ui.h"
 #include "engine/Visual.h"
 #include "game/core/UiBuilder.h"
-#include "game/flight/BataryScript.h"
+#include "game/hud/BataryScript.h"
 #include "game/scenes/RunHud.h"
 #include "game/scenes/soloRocketsSetup.h"
 #include "game/scenes/soloTuningSetup.h"

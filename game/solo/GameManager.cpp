@@ -16,7 +16,7 @@
 #include "game/core/PrefsKeys.h"
 #include "game/core/RunTime.h"
 #include "game/core/SceneNames.h"
-#include "game/flight/BataryScript.h"
+#include "game/hud/BataryScript.h"
 #include "game/solo/BallController.h"
 #include "game/solo/dopScriptMusor.h"
 #include "platform/Clock.h"

@@ -11,8 +11,8 @@
 #include "game/core/ResultsPanel.h"
 #include "game/flight/CoinMultiplier.h"
 #include "game/flight/FlightTimeBonus.h"
-#include "game/flight/HitsHud.h"
-#include "game/flight/TuningHud.h"
+#include "game/hud/HitsHud.h"
+#include "game/hud/TuningHud.h"
 
 namespace engine {
 class Animator;
@@ -34,8 +34,8 @@ class dopScriptMusor;
 class GameManager : public engine::SceneSingleton<GameManager>,
                     public flight::CoinMultiplier,
                     public flight::FlightTimeBonus,
-                    public flight::TuningHud,
-                    public flight::HitsHud,
+                    public hud::TuningHud,
+                    public hud::HitsHud,
                     public ResultsPanel {
 public:
     static constexpr int kMusorGroups = 6;
