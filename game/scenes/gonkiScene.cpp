@@ -172,7 +172,7 @@ void buildHud(UiBuilder& b, const MenuLook& look, GameObject& cv, GameGonkiManag
     GameObject& pause = b.placed("butPause", cv, topRight, topRight, Vec2(-24, 18), Vec2(76, 76));
     UiBuilder::image(pause, as::kSpriteCircle, kHudBack, 0, true);
     b.onClick(pause, [&e] {
-        if (auto* m = manager(e)) m->showPanelPause(true);
+        if (auto* m = manager(e)) m->butPauseGame();
     });
     b.picture("pauseIcon", pause, Vec2(0), Vec2(40, 40), as::kSpritePause);
     lang.t_pause = &b.text("t_pause", pause, Vec2(0, 54), Vec2(110, 26), 20, kTextDim);

@@ -652,6 +652,26 @@ TEST(GonkiRun, BackKeyWalksPausePanelQuitConfirmationAndBack) {
     EXPECT_TRUE(w.e.quitRequested());
 }
 
+// The pause button shows the pause panel without touching the panel state: the back key then counts
+// from "no panel" and puts the pause panel up properly, so one press never reaches the quit question.
+TEST(GonkiRun, ThePauseButtonPausesAndOneBackKeyStaysOnThePausePanel) {
+    GonkiWorld w;
+    w.startRace();
+    GameGonkiManager& gm = w.gm();
+    ASSERT_TRUE(w.click("butPause"));
+    EXPECT_TRUE(w.shown("panelPause"));
+    EXPECT_EQ(w.e.time().timeScale, 0);
+    EXPECT_FALSE(w.shown("butPause"));
+    EXPECT_EQ(gm.tipePanel, GameGonkiManager::kPanelNone);
+    w.backKey();
+    EXPECT_EQ(gm.tipePanel, GameGonkiManager::kPanelPause);
+    EXPECT_TRUE(w.shown("panelPause"));
+    EXPECT_FALSE(w.shown("panelQuit"));
+    ASSERT_TRUE(w.click("butResume"));
+    EXPECT_EQ(gm.tipePanel, GameGonkiManager::kPanelNone);
+    EXPECT_EQ(w.e.time().timeScale, 1);
+}
+
 TEST(GonkiRun, LeavingShowsAnInterstitialAtOnceThenAtMostEveryFourMinutes) {
     GonkiWorld w;
     ASSERT_FALSE(w.store.hasKey("lastAds"));
