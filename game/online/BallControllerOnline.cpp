@@ -130,6 +130,8 @@ void BallControllerOnline::fixedUpdate() {
     if (isMine() && netView && netView->id != 0)
         if (platform::RoomService* s = service()) s->writeStream(netView->id, writeStream());
     const GameOnlineManager* gm = manager();
+    // Before this step's contacts: a pass with a satellite ends once no collider touches it.
+    if (gm && !contacts_.empty()) contacts_.prune(gameObject(), gm->listSp);
     if (!gm || !gm->isStartGame || gm->isEndGame || stop) return;
     if (isMine())
         ownerStep();
@@ -445,6 +447,8 @@ void BallControllerOnline::contactSputnik(engine::GameObject& g) {
     const BallControllerOnline* other = g.getComponentInParent<BallControllerOnline>();
     if (!other || other == this) return;
     if (age() < kSpawnGrace || other->age() < kSpawnGrace) return;
+    // Every collider pair of the two reports its contact; the pass is one collision.
+    if (!contacts_.begin(other->gameObject())) return;
     if (armourAbsorbs()) return;
     // The other satellite's damage as this client knows it: current for the owner, streamed for a proxy.
     damageP = other->damage;

@@ -20,6 +20,7 @@
 #include "engine/MathUtil.h"
 #include "game/flight/PanelOwner.h"
 #include "game/flight/SputnikFlight.h"
+#include "game/online/SatelliteContacts.h"
 #include "platform/RoomService.h"
 
 namespace engine {
@@ -213,6 +214,7 @@ private:
 
     platform::RoomService* listening_ = nullptr;
     double startTime_ = 0;
+    SatelliteContacts contacts_;
 };
 
 template <std::size_t N>
