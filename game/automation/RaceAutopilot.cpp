@@ -42,9 +42,9 @@ void RaceAutopilot::reset() {
 
 RaceAutopilot::Action RaceAutopilot::decide(engine::Engine& e) {
     BallControllerGonki* ball = e.findObjectOfType<BallControllerGonki>();
-    dopRaceScript* route = ball && ball->race ? e.findObjectOfType<dopRaceScript>() : nullptr;
+    dopRaceScript* route = ball && ball->race() ? e.findObjectOfType<dopRaceScript>() : nullptr;
     if (!route) return {};
-    const GonkiRace& race = *ball->race;
+    const GonkiRace& race = *ball->race();
     // Paused, over, or the satellite out of play: the finger stays off the screen.
     if (race.isEndGame || ball->stop || e.time().timeScale == 0) {
         aim_.reset();

@@ -32,6 +32,7 @@ namespace game {
 void GameOnlineManager::awake() {
     isInstance_ = claimInstance();
     if (!isInstance_) return;
+    hostRun(engine());
     engine().time().timeScale = 1.0f;
     engine().time().fixedDeltaTime = 0.02f;
     isStartGame = false;
@@ -40,7 +41,9 @@ void GameOnlineManager::awake() {
 }
 
 void GameOnlineManager::onDestroy() {
-    if (isInstance_) releaseInstance();
+    if (!isInstance_) return;
+    leaveHost(engine());
+    releaseInstance();
 }
 
 void GameOnlineManager::start() {
@@ -139,11 +142,13 @@ void GameOnlineManager::update() {
     if (in.getMouseButton(0) || in.getKey(engine::Key::Left) || in.getKey(engine::Key::Right))
         inputPending_ = true;
     // The back key (Escape on the desktop), read every frame so a press is neither lost nor taken twice.
-    engine().ui().focus().setSteering(tipePanel == kPanelNone && !isEndGame ? &gameObject() : nullptr);
-    if (!in.getBackUp()) return;
-    if (tipePanel == kPanelNone)
+    readRunKeys(engine(), gameObject());
+}
+
+void GameOnlineManager::backFrom(int panel) {
+    if (panel == kPanelNone)
         exiteGame();
-    else if (tipePanel == kPanelGameOver)
+    else if (panel == kPanelGameOver)
         showPanelResults();
     else
         RestartGame();
@@ -164,7 +169,7 @@ void GameOnlineManager::fixedUpdate() {
 }
 
 void GameOnlineManager::onApplicationPause(bool paused) {
-    if (paused && tipePanel == kPanelNone && isStartGame && !isEndGame) exiteGame();
+    applicationPaused(paused);
 }
 
 // --- the run
@@ -329,7 +334,7 @@ void GameOnlineManager::showGameOver(int cause) {
     // A quit or an earlier cause already ended the run; its panel stays.
     if (isEndGame) return;
     leaveRoom();
-    tipePanel = kPanelGameOver;
+    onlyPanel(kPanelGameOver);
     pauseGame();
     const auto c = static_cast<std::size_t>(cause);
     setText(textGameOver, textGO[c]);
@@ -357,7 +362,7 @@ bool GameOnlineManager::rewardedReady() const {
 }
 
 void GameOnlineManager::showPanelResults() {
-    tipePanel = kPanelResults;
+    onlyPanel(kPanelResults);
     show(panelGameOver, false);
     total = addCoins(coinsP, coinsB);
     showResults(runTimeText(timer), coinsP, rocketsLaunched(), hits(), coinsB, total,

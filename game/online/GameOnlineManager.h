@@ -17,6 +17,7 @@
 #include "game/flight/FlightTimeBonus.h"
 #include "game/hud/HitsHud.h"
 #include "game/hud/TuningHud.h"
+#include "game/run/RunHost.h"
 
 namespace engine {
 class Animator;
@@ -40,6 +41,7 @@ class dopOnlineScript;
 class tunOnlineScript;
 
 class GameOnlineManager : public engine::SceneSingleton<GameOnlineManager>,
+                          public RunHost,
                           public flight::CoinMultiplier,
                           public flight::FlightTimeBonus,
                           public hud::TuningHud,
@@ -100,8 +102,7 @@ public:
     dopOnlineScript* dopScriptVishki = nullptr;
     tunOnlineScript* tunScript = nullptr;
 
-    // --- the run
-    engine::GameObject* ball = nullptr;
+    // --- the run (its flags, panel and satellite object are the host's)
     BallControllerOnline* ballController = nullptr;
     std::vector<engine::GameObject*> listSp;
     engine::GameObject* tarelka = nullptr;
@@ -112,13 +113,9 @@ public:
     int coinsB = 0;  // from bonuses this run
     int total = 0;
     float timer = 0;
-    bool isStartGame = false;
-    bool isEndGame = false;
-    bool cursorFocus = false;
     bool popitka = true;
     bool isClosePodsk = false;
     bool isTolcokIndik = false;  // some satellite in play is pushing
-    int tipePanel = kPanelNone;
 
     void awake() override;
     void start() override;
@@ -136,20 +133,21 @@ public:
     void tarelkaGone(const engine::GameObject& saucer);
 
     // --- coins and bonuses
-    void addCoinsVishka();
-    void addBonus(int tipe, int c);
+    void addCoinsVishka() override;
+    void addBonus(int tipe, int c) override;
     void addCoinsBonus(int c);
     // A rocket or a proxy caught by a noose loop laid by satellite `sputnId`: pays only the loop's layer.
+    using RunHost::racketKillPetlya;
     void racketKillPetlya(std::uint64_t sputnId);
     void sputnikKillPetlya(std::uint64_t sputnId);
     // --- power-up HUD
-    void addTuning(int tipe);
-    void removeTuning(int tipe);
+    void addTuning(int tipe) override;
+    void removeTuning(int tipe) override;
     float getProcTuning(int tipe) const;
     // --- dangers
-    void damageSnaryad(int tipe);
-    void zapuskRocket(int tipe);
-    void StopDamageVzriv(bool uslObl);
+    void damageSnaryad(int tipe) override;
+    void zapuskRocket(int tipe) override;
+    void StopDamageVzriv(bool uslObl) override;
 
     // --- the way out
     void showPanelEnergy();
@@ -167,6 +165,12 @@ public:
     bool rewardedReady() const;
 
 private:
+    // The back key leaves a running run for its results, and walks on from the panels; there is no
+    // pause in a room: sent away, the player leaves it.
+    void backFrom(int panel) override;
+    void pauseRun() override { exiteGame(); }
+    bool pausesOnPadLoss() const override { return false; }
+
     void spawn();
     void runStep(float dt);
     void leaveRoom();

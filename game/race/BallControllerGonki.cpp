@@ -45,16 +45,16 @@ void BallControllerGonki::enaibleSputnik() {
 // --- the flight step
 
 void BallControllerGonki::fixedUpdate() {
-    if (!race || !race->isStartGame || race->isEndGame || stop) return;
+    if (!race() || !race()->isStartGame || race()->isEndGame || stop) return;
     engine::Engine& e = engine();
-    flightStep(flight::TurnCommand::read(e.input(), race->cursorFocus), {&transform(), rb, trAir},
+    flightStep(flight::TurnCommand::read(e.input(), race()->cursorFocus), {&transform(), rb, trAir},
                {e.time().deltaTime, e.time().time}, e.random(), *this);
 }
 
 void BallControllerGonki::batteryEmpty() {
     disableSputnikUkazat();
     disableSputnik();
-    if (race) race->StopBatttary();
+    if (race()) race()->StopBatttary();
 }
 
 void BallControllerGonki::scan() {
@@ -118,9 +118,9 @@ void BallControllerGonki::onTriggerEnter(engine::Collider& other) {
 }
 
 void BallControllerGonki::collectVishka(engine::GameObject& tower) {
-    if (race) race->playAudio(3);
+    if (race()) race()->playAudio(3);
     timerBatary = bataryTime;
-    if (race) race->addCoinsVishka();
+    if (race()) race()->addCoinsVishka();
     // Taken once: flying over its place again finds nothing.
     tower.setActive(false);
 }
@@ -134,7 +134,7 @@ void BallControllerGonki::damageSnaryad(float procent, bool /*uslObl*/, int /*ti
     show(damageFire, true);
     invoke("disableSputnik", 0.5f, [this] { disableSputnik(); });
     disableSputnikUkazat();
-    if (race) race->StopDamageVzriv();
+    if (race()) race()->StopDamageVzriv(false);
     invoke("disableGO", 4.0f, [this] { disableGO(); });
 }
 
@@ -170,6 +170,10 @@ void BallControllerGonki::continueGame() {
     cancelInvoke("disableGO");
     stop = false;
     enaibleSputnik();
+}
+
+GonkiRace* BallControllerGonki::race() const {
+    return RunHost::of<GonkiRace>(engine());
 }
 
 }  // namespace game

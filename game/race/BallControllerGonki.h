@@ -46,7 +46,8 @@ public:
     BallControllerGonki() : SputnikFlight(flight::FlightRules::gonki()) {}
 
     // --- set by the race manager or the scene
-    GonkiRace* race = nullptr;
+    // The race this satellite flies in: the engine's run host.
+    GonkiRace* race() const;
     // The world point of the route's next city, none once every city is passed.
     std::function<std::optional<engine::Vec3>()> nextTchk;
 

@@ -24,8 +24,8 @@ void BallControllerPrizrak::enaibleSputnik() {
 }
 
 void BallControllerPrizrak::fixedUpdate() {
-    if (!race || !race->isStartGame || race->isEndGame || stop || !trassa) return;
-    const double t = race->timer;
+    if (!race() || !race()->isStartGame || race()->isEndGame || stop || !trassa) return;
+    const double t = race()->timer;
 
     // 1. A run that did not finish ends at its time, whatever its path holds.
     if (trassa->dead != 2 && t >= trassa->time / 1000.0) {
@@ -93,6 +93,10 @@ void BallControllerPrizrak::disableGO() {
 
 void BallControllerPrizrak::nextPos(int p, float /*time*/) {
     pos = p;
+}
+
+GonkiRace* BallControllerPrizrak::race() const {
+    return RunHost::of<GonkiRace>(engine());
 }
 
 }  // namespace game

@@ -38,7 +38,8 @@ public:
     engine::FloatingText* tName = nullptr;   // the pilot's name over the ghost
 
     // --- set by the race manager
-    GonkiRace* race = nullptr;
+    // The race this satellite flies in: the engine's run host.
+    GonkiRace* race() const;
     int pos = 0;  // the sample number the race has reached
 
     int tipeApparat = 0;

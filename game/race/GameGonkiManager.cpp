@@ -53,6 +53,7 @@ std::size_t row(int route) {
 
 void GameGonkiManager::awake() {
     if (!claimInstance()) return;
+    hostRun(engine());
     engine::Engine& e = engine();
     // Pauses, the end panels and the slow motion of an empty battery change time; a race starts normal.
     e.time().timeScale = 1.0f;
@@ -155,14 +156,11 @@ void GameGonkiManager::placeAtStart() {
     trassa = &raceScript->gameObject();
     startDetector = raceScript->startDetector;
     if (ballController) {
-        ballController->race = this;
         ballController->nextTchk = [this]() -> std::optional<engine::Vec3> {
             if (!raceScript || raceScript->allPassed()) return std::nullopt;
             return raceScript->tchk[static_cast<std::size_t>(raceScript->pos)]->position();
         };
     }
-    for (auto* p : prizracContr)
-        if (p) p->race = this;
 }
 
 void GameGonkiManager::askOpponents() {
@@ -182,48 +180,48 @@ void GameGonkiManager::askOpponents() {
 void GameGonkiManager::onDestroy() {
     engine::Engine& e = engine();
     if (e.service<RaceManagerHooks>() == &hooks) e.setService<RaceManagerHooks>(nullptr);
+    leaveHost(e);
     releaseInstance();
 }
 
 void GameGonkiManager::update() {
-    const engine::Input& in = engine().input();
     // Read every frame, so a quick press between physics steps is not lost.
-    if (in.getPadButtonUp(engine::PadButton::Start) && !leaving_ &&
-        (tipePanel == kPanelNone || tipePanel == kPanelPause)) {
-        // The controller's start pauses and resumes.
-        if (tipePanel == kPanelNone)
-            showPanelPause(false);
-        else
-            resumePauseGame();
-    } else if (in.getBackUp() && !leaving_) {
-        switch (tipePanel) {
-            case kPanelNone:
-                showPanelPause(false);
-                break;
-            case kPanelFinish:
-                GoToMenu();
-                break;
-            case kPanelPause:
-                showPanelQuit();
-                break;
-            case kPanelQuit:
-                show(panelQuit, false);
-                showPanelPause(false);
-                break;
-            default:
-                break;
-        }
-    }
-    // A controller pulled out mid-race pauses, as the game losing focus does.
-    if (padConnected_ && !in.padConnected && tipePanel == kPanelNone && isStartGame && !isEndGame &&
-        !leaving_)
-        showPanelPause(false);
-    padConnected_ = in.padConnected;
+    readRunKeys(engine(), gameObject());
+    const engine::Input& in = engine().input();
     if (!otschet && isZagruzka && !isStartGame && !cursorFocus && tipePanel == kPanelNone &&
         (in.getMouseButton(0) || in.getPadButton(engine::PadButton::South)))
         tapPending_ = true;
-    // With no panel up the controller flies (and taps to start); a panel gives it to the UI's focus.
-    engine().ui().focus().setSteering(tipePanel == kPanelNone && !leaving_ ? &gameObject() : nullptr);
+}
+
+bool GameGonkiManager::startFrom(int panel) {
+    if (panel == kPanelNone)
+        showPanelPause(false);
+    else if (panel == kPanelPause)
+        resumePauseGame();
+    else
+        return false;
+    return true;
+}
+
+void GameGonkiManager::backFrom(int panel) {
+    switch (panel) {
+        case kPanelNone:
+            showPanelPause(false);
+            break;
+        case kPanelFinish:
+            GoToMenu();
+            break;
+        case kPanelPause:
+            showPanelQuit();
+            break;
+        case kPanelQuit:
+            closePanel();
+            show(panelQuit, false);
+            showPanelPause(false);
+            break;
+        default:
+            break;
+    }
 }
 
 void GameGonkiManager::fixedUpdate() {
@@ -255,7 +253,7 @@ void GameGonkiManager::fixedUpdate() {
 }
 
 void GameGonkiManager::onApplicationPause(bool paused) {
-    if (paused && tipePanel == kPanelNone && isStartGame && !isEndGame) showPanelPause(false);
+    applicationPaused(paused);
 }
 
 // --- countdown and start
@@ -392,7 +390,7 @@ void GameGonkiManager::StopBatttary() {
     engine().time().fixedDeltaTime = slowMotionFactor * 0.02f;
 }
 
-void GameGonkiManager::StopDamageVzriv() {
+void GameGonkiManager::StopDamageVzriv(bool /*uslObl*/) {
     if (isEndGame || tipeFinished != kRacing) return;
     tipeFinished = kWrecked;
     invoke("showPanelFinish", kWreckDelay, [this] { showPanelFinish(); });
@@ -474,7 +472,7 @@ void GameGonkiManager::butPauseGame() {
 
 void GameGonkiManager::showPanelPause(bool uslZv) {
     if (uslZv) playAudio(kSoundClick);
-    tipePanel = kPanelPause;
+    openPanel(kPanelPause);
     pauseGame();
     show(panelPause, true);
 }
@@ -490,17 +488,18 @@ void GameGonkiManager::resumePauseGame() {
     if (tapped && audioSpace && !audioSpace->isPlaying()) audioSpace->play();
     show(panelPause, false);
     show(butPause, tapped);
-    tipePanel = kPanelNone;
+    onlyPanel(kPanelNone);
 }
 
 void GameGonkiManager::showPanelQuit() {
-    tipePanel = kPanelQuit;
+    openPanel(kPanelQuit);
     show(panelPause, false);
     show(panelQuit, true);
 }
 
 void GameGonkiManager::closePanelQuit() {
     playAudio(kSoundCancel);
+    closePanel();
     show(panelQuit, false);
     showPanelPause(false);
 }

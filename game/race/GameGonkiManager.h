@@ -75,7 +75,6 @@ public:
     // --- scene references (set by the scene builder; any may be absent)
     engine::Transform* camTransform = nullptr;
     engine::Transform* lightTransform = nullptr;
-    engine::GameObject* ball = nullptr;
     BallControllerGonki* ballController = nullptr;
     std::array<engine::GameObject*, kSlots> prizrakSp{};
     std::array<BallControllerPrizrak*, kSlots> prizracContr{};
@@ -121,7 +120,6 @@ public:
     float slowMotionFactor = 0.1f;
     bool otschet = false;
     int timerOtschet = 3;
-    int tipePanel = kPanelNone;
     int tipeFinished = kRacing;
     bool isZagruzka = false;
     float timerInternet = 0;
@@ -148,7 +146,7 @@ public:
     void addCoinsVishka() override;
     void playAudio(int n) override;
     void StopBatttary() override;
-    void StopDamageVzriv() override;
+    void StopDamageVzriv(bool uslObl) override;
     void finishTrassa();
     void returnProtivn(cloudConneckt::Protivniki records);
     void animateTextCoins();
@@ -178,6 +176,13 @@ public:
     static int nextRoute(int current, engine::Random& random);
 
 private:
+    // The back key walks the panels; the controller's start pauses and resumes; neither while leaving.
+    void backFrom(int panel) override;
+    bool startFrom(int panel) override;
+    void pauseRun() override { showPanelPause(false); }
+    bool keysLive() const override { return !leaving_; }
+    bool steers() const override { return !leaving_; }
+
     void readRoute();
     void placeAtStart();
     void askOpponents();
@@ -194,7 +199,6 @@ private:
     int citiesPassed() const;
 
     bool tapPending_ = false;
-    bool padConnected_ = false;  // last frame's, to see a controller pulled out
     bool resultsShown_ = false;
     bool leaving_ = false;
 };

@@ -38,6 +38,7 @@ const engine::Vec2 kOkAlone{0, 155};
 void GameManager::awake() {
     if (!claimInstance()) return;
     engine::Engine& e = engine();
+    hostRun(e);
     // Pauses and end panels stop time; a new run always starts at normal speed.
     e.time().timeScale = 1.0f;
     e.time().fixedDeltaTime = 0.02f;
@@ -101,30 +102,29 @@ void GameManager::start() {
 }
 
 void GameManager::onDestroy() {
+    leaveHost(engine());
     releaseInstance();
 }
 
 void GameManager::update() {
-    const engine::Input& in = engine().input();
     // Tested every frame so a quick press is never lost between physics steps.
-    if (in.getBackUp() && tipePanel == kPanelNone) {
-        showPanelPause(false);
-    } else if (in.getPadButtonUp(engine::PadButton::Start)) {
-        // The controller's start pauses and resumes.
-        if (tipePanel == kPanelNone)
-            showPanelPause(false);
-        else if (tipePanel == kPanelPause)
-            resumePauseGame();
-    }
-    // A controller pulled out mid-run pauses, as the game losing focus does.
-    if (padConnected_ && !in.padConnected && tipePanel == kPanelNone && isStartGame && !isEndGame)
-        showPanelPause(false);
-    padConnected_ = in.padConnected;
+    readRunKeys(engine(), gameObject());
+    const engine::Input& in = engine().input();
     if (!isStartGame && !cursorFocus && tipePanel == kPanelNone &&
         (in.getMouseButton(0) || in.getPadButton(engine::PadButton::South)))
         tapPending_ = true;
-    // With no panel up the controller flies (and taps to start); a panel gives it to the UI's focus.
-    engine().ui().focus().setSteering(tipePanel == kPanelNone && !isEndGame ? &gameObject() : nullptr);
+}
+
+void GameManager::backFrom(int panel) {
+    if (panel == kPanelNone) showPanelPause(false);
+}
+
+bool GameManager::startFrom(int panel) {
+    if (panel == kPanelNone)
+        showPanelPause(false);
+    else if (panel == kPanelPause)
+        resumePauseGame();
+    return true;
 }
 
 void GameManager::fixedUpdate() {
@@ -139,7 +139,7 @@ void GameManager::fixedUpdate() {
 }
 
 void GameManager::onApplicationPause(bool paused) {
-    if (paused && tipePanel == kPanelNone && isStartGame && !isEndGame) showPanelPause(false);
+    applicationPaused(paused);
 }
 
 // --- the run
@@ -333,7 +333,7 @@ bool GameManager::rewardedReady() const {
 
 void GameManager::showGameOver(int cause) {
     isEndGame = true;
-    tipePanel = kPanelGameOver;
+    onlyPanel(kPanelGameOver);
     pauseGame();
     const auto c = static_cast<std::size_t>(cause);
     setText(textGameOver, textGO[c]);
@@ -361,7 +361,7 @@ void GameManager::pauseGame() {
 
 void GameManager::showPanelPause(bool uslZv) {
     if (uslZv) playClip(kClipClick);
-    tipePanel = kPanelPause;
+    openPanel(kPanelPause);
     pauseGame();
     total = addCoins(coinsB, coinsP);
     setText(pauseTime, getTime(timer));
@@ -382,17 +382,18 @@ void GameManager::resumePauseGame() {
     if (audioSpace && !audioSpace->isPlaying()) audioSpace->play();
     show(panelPause, false);
     show(pauseButton, true);
-    tipePanel = kPanelNone;
+    onlyPanel(kPanelNone);
 }
 
 void GameManager::showPanelQuit() {
-    tipePanel = kPanelQuit;
+    openPanel(kPanelQuit);
     show(panelPause, false);
     show(panelQuit, true);
 }
 
 void GameManager::closePanelQuit() {
     playClip(kClipCancel);
+    closePanel();
     show(panelQuit, false);
     showPanelPause(false);
 }
@@ -416,7 +417,7 @@ void GameManager::GoToMenu() {
 
 void GameManager::showPanelResults() {
     playClip(kClipReward);
-    tipePanel = kPanelResults;
+    onlyPanel(kPanelResults);
     show(panelGameOver, false);
     total = addCoins(coinsP, coinsB);
     showResults(getTime(timer), coinsP, rocketsLaunched(), hits(), coinsB, total,
@@ -442,7 +443,7 @@ void GameManager::continueGame() {
     soundsOn();
     show(panelGameOver, false);
     isEndGame = false;
-    tipePanel = kPanelNone;
+    onlyPanel(kPanelNone);
     if (ballController) {
         ballController->continueGame();
         ballController->timerBatary = ballController->bataryTime;

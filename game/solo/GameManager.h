@@ -13,6 +13,7 @@
 #include "game/flight/FlightTimeBonus.h"
 #include "game/hud/HitsHud.h"
 #include "game/hud/TuningHud.h"
+#include "game/run/RunHost.h"
 
 namespace engine {
 class Animator;
@@ -32,6 +33,7 @@ class dopScriptMusor;
 
 // The multiplier, the flight-time bonus and the HUD's power-up slots are the rules every run shares.
 class GameManager : public engine::SceneSingleton<GameManager>,
+                    public RunHost,
                     public flight::CoinMultiplier,
                     public flight::FlightTimeBonus,
                     public hud::TuningHud,
@@ -71,12 +73,8 @@ public:
     float timer = 0.0f;
     std::array<bool, kMusorGroups> isMusor{};
 
-    // --- run flags
-    bool isStartGame = false;
-    bool isEndGame = false;
-    bool cursorFocus = false;
+    // --- run flags (the run's own are the host's)
     bool popitka = true;
-    int tipePanel = kPanelNone;
 
     // --- game-over causes: 0 battery, 1 shot down, 2 debris
     std::array<std::string, kGameOverCauses> textGO{"Energy is over", "Sputnik shot down",
@@ -125,7 +123,6 @@ public:
     engine::AudioSource* audioTarelka = nullptr;
     BataryScript* bataryScript = nullptr;
     BallController* ballController = nullptr;
-    engine::GameObject* ball = nullptr;
     std::array<engine::GameObject*, kMusorGroups> musor{};
     std::array<dopScriptMusor*, kMusorGroups> musorScript{};
     LoadingObject* zagruzka = nullptr;
@@ -140,18 +137,18 @@ public:
     void dumpState(engine::StateDump& out) const override;
 
     // --- coins and bonuses
-    void addCoinsVishka();
-    void addBonus(int tipe, int c);
+    void addCoinsVishka() override;
+    void addBonus(int tipe, int c) override;
     void addCoinsBonus(int c);
-    void racketKillPetlya();
+    void racketKillPetlya() override;
     // --- power-up HUD
-    void addTuning(int tipe);
-    void removeTuning(int tipe);
+    void addTuning(int tipe) override;
+    void removeTuning(int tipe) override;
     float getProcTuning(int tipe) const;
     // --- dangers
-    void damageSnaryad(int tipe);
-    void zapuskRocket(int tipe);
-    void StopDamageVzriv(bool uslObl);
+    void damageSnaryad(int tipe) override;
+    void zapuskRocket(int tipe) override;
+    void StopDamageVzriv(bool uslObl) override;
     // --- panels
     void showPanelEnergy();
     void showPanelShotDown();
@@ -180,6 +177,11 @@ public:
     bool rewardedReady() const;
 
 private:
+    // The back key pauses a running run; the controller's start pauses and resumes.
+    void backFrom(int panel) override;
+    bool startFrom(int panel) override;
+    void pauseRun() override { showPanelPause(false); }
+
     void runStep(float dt);
     void startRun();
     void closePodsk();
@@ -195,7 +197,6 @@ private:
 
     // A press seen by a frame that ran no physics step still starts the run on the next step.
     bool tapPending_ = false;
-    bool padConnected_ = false;  // last frame's, to see a controller pulled out
 };
 
 }  // namespace game
