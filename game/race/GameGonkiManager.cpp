@@ -62,12 +62,6 @@ void GameGonkiManager::awake() {
     isEndGame = false;
     cursorFocus = false;
 
-    hooks.playAudio = [this](int n) { playAudio(n); };
-    hooks.finishTrassa = [this] { finishTrassa(); };
-    hooks.isEndGame = [this] { return isEndGame; };
-    hooks.setCursorFocus = [this](bool f) { cursorFocus = f; };
-    e.setService<RaceManagerHooks>(&hooks);
-
     // The route is built with the scene, so every race component finds it in place when it starts.
     readRoute();
     placeAtStart();
@@ -179,7 +173,6 @@ void GameGonkiManager::askOpponents() {
 
 void GameGonkiManager::onDestroy() {
     engine::Engine& e = engine();
-    if (e.service<RaceManagerHooks>() == &hooks) e.setService<RaceManagerHooks>(nullptr);
     leaveHost(e);
     releaseInstance();
 }
@@ -303,10 +296,10 @@ void GameGonkiManager::nextOtschet() {
         isStartGame = true;
         if (textOtschet) show(&textOtschet->gameObject(), false);
         if (startDetector) startDetector->feerverk();
-        show(hooks.MapIcon, true);
-        show(hooks.MapText, true);
+        show(MapIcon, true);
+        show(MapText, true);
         const auto& cities = RouteTable::instance().cities(tipeTrassa);
-        if (hooks.TextMap && !cities.empty()) hooks.TextMap->text = cities.front().name;
+        if (TextMap && !cities.empty()) TextMap->text = cities.front().name;
         show(tapToLeft, false);
         show(tapToRight, false);
         invoke("spryatatStart", kStartFlagTime, [this] { spryatatStart(); });

@@ -13,7 +13,6 @@
 #include "engine/Engine.h"
 #include "game/flight/CoinMultiplier.h"
 #include "game/race/GonkiRace.h"
-#include "game/race/RaceManagerHooks.h"
 #include "game/race/cloudConneckt.h"
 #include "game/race/trassaClass.h"
 
@@ -108,8 +107,6 @@ public:
     engine::AudioSource* audioSpace = nullptr;
     std::array<std::string, kSoundCount> audioClip{};
     cloudConneckt* connect = nullptr;
-    // The map icon and the next city's name reach the route through these.
-    RaceManagerHooks hooks;
 
     // --- the race
     int tipeSputnik = 0;
@@ -147,7 +144,7 @@ public:
     void playAudio(int n) override;
     void StopBatttary() override;
     void StopDamageVzriv(bool uslObl) override;
-    void finishTrassa();
+    void finishTrassa() override;
     void returnProtivn(cloudConneckt::Protivniki records);
     void animateTextCoins();
     void showPanelFinish();

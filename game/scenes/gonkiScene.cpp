@@ -20,8 +20,8 @@
 #include "game/race/GameGonkiManager.h"
 #include "game/race/LanguageScript5.h"
 #include "game/race/cloudConneckt.h"
-#include "game/race/detectorGonkiCursor.h"
 #include "game/race/routeSetup.h"
+#include "game/run/detectorCursor.h"
 #include "game/scenes/MenuLook.h"
 #include "game/scenes/RunHud.h"
 #include "game/scenes/sputnikSetup.h"
@@ -165,7 +165,7 @@ void buildHud(UiBuilder& b, const MenuLook& look, GameObject& cv, GameGonkiManag
     gm.animCoins = &gain.addComponent<engine::Animator>();
     gm.animCoinsText = &b.label(gain, "", 30, kGold, true);
 
-    buildRouteMap(b, cv, &gm.hooks);
+    buildRouteMap(b, cv, &gm);
 
     gm.bataryScript = &runhud::batteryGauge(b, e, cv);
 

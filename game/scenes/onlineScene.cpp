@@ -24,7 +24,7 @@
 #include "game/online/RocketOnlineController.h"
 #include "game/online/RoomPump.h"
 #include "game/online/TarelkaOnlineController.h"
-#include "game/online/detectorOnlineCursor.h"
+#include "game/run/detectorCursor.h"
 #include "game/online/dopOnlineScript.h"
 #include "game/online/dopOnlineScriptRacket.h"
 #include "game/online/forTextScript.h"

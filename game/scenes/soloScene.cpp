@@ -24,7 +24,7 @@
 #include "game/solo/LanguageScript2.h"
 #include "game/solo/SoloPhysics.h"
 #include "game/solo/TarelkaController.h"
-#include "game/solo/detectorCursor.h"
+#include "game/run/detectorCursor.h"
 
 namespace game {
 namespace {

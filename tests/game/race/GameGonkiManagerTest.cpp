@@ -18,7 +18,6 @@
 #include "game/race/BallControllerPrizrak.h"
 #include "game/race/GameGonkiManager.h"
 #include "game/race/OwnBestRun.h"
-#include "game/race/RaceManagerHooks.h"
 #include "game/race/RouteTable.h"
 #include "game/race/constants.h"
 #include "game/race/dopRaceScript.h"
@@ -145,7 +144,7 @@ public:
         dopRaceScript& route = *gm().raceScript;
         while (!route.allPassed()) route.next();
         gm().timer = t;
-        e.service<RaceManagerHooks>()->finishTrassa();
+        gm().finishTrassa();
     }
 
     GameGonkiManager& gm() { return *GameGonkiManager::instance(e); }
@@ -196,12 +195,12 @@ TEST(GonkiRun, CountdownShowsThreeTwoOneThenTheRaceStartsAtZero) {
     EXPECT_FALSE(w.shown("textOtschet"));
 
     // A finger on a control holds the focus: the press starts nothing.
-    w.e.service<RaceManagerHooks>()->setCursorFocus(true);
+    gm.cursorFocus = true;
     w.tap();
     w.frames(5);
     EXPECT_FALSE(gm.otschet);
     EXPECT_TRUE(w.shown("tapToStart"));
-    w.e.service<RaceManagerHooks>()->setCursorFocus(false);
+    gm.cursorFocus = false;
 
     w.tap();
     ASSERT_TRUE(gm.otschet);

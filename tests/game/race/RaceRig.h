@@ -3,6 +3,7 @@
 // record (its byte form and back).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,11 @@ struct TestRace : engine::Component, GonkiRace {
     void StopBatttary() override { ++batteries; }
     void StopDamageVzriv(bool) override { ++wrecks; }
     void addCoinsVishka() override { ++coins; }
+    // The finish gate's call, when a test wants it.
+    std::function<void()> onFinish;
+    void finishTrassa() override {
+        if (onFinish) onFinish();
+    }
     void playAudio(int n) override { sounds.push_back(n); }
 };
 
