@@ -42,7 +42,7 @@ std::uint64_t BallControllerOnline::getId() const {
 }
 
 GameOnlineManager* BallControllerOnline::manager() const {
-    return GameOnlineManager::instance(engine());
+    return RunHost::of<GameOnlineManager>(engine());
 }
 
 platform::RoomService* BallControllerOnline::service() const {

@@ -117,6 +117,8 @@ public:
     bool isClosePodsk = false;
     bool isTolcokIndik = false;  // some satellite in play is pushing
 
+    Mode mode() const override { return Mode::Room; }
+
     void awake() override;
     void start() override;
     void fixedUpdate() override;

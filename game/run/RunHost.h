@@ -18,8 +18,11 @@ namespace game {
 class RunHost {
 public:
     static constexpr int kPanelNone = 0;
+    // Which run this is; a piece made for one mode follows only that mode's run.
+    enum class Mode { Solo, Race, Room };
 
     virtual ~RunHost() = default;
+    virtual Mode mode() const = 0;
 
     // The host of the engine's run; null while no run stands (the menu, the lobbies).
     static RunHost* of(const engine::Engine& e);

@@ -74,7 +74,7 @@ void BallController::continueGame() {
 // --- the flight step
 
 void BallController::fixedUpdate() {
-    GameManager* gm = GameManager::instance(engine());
+    GameManager* gm = RunHost::of<GameManager>(engine());
     if (!gm || !gm->isStartGame || gm->isEndGame || stop) return;
     engine::Engine& e = engine();
     flightStep(flight::TurnCommand::read(e.input(), gm->cursorFocus), {&transform(), body, airTr},
@@ -82,7 +82,7 @@ void BallController::fixedUpdate() {
 }
 
 void BallController::tuningEnded(int kind) {
-    if (GameManager* gm = GameManager::instance(engine())) gm->removeTuning(kind);
+    if (GameManager* gm = RunHost::of<GameManager>(engine())) gm->removeTuning(kind);
     switch (kind) {
         case 0:
             if (validModel()) show(bronyaEffect[static_cast<std::size_t>(tipeApparat)], false);
@@ -104,7 +104,7 @@ void BallController::tuningEnded(int kind) {
 void BallController::batteryEmpty() {
     disableSputnikUkazat();
     disableSputnik();
-    if (GameManager* gm = GameManager::instance(engine())) gm->showPanelEnergy();
+    if (GameManager* gm = RunHost::of<GameManager>(engine())) gm->showPanelEnergy();
 }
 
 void BallController::undamaged() {
@@ -246,7 +246,7 @@ void BallController::showEffect(engine::GameObject* fx, float angle) {
 void BallController::runTuning(int kind) {
     if (!addTuning(kind)) return;
     ++countTuning;
-    if (GameManager* gm = GameManager::instance(engine())) gm->addTuning(kind);
+    if (GameManager* gm = RunHost::of<GameManager>(engine())) gm->addTuning(kind);
 }
 
 void BallController::detectRacets(int i, int p, int sost, engine::Transform& gTr,
@@ -264,7 +264,7 @@ void BallController::detectRacets(int i, int p, int sost, engine::Transform& gTr
     const engine::Vec3 local = transform().inverseTransformPoint(gTr.position());
     const float z = local.z;
     if (flight::ProximityRules::dodge(z, uslZ[slot], lastZ[slot], opasnZ, opasnZotpusk))
-        if (GameManager* gm = GameManager::instance(engine()))
+        if (GameManager* gm = RunHost::of<GameManager>(engine()))
             gm->addBonus(GameManager::kBonusRacketRyadom, tipe);
     if (!marker) return;
     if (z <= 0.5f || z >= 11) {
@@ -315,7 +315,7 @@ void BallController::collectVishka(engine::GameObject& station) {
     if (audioCoins) audioCoins->play();
     timerBatary = bataryTime;
     int paid = 0;
-    if (GameManager* gm = GameManager::instance(engine())) {
+    if (GameManager* gm = RunHost::of<GameManager>(engine())) {
         const int before = gm->coins;
         gm->addCoinsVishka();
         paid = gm->coins - before;
@@ -383,7 +383,7 @@ void BallController::damageSnaryad(float procent, bool uslObl, int tipe, engine:
     fx.amount = static_cast<int>(procent);
     engine().feedback().post(fx, engine().time().time);
     if (!shown(damagePS)) show(damagePS, true);
-    GameManager* gm = GameManager::instance(engine());
+    GameManager* gm = RunHost::of<GameManager>(engine());
     if (gm) gm->damageSnaryad(tipe);
     if (!destroyIfDue()) return;
     fx.kind = engine::FeedbackEvent::Kind::Destroyed;

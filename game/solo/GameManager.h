@@ -127,6 +127,8 @@ public:
     std::array<dopScriptMusor*, kMusorGroups> musorScript{};
     LoadingObject* zagruzka = nullptr;
 
+    Mode mode() const override { return Mode::Solo; }
+
     // --- engine callbacks
     void awake() override;
     void start() override;
