@@ -52,8 +52,7 @@ void BallControllerGonki::fixedUpdate() {
 }
 
 void BallControllerGonki::batteryEmpty() {
-    disableSputnikUkazat();
-    disableSputnik();
+    outOfPlay();
     if (race()) race()->StopBatttary();
 }
 
@@ -131,17 +130,14 @@ void BallControllerGonki::damageSnaryad(float procent, bool /*uslObl*/, int /*ti
     addDamage(procent);
     if (!shown(damagePS)) show(damagePS, true);
     if (!destroyIfDue()) return;
-    show(damageFire, true);
-    invoke("disableSputnik", 0.5f, [this] { disableSputnik(); });
-    disableSputnikUkazat();
-    if (race()) race()->StopDamageVzriv(false);
-    invoke("disableGO", 4.0f, [this] { disableGO(); });
+    wreck([this] {
+        if (race()) race()->StopDamageVzriv(false);
+    });
 }
 
 void BallControllerGonki::damageBattary() {
     stop = true;
-    disableSputnikUkazat();
-    disableSputnik();
+    outOfPlay();
 }
 
 void BallControllerGonki::disableSputnik() {
@@ -154,20 +150,13 @@ void BallControllerGonki::disableSputnikUkazat() {
     show(tunUkazat, false);
 }
 
-void BallControllerGonki::disableGO() {
-    show(damageFire, false);
-}
-
 void BallControllerGonki::damagePanel() {
     damagePanelState();
 }
 
 void BallControllerGonki::continueGame() {
     damage = 0;
-    show(damagePS, false);
-    show(damageFire, false);
-    cancelInvoke("disableSputnik");
-    cancelInvoke("disableGO");
+    cancelWreck();
     stop = false;
     enaibleSputnik();
 }

@@ -13,10 +13,10 @@
 #include <optional>
 #include <string>
 
-#include "engine/Component.h"
 #include "engine/MathUtil.h"
 #include "game/flight/SputnikFlight.h"
 #include "game/race/TrassaRecorder.h"
+#include "game/run/SatelliteWreck.h"
 
 namespace engine {
 class AudioSource;
@@ -31,7 +31,7 @@ namespace game {
 
 class GonkiRace;
 
-class BallControllerGonki : public engine::Component,
+class BallControllerGonki : public SatelliteWreck,
                             public flight::SputnikFlight,
                             public TrassaRecorder,
                             private flight::FlightHooks {
@@ -55,8 +55,6 @@ public:
     engine::Rigidbody* rb = nullptr;
     engine::GameObject* air = nullptr;  // the model in play
     engine::Transform* trAir = nullptr;
-    engine::GameObject* damagePS = nullptr;    // smoke while damaged
-    engine::GameObject* damageFire = nullptr;  // fire when wrecked
     std::array<engine::GameObject*, kModelCount> apparat{};
     std::array<engine::Collider*, kModelCount> apparatCollider{};
     engine::TrailRenderer* trail = nullptr;  // Sputnik 1's trail
@@ -87,9 +85,8 @@ public:
     // `uslObl` and `tipe` change nothing in a race.
     void damageSnaryad(float procent, bool uslObl, int tipe);
     void damageBattary();
-    void disableSputnik();
-    void disableSputnikUkazat();
-    void disableGO();
+    void disableSputnik() override;
+    void disableSputnikUkazat() override;
     // As in the solo run; a race calls neither.
     void damagePanel();
     void continueGame();

@@ -67,16 +67,12 @@ void BallControllerPrizrak::placeAt(const trassaClass::Path& p, const trassaClas
 
 void BallControllerPrizrak::damageSnaryad() {
     stop = true;
-    show(damageFire, true);
-    invoke("disableSputnik", 0.5f, [this] { disableSputnik(); });
-    disableSputnikUkazat();
-    invoke("disableGO", 4.0f, [this] { disableGO(); });
+    wreck();
 }
 
 void BallControllerPrizrak::damageBattary() {
     stop = true;
-    disableSputnikUkazat();
-    disableSputnik();
+    outOfPlay();
 }
 
 void BallControllerPrizrak::disableSputnik() {
@@ -85,10 +81,6 @@ void BallControllerPrizrak::disableSputnik() {
 
 void BallControllerPrizrak::disableSputnikUkazat() {
     show(damagePS, false);
-}
-
-void BallControllerPrizrak::disableGO() {
-    show(damageFire, false);
 }
 
 void BallControllerPrizrak::nextPos(int p, float /*time*/) {
