@@ -8,6 +8,9 @@
 #include "game/core/UiBuilder.h"
 #include "game/hud/BataryScript.h"
 #include "game/hud/TuningHud.h"
+#include "game/run/SatellitePresenter.h"
+#include "game/run/detectorCursor.h"
+#include "game/scenes/MenuLook.h"
 
 namespace game::runhud {
 
@@ -87,6 +90,50 @@ void tuningSlots(UiBuilder& b, engine::GameObject& canvas, hud::TuningHud& hud) 
     }
     for (int t = 0; t < assets::kTuningKinds; ++t)
         hud.tunSprite[static_cast<std::size_t>(t)] = assets::tuningSprite(t);
+}
+
+UiStyle runStyle(bool rounded) {
+    UiStyle st;
+    if (rounded) {
+        st.buttonSprite = assets::kSpriteRounded;
+        st.wrapText = false;
+    }
+    st.beforeClick = [](engine::GameObject& g) {
+        g.addComponent<engine::UIPointerHandler>();
+        g.addComponent<detectorCursor>();
+    };
+    return st;
+}
+
+void hitMarkers(engine::Engine& e, engine::GameObject& sp, SatellitePresenter& ball) {
+    auto colour = [&](const char* prefix, engine::Vec4 c, std::array<engine::GameObject*, 3>& out) {
+        for (int i = 0; i < 3; ++i) {
+            engine::GameObject& m =
+                pivotWithSprite(e, prefix + std::to_string(i), sp, assets::kSpriteMarkerHit, c, 0.9f,
+                                engine::Vec2(0.9f, 0.6f));
+            auto& ring =
+                m.transform().children().front()->gameObject().addComponent<engine::ParticleEffect>();
+            ring.kind = engine::ParticleEffect::Kind::Ring;
+            ring.color = c;
+            ring.loop = false;
+            ring.playOnAwake = false;
+            ring.size = 0.8f;
+            out[static_cast<std::size_t>(i)] = &m;
+        }
+    };
+    colour("cvw", assets::kRocketWhite, ball.cvw);
+    colour("cvY", assets::kRocketYellow, ball.cvY);
+    colour("cvR", assets::kRocketRed, ball.cvR);
+}
+
+engine::UIText& lobbyBack(UiBuilder& b, engine::GameObject& canvas, std::function<void()> cancel) {
+    using engine::Vec2;
+    engine::GameObject& back =
+        b.placed("butCancel", canvas, Vec2(0, 0), Vec2(0, 0), Vec2(30, 24), Vec2(230, 64));
+    UiBuilder::image(back, assets::kSpriteRounded, kGrey, 32, true);
+    b.onClick(back, std::move(cancel));
+    b.picture("butCancelIcon", back, Vec2(-82, 0), Vec2(36), assets::kSpriteBack);
+    return b.text("t_cancel", back, Vec2(20, 0), Vec2(170, 56), 26, kText, true);
 }
 
 }  // namespace game::runhud

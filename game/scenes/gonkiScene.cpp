@@ -45,18 +45,6 @@ namespace as = assets;
 constexpr Vec4 kPlayerRow{0.2f, 0.42f, 0.85f, 0.45f};
 constexpr Vec4 kGhostTint{0.6f, 0.85f, 1.0f, 1.0f};
 
-// Every button holds the race's focus while pressed, so a press never starts the race or steers.
-UiStyle gonkiStyle() {
-    UiStyle st;
-    st.buttonSprite = as::kSpriteRounded;
-    st.wrapText = false;
-    st.beforeClick = [](GameObject& g) {
-        g.addComponent<engine::UIPointerHandler>();
-        g.addComponent<detectorGonkiCursor>();
-    };
-    return st;
-}
-
 GameGonkiManager* manager(engine::Engine& e) {
     return GameGonkiManager::instance(e);
 }
@@ -326,7 +314,7 @@ void buildGonkiScene(engine::Engine& e) {
     gm.audioClip = {as::kClipReward, as::kClipCancel, as::kClipClick, as::kClipCollect};
     gm.audioSpace = &sound(e, "audioSpace", nullptr, as::kClipSpaceAmbience, true, 0.45f);
 
-    UiBuilder b(e, gonkiStyle());
+    UiBuilder b(e, runhud::runStyle(true));
     const MenuLook look(b);
     GameObject& cv = b.canvas("Canvas");
     buildHud(b, look, cv, gm, lang);
