@@ -224,7 +224,7 @@ void GameGonkiManager::fixedUpdate() {
     if (!isZagruzka) {
         timerInternet += dt;
         if (timerInternet > kInternetCheck) {
-            if (!deviceOnline() && !leaving_) {
+            if (!cloudConneckt::deviceOnline(engine()) && !leaving_) {
                 engine().log().warning("GameGonkiManager: no network while waiting for opponents");
                 GoToMenu();
             }
@@ -431,18 +431,6 @@ void GameGonkiManager::addOwnBest() {
     // The last fetched record makes room; with fewer, the best takes the next free slot.
     if (protivn.size() >= kSlots) protivn.resize(kSlots - 1);
     protivn.push_back(std::move(*best));
-}
-
-bool GameGonkiManager::deviceOnline() const {
-    const engine::Engine& e = engine();
-    const platform::SystemServices* sys = e.service<platform::SystemServices>();
-    // Behind a records service, the connection is the service answering its health check.
-    if (const platform::RecordsStore* service = e.service<platform::RecordsStore>())
-        if (const auto up = service->serviceUp()) return *up;
-    if (sys && sys->isReachable()) return true;
-    // A records store on the device answers without a network, as the lobby counts it.
-    const platform::RecordsStore* records = e.service<platform::RecordsStore>();
-    return records && records->onDevice();
 }
 
 // --- pause and quit

@@ -189,7 +189,6 @@ private:
     void countdownStep(float dt);
     void raceStep(float dt);
     void glideGhosts();
-    bool deviceOnline() const;
     void storeCoins();
     std::string bestTimeText() const;
     std::string bestCitiesText() const;
