@@ -291,17 +291,7 @@ void BallControllerOnline::rocketScan(int /*i*/, int p, int sost, engine::Transf
         gRC.lastZ = z;
     }
     if (!isMine()) return;
-    if (flight::ProximityRules::dodge(z, uslZ, lastZ, opasnZ, opasnZotpusk))
-        if (GameOnlineManager* gm = manager()) gm->addBonus(GameOnlineManager::kBonusRacketRyadom, tipe);
-    if (!marker) return;
-    if (z <= 0.5f || z >= kScanDepth) {
-        show(marker, false);
-        return;
-    }
-    marker->transform().setLocalEulerAngles(engine::Vec3(0, 0, engine::pointerAngle(local.x, local.y) - 90));
-    show(marker, true);
-    const float alpha = flight::ProximityRules::markerAlpha(z);
-    if (auto* sp = cubeSprite[static_cast<std::size_t>(p)]) sp->color = engine::Vec4(255, 0, 0, alpha);
+    rocketNear(local, uslZ, lastZ, tipe, marker, marker ? cubeSprite[static_cast<std::size_t>(p)] : nullptr);
 }
 
 // --- contacts

@@ -55,7 +55,7 @@ public:
 
     // Bonus pop-ups (`addBonus` tipe); 1 is not used by the online run.
     static constexpr int kBonusCount = 4;
-    static constexpr int kBonusRacketRyadom = 0;
+    static constexpr int kBonusRacketRyadom = RunHost::kBonusRacketRyadom;
     static constexpr int kBonusSputnik = 1;
     static constexpr int kBonusPetlya = 2;
     static constexpr int kBonusVremya = 3;

@@ -509,16 +509,7 @@ void GameGonkiManager::exite() {
 }
 
 bool GameGonkiManager::ShowAd() {
-    engine::Engine& e = engine();
-    platform::SettingsStore* store = e.service<platform::SettingsStore>();
-    const platform::Clock* clock = e.service<platform::Clock>();
-    if (!store || !clock) return false;
-    const platform::DateTime now = clock->utcNow();
-    const DayStamp::Check check = DayStamp::check(*store, DayStamp::Pair::Ads, now);
-    e.log().info("c = " + std::to_string(check.now) + " s = " + std::to_string(check.last));
-    if (!check.elapsed || !zagruzka || !zagruzka->show()) return false;
-    DayStamp::save(*store, DayStamp::Pair::Ads, now);
-    return true;
+    return LoadingObject::showPaced(engine(), zagruzka);
 }
 
 // --- helpers

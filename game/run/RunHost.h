@@ -44,7 +44,8 @@ public:
 
     // --- what the run's pieces tell it
     virtual void addCoinsVishka() {}
-    // A rocket came near and left (kind 0), a noose caught a rocket (1), in coins `c`.
+    // Bonus pop-ups: a rocket came near and left (`kBonusRacketRyadom`), a noose caught one; `c` coins.
+    static constexpr int kBonusRacketRyadom = 0;
     virtual void addBonus(int /*tipe*/, int /*c*/) {}
     virtual void racketKillPetlya() {}
     virtual void addTuning(int /*tipe*/) {}

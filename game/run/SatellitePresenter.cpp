@@ -172,6 +172,21 @@ void SatellitePresenter::pointAt(engine::GameObject* pointer, engine::SpriteRend
     if (sprite) sprite->color = colour;
 }
 
+void SatellitePresenter::rocketNear(engine::Vec3 local, bool& uslZ, float& lastZ, int tipe,
+                                    engine::GameObject* marker, engine::SpriteRenderer* sprite) {
+    const float z = local.z;
+    if (flight::ProximityRules::dodge(z, uslZ, lastZ, opasnZ, opasnZotpusk))
+        if (RunHost* run = RunHost::of(engine())) run->addBonus(RunHost::kBonusRacketRyadom, tipe);
+    if (!marker) return;
+    if (z <= 0.5f || z >= kScanDepth) {
+        show(marker, false);
+        return;
+    }
+    marker->transform().setLocalEulerAngles(engine::Vec3(0, 0, engine::pointerAngle(local.x, local.y) - 90));
+    show(marker, true);
+    if (sprite) sprite->color = engine::Vec4(255, 0, 0, flight::ProximityRules::markerAlpha(z));
+}
+
 void SatellitePresenter::showEffect(engine::GameObject* fx, float angle) {
     fx->transform().setLocalEulerAngles(engine::Vec3(0, 0, angle));
     fx->setActive(true);

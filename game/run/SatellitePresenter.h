@@ -103,6 +103,11 @@ protected:
     // alpha of its depth.
     void pointAt(engine::GameObject* pointer, engine::SpriteRenderer* sprite, float angle, float z,
                  engine::Vec4 colour);
+    // A rocket at `local` (the satellite's frame) this step: counted as dodged when it passed (the run
+    // pays its bonus), and its edge marker, hidden at depth 0.5 or less and beyond the scan, else
+    // turned to its bearing with the alpha of its depth.
+    void rocketNear(engine::Vec3 local, bool& uslZ, float& lastZ, int tipe, engine::GameObject* marker,
+                    engine::SpriteRenderer* sprite);
     // A collect effect turned to `angle` and shown.
     static void showEffect(engine::GameObject* fx, float angle);
     // Places a free hit marker of the colour at the bearing of `from`, and starts it.

@@ -137,20 +137,9 @@ void BallController::detectRacets(int i, int p, int sost, engine::Transform& gTr
         lastZ[slot] = -1;
         return;
     }
-    const engine::Vec3 local = transform().inverseTransformPoint(gTr.position());
-    const float z = local.z;
-    if (flight::ProximityRules::dodge(z, uslZ[slot], lastZ[slot], opasnZ, opasnZotpusk))
-        if (GameManager* gm = RunHost::of<GameManager>(engine()))
-            gm->addBonus(GameManager::kBonusRacketRyadom, tipe);
-    if (!marker) return;
-    if (z <= 0.5f || z >= 11) {
-        show(marker, false);
-        return;
-    }
-    marker->transform().setLocalEulerAngles(engine::Vec3(0, 0, engine::pointerAngle(local.x, local.y) - 90));
-    show(marker, true);
-    const float alpha = flight::ProximityRules::markerAlpha(z);
-    if (auto* sp = cubeSprite[static_cast<std::size_t>(p)]) sp->color = engine::Vec4(255, 0, 0, alpha);
+    engine::SpriteRenderer* sprite = marker ? cubeSprite[static_cast<std::size_t>(p)] : nullptr;
+    rocketNear(transform().inverseTransformPoint(gTr.position()), uslZ[slot], lastZ[slot], tipe, marker,
+               sprite);
 }
 
 // --- contacts

@@ -476,17 +476,8 @@ void GameManager::doubleAdsFail() {
 // --- interstitials
 
 bool GameManager::ShowAd() {
-    if (!popitka) return false;
-    engine::Engine& e = engine();
-    platform::SettingsStore* store = e.service<platform::SettingsStore>();
-    const platform::Clock* clock = e.service<platform::Clock>();
-    if (!store || !clock) return false;
-    const platform::DateTime now = clock->utcNow();
-    const DayStamp::Check check = DayStamp::check(*store, DayStamp::Pair::Ads, now);
-    e.log().info("c = " + std::to_string(check.now) + " s = " + std::to_string(check.last));
-    if (!check.elapsed || !zagruzka || !zagruzka->show()) return false;
-    DayStamp::save(*store, DayStamp::Pair::Ads, now);
-    return true;
+    // A run continued for a video shows no interstitial.
+    return popitka && LoadingObject::showPaced(engine(), zagruzka);
 }
 
 // --- helpers

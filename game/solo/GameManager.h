@@ -51,7 +51,7 @@ public:
     static constexpr int kPanelQuit = 4;
 
     // Bonus pop-up slots (`addBonus` tipe).
-    static constexpr int kBonusRacketRyadom = 0;
+    static constexpr int kBonusRacketRyadom = RunHost::kBonusRacketRyadom;
     static constexpr int kBonusRacketKill = 1;
     static constexpr int kBonusVremya = 2;
 
