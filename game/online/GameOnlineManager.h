@@ -117,7 +117,8 @@ public:
     bool isClosePodsk = false;
     bool isTolcokIndik = false;  // some satellite in play is pushing
 
-    Mode mode() const override { return Mode::Room; }
+    static constexpr Mode kMode = Mode::Room;
+    Mode mode() const final { return kMode; }
 
     void awake() override;
     void start() override;

@@ -45,15 +45,16 @@ void BallControllerGonki::enaibleSputnik() {
 // --- the flight step
 
 void BallControllerGonki::fixedUpdate() {
-    if (!race() || !race()->isStartGame || race()->isEndGame || stop) return;
+    const GonkiRace* run = race();
+    if (!run || !run->isStartGame || run->isEndGame || stop) return;
     engine::Engine& e = engine();
-    flightStep(flight::TurnCommand::read(e.input(), race()->cursorFocus), {&transform(), rb, trAir},
+    flightStep(flight::TurnCommand::read(e.input(), run->cursorFocus), {&transform(), rb, trAir},
                {e.time().deltaTime, e.time().time}, e.random(), *this);
 }
 
 void BallControllerGonki::batteryEmpty() {
     outOfPlay();
-    if (race()) race()->StopBatttary();
+    if (GonkiRace* run = race()) run->StopBatttary();
 }
 
 void BallControllerGonki::scan() {
@@ -117,9 +118,9 @@ void BallControllerGonki::onTriggerEnter(engine::Collider& other) {
 }
 
 void BallControllerGonki::collectVishka(engine::GameObject& tower) {
-    if (race()) race()->playAudio(3);
+    if (GonkiRace* run = race()) run->playAudio(3);
     timerBatary = bataryTime;
-    if (race()) race()->addCoinsVishka();
+    if (GonkiRace* run = race()) run->addCoinsVishka();
     // Taken once: flying over its place again finds nothing.
     tower.setActive(false);
 }
@@ -131,7 +132,7 @@ void BallControllerGonki::damageSnaryad(float procent, bool /*uslObl*/, int /*ti
     if (!shown(damagePS)) show(damagePS, true);
     if (!destroyIfDue()) return;
     wreck([this] {
-        if (race()) race()->StopDamageVzriv(false);
+        if (GonkiRace* run = race()) run->StopDamageVzriv(false);
     });
 }
 

@@ -24,8 +24,9 @@ void BallControllerPrizrak::enaibleSputnik() {
 }
 
 void BallControllerPrizrak::fixedUpdate() {
-    if (!race() || !race()->isStartGame || race()->isEndGame || stop || !trassa) return;
-    const double t = race()->timer;
+    const GonkiRace* run = race();
+    if (!run || !run->isStartGame || run->isEndGame || stop || !trassa) return;
+    const double t = run->timer;
 
     // 1. A run that did not finish ends at its time, whatever its path holds.
     if (trassa->dead != 2 && t >= trassa->time / 1000.0) {

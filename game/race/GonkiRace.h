@@ -18,7 +18,8 @@ public:
     // for minutes: a float would drift by more than a step's share of the 0.1 s samples.
     double timer = 0;
 
-    Mode mode() const override { return Mode::Race; }
+    static constexpr Mode kMode = Mode::Race;
+    Mode mode() const final { return kMode; }
 
     // The map marker and the name of the next city (set by the route's map builder).
     engine::GameObject* MapIcon = nullptr;

@@ -26,10 +26,17 @@ public:
 
     // The host of the engine's run; null while no run stands (the menu, the lobbies).
     static RunHost* of(const engine::Engine& e);
-    // The host when it is of the mode `T` (tests stand in with their own hosts).
+    // The host when it runs the mode of `T` (each mode's host class names its `kMode`; tests stand in
+    // with hosts of their own). Pieces ask every step: a check of the mode, not a cast through RTTI.
     template <class T>
     static T* of(const engine::Engine& e) {
-        return dynamic_cast<T*>(of(e));
+        // A mode's own manager is the engine's scene singleton of its kind: found there at once.
+        if constexpr (requires { T::instance(e); }) {
+            return T::instance(e);
+        } else {
+            RunHost* h = of(e);
+            return h && h->mode() == T::kMode ? static_cast<T*>(h) : nullptr;
+        }
     }
 
     // --- the run's flags

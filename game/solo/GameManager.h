@@ -127,7 +127,8 @@ public:
     std::array<dopScriptMusor*, kMusorGroups> musorScript{};
     LoadingObject* zagruzka = nullptr;
 
-    Mode mode() const override { return Mode::Solo; }
+    static constexpr Mode kMode = Mode::Solo;
+    Mode mode() const final { return kMode; }
 
     // --- engine callbacks
     void awake() override;
