@@ -411,14 +411,10 @@ void BallControllerOnline::onStream(std::uint32_t id, const platform::NetValues&
 // --- damage and the way out
 
 void BallControllerOnline::damageSnaryad(float procent, bool uslObl, int tipe) {
-    addDamage(procent);
-    if (!shown(damagePS)) show(damagePS, true);
-    GameOnlineManager* gm = manager();
-    if (gm) gm->damageSnaryad(tipe);
-    if (!destroyIfDue()) return;
+    if (!hitTaken(procent, tipe)) return;
     wreck();
     // The launcher flies on for the other players.
-    if (gm) gm->StopDamageVzriv(uslObl);
+    if (GameOnlineManager* gm = manager()) gm->StopDamageVzriv(uslObl);
 }
 
 void BallControllerOnline::damagePanel() {

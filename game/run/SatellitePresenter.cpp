@@ -62,6 +62,13 @@ void SatellitePresenter::runTuning(int kind) {
     if (RunHost* run = RunHost::of(engine())) run->addTuning(kind);
 }
 
+bool SatellitePresenter::hitTaken(float procent, int tipe) {
+    addDamage(procent);
+    if (!shown(damagePS)) show(damagePS, true);
+    if (RunHost* run = RunHost::of(engine())) run->damageSnaryad(tipe);
+    return destroyIfDue();
+}
+
 void SatellitePresenter::undamaged() {
     if (shown(damagePS)) show(damagePS, false);
 }

@@ -94,6 +94,9 @@ protected:
     void scanPickUps(std::span<engine::GameObject* const> g, std::span<const int> sost);
     // A pick-up touched: granted unless the HUD is full (the repair always is), with its collect effect.
     void takeTuning(engine::GameObject& pickUp, std::span<engine::GameObject* const> pool);
+    // `procent` damage taken: the smoke shows and the run counts the hit of colour `tipe` (0: not a
+    // rocket); true when it destroyed the satellite.
+    bool hitTaken(float procent, int tipe);
     // addTuning, and when the kind is new, one more running and its HUD slot.
     void runTuning(int kind);
     // The station is this satellite's: coins, battery, the station goes.

@@ -28,17 +28,8 @@
 namespace game {
 namespace {
 
+// The looks, colours and names the menu's builders share (engine types, `as` for the assets).
 using namespace menuscene;
-
-using engine::GameObject;
-using engine::UIImage;
-using engine::UIRect;
-using engine::UIText;
-using engine::Vec2;
-using engine::Vec3;
-using engine::Vec4;
-
-namespace as = assets;
 
 // ------------------------------------------------------------------------------ the 3D set
 

@@ -207,17 +207,15 @@ void BallController::startMarker(engine::GameObject& m) {
 // --- damage
 
 void BallController::damageSnaryad(float procent, bool uslObl, int tipe, engine::Vec3 from) {
-    addDamage(procent);
+    // The front end's hit effects, from where the blow came.
     engine::FeedbackEvent fx;
     fx.kind = engine::FeedbackEvent::Kind::Hit;
     fx.position = transform().position();
     fx.source = from;
     fx.amount = static_cast<int>(procent);
     engine().feedback().post(fx, engine().time().time);
-    if (!shown(damagePS)) show(damagePS, true);
+    if (!hitTaken(procent, tipe)) return;
     GameManager* gm = RunHost::of<GameManager>(engine());
-    if (gm) gm->damageSnaryad(tipe);
-    if (!destroyIfDue()) return;
     fx.kind = engine::FeedbackEvent::Kind::Destroyed;
     engine().feedback().post(fx, engine().time().time);
     wreck([this, gm, uslObl] {
