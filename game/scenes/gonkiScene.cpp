@@ -46,7 +46,7 @@ constexpr Vec4 kPlayerRow{0.2f, 0.42f, 0.85f, 0.45f};
 constexpr Vec4 kGhostTint{0.6f, 0.85f, 1.0f, 1.0f};
 
 GameGonkiManager* manager(engine::Engine& e) {
-    return GameGonkiManager::instance(e);
+    return RunHost::of<GameGonkiManager>(e);
 }
 
 // --- the world
@@ -133,7 +133,7 @@ BallControllerPrizrak& buildGhost(engine::Engine& e, int k, GameGonkiManager& gm
     turn.tr = gm.camTransform;
     engine::Engine* en = &e;
     turn.isRunning = [en] {
-        const GameGonkiManager* m = GameGonkiManager::instance(*en);
+        const GameGonkiManager* m = RunHost::of<GameGonkiManager>(*en);
         return m && m->isStartGame && !m->isEndGame;
     };
     g.setActive(false);

@@ -380,7 +380,7 @@ void buildPanels(UiBuilder& b, GameObject& cv, GameOnlineManager& gm, LanguageSc
     const MenuLook look(b);
     const auto act = [&e](void (GameOnlineManager::*fn)()) {
         return [&e, fn] {
-            if (auto* m = GameOnlineManager::instance(e)) (m->*fn)();
+            if (auto* m = RunHost::of<GameOnlineManager>(e)) (m->*fn)();
         };
     };
     // Game over: the cause's icon and title and OK; no continue online.

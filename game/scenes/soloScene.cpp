@@ -95,7 +95,7 @@ UIText& row(UiBuilder& b, GameObject& card, const std::string& labelName, const 
 }
 
 GameManager* manager(engine::Engine& e) {
-    return GameManager::instance(e);
+    return RunHost::of<GameManager>(e);
 }
 
 // --- the world
