@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Physics.h"
 
@@ -9,12 +10,23 @@ namespace game {
 
 namespace {
 
-bool touching(const engine::GameObject& a, const engine::GameObject& b) {
-    const auto mine = a.getComponentsInChildren<engine::Collider>();
-    const auto theirs = b.getComponentsInChildren<engine::Collider>();
-    for (const engine::Collider* x : mine) {
+std::vector<const engine::Collider*> collidersOf(const engine::GameObject& g) {
+    const auto all = g.getComponentsInChildren<engine::Collider>();
+    return {all.begin(), all.end()};
+}
+
+const engine::GameObject* find(const std::vector<engine::GameObject*>& satellites, std::uint64_t id) {
+    const auto it = std::find_if(satellites.begin(), satellites.end(), [id](const engine::GameObject* g) {
+        return g && !g->isDestroyed() && g->instanceId() == id;
+    });
+    return it == satellites.end() ? nullptr : *it;
+}
+
+bool overlapping(const std::vector<const engine::Collider*>& a,
+                 const std::vector<const engine::Collider*>& b) {
+    for (const engine::Collider* x : a) {
         if (!x->isActiveAndEnabled()) continue;
-        for (const engine::Collider* y : theirs)
+        for (const engine::Collider* y : b)
             if (y->isActiveAndEnabled() && engine::overlaps(x->world(), y->world())) return true;
     }
     return false;
@@ -24,19 +36,29 @@ bool touching(const engine::GameObject& a, const engine::GameObject& b) {
 
 bool SatelliteContacts::begin(const engine::GameObject& other) {
     const std::uint64_t id = other.instanceId();
-    if (std::find(touching_.begin(), touching_.end(), id) != touching_.end()) return false;
-    touching_.push_back(id);
+    if (std::any_of(touching_.begin(), touching_.end(), [id](const Touch& t) { return t.id == id; }))
+        return false;
+    touching_.push_back({id, collidersOf(other)});
     return true;
+}
+
+void SatelliteContacts::refresh(const engine::Engine& e, const engine::GameObject& self,
+                                const std::vector<engine::GameObject*>& satellites) {
+    if (known_ && version_ == e.hierarchyVersion()) return;
+    mine_ = collidersOf(self);
+    for (Touch& t : touching_)
+        if (const engine::GameObject* g = find(satellites, t.id)) t.colliders = collidersOf(*g);
+    version_ = e.hierarchyVersion();
+    known_ = true;
 }
 
 void SatelliteContacts::prune(const engine::GameObject& self,
                               const std::vector<engine::GameObject*>& satellites) {
-    std::erase_if(touching_, [&](std::uint64_t id) {
-        const auto it = std::find_if(satellites.begin(), satellites.end(), [id](const engine::GameObject* g) {
-            return g && !g->isDestroyed() && g->instanceId() == id;
-        });
-        return it == satellites.end() || !touching(self, **it);
-    });
+    // A satellite gone from the list is dropped before its colliders could be read.
+    std::erase_if(touching_, [&](const Touch& t) { return !find(satellites, t.id); });
+    if (touching_.empty()) return;
+    refresh(self.engine(), self, satellites);
+    std::erase_if(touching_, [&](const Touch& t) { return !overlapping(mine_, t.colliders); });
 }
 
 }  // namespace game

@@ -6,6 +6,8 @@
 #include <vector>
 
 namespace engine {
+class Collider;
+class Engine;
 class GameObject;
 }  // namespace engine
 
@@ -21,7 +23,19 @@ public:
     bool empty() const { return touching_.empty(); }
 
 private:
-    std::vector<std::uint64_t> touching_;  // instance ids
+    struct Touch {
+        std::uint64_t id = 0;  // the other's instance id
+        std::vector<const engine::Collider*> colliders;
+    };
+    // The colliders of a satellite's hierarchy, found again only when the engine's hierarchy changed
+    // (a collider added or removed, a wing broken off): a pass is checked every step.
+    void refresh(const engine::Engine& e, const engine::GameObject& self,
+                 const std::vector<engine::GameObject*>& satellites);
+
+    std::vector<Touch> touching_;
+    std::vector<const engine::Collider*> mine_;
+    std::uint64_t version_ = 0;
+    bool known_ = false;  // mine_ and the colliders of the touching ones hold for version_
 };
 
 }  // namespace game
