@@ -275,42 +275,10 @@ void GameOnlineManager::storeCoins() {
         s->setInt(PrefsKeys::kCoins, coins);
 }
 
-// --- power-up HUD
-
-void GameOnlineManager::addTuning(int tipe) {
-    if (tipe == 7 && setDoubleMnoj(true)) setText(tBonus, mnojLabel());
-    const int slot = addSlot(tipe);
-    if (slot < 0) {
-        engine().log().warning("room: no free power-up slot for kind " + std::to_string(tipe));
-        return;
-    }
-    showSlot(slot, tipe, 1);
-}
-
-void GameOnlineManager::removeTuning(int tipe) {
-    if (tipe == 7 && setDoubleMnoj(false)) setText(tBonus, mnojLabel());
-    closeSlot(tipe, ballController);
-}
-
-float GameOnlineManager::getProcTuning(int tipe) const {
-    return procTuning(ballController, tipe);
-}
-
 // --- dangers
 
 void GameOnlineManager::damageSnaryad(int tipe) {
     countHit(tipe, ballController);
-}
-
-void GameOnlineManager::zapuskRocket(int tipe) {
-    countRocket(tipe);
-}
-
-void GameOnlineManager::StopDamageVzriv(bool uslObl) {
-    if (uslObl)
-        invoke("showPanelDamage", 4.0f, [this] { showPanelDamage(); });
-    else
-        invoke("showPanelShotDown", 4.0f, [this] { showPanelShotDown(); });
 }
 
 // --- the way out
@@ -322,12 +290,6 @@ void GameOnlineManager::leaveRoom() {
 
 void GameOnlineManager::showPanelEnergy() {
     showGameOver(0);
-}
-void GameOnlineManager::showPanelShotDown() {
-    showGameOver(1);
-}
-void GameOnlineManager::showPanelDamage() {
-    showGameOver(2);
 }
 
 void GameOnlineManager::showGameOver(int cause) {
@@ -416,6 +378,10 @@ void GameOnlineManager::dumpState(engine::StateDump& out) const {
     out.add("isTolcokIndik", isTolcokIndik);
     out.add("listSp", static_cast<int>(listSp.size()));
     out.add("tarelka", tarelka != nullptr);
+}
+
+const flight::SputnikFlight* GameOnlineManager::runSputnik() const {
+    return ballController;
 }
 
 }  // namespace game

@@ -12,12 +12,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "game/core/ResultsPanel.h"
-#include "game/flight/CoinMultiplier.h"
-#include "game/flight/FlightTimeBonus.h"
-#include "game/hud/HitsHud.h"
-#include "game/hud/TuningHud.h"
-#include "game/run/RunHost.h"
+#include "game/run/CoinRun.h"
 
 namespace engine {
 class Animator;
@@ -40,13 +35,7 @@ class topScript;
 class dopOnlineScript;
 class tunOnlineScript;
 
-class GameOnlineManager : public engine::SceneSingleton<GameOnlineManager>,
-                          public RunHost,
-                          public flight::CoinMultiplier,
-                          public flight::FlightTimeBonus,
-                          public hud::TuningHud,
-                          public hud::HitsHud,
-                          public ResultsPanel {
+class GameOnlineManager : public engine::SceneSingleton<GameOnlineManager>, public CoinRun {
 public:
     // `tipePanel`
     static constexpr int kPanelNone = 0;
@@ -78,7 +67,6 @@ public:
     topScript* board = nullptr;  // `topScript`
     // HUD
     engine::UIText* textCoins = nullptr;
-    engine::UIText* tBonus = nullptr;      // multiplier label
     engine::UIImage* timeBonus = nullptr;  // multiplier time bar
     engine::GameObject* timeLine = nullptr;
     std::array<engine::GameObject*, kBonusCount> bonusObgect{};
@@ -144,18 +132,11 @@ public:
     void racketKillPetlya(std::uint64_t sputnId);
     void sputnikKillPetlya(std::uint64_t sputnId);
     // --- power-up HUD
-    void addTuning(int tipe) override;
-    void removeTuning(int tipe) override;
-    float getProcTuning(int tipe) const;
     // --- dangers
     void damageSnaryad(int tipe) override;
-    void zapuskRocket(int tipe) override;
-    void StopDamageVzriv(bool uslObl) override;
 
     // --- the way out
     void showPanelEnergy();
-    void showPanelShotDown();
-    void showPanelDamage();
     void pauseGame();
     void exiteGame();
     void showPanelResults();
@@ -177,7 +158,10 @@ private:
     void spawn();
     void runStep(float dt);
     void leaveRoom();
-    void showGameOver(int cause);
+    void showGameOver(int cause) override;
+    const flight::SputnikFlight* runSputnik() const override;
+    engine::Component& runComponent() override { return *this; }
+    const char* runName() const override { return "room"; }
     void closePodsk();
     void disableBonus();
     void refreshCoins();

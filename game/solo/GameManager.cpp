@@ -272,43 +272,11 @@ void GameManager::storeCoins() {
         store->setInt(PrefsKeys::kCoins, coins);
 }
 
-// --- power-up HUD
-
-void GameManager::addTuning(int tipe) {
-    if (tipe == 7 && setDoubleMnoj(true)) setText(tBonus, mnojLabel());
-    const int slot = addSlot(tipe);
-    if (slot < 0) {
-        engine().log().warning("GameManager: no free power-up slot for kind " + std::to_string(tipe));
-        return;
-    }
-    showSlot(slot, tipe, 1);
-}
-
-void GameManager::removeTuning(int tipe) {
-    if (tipe == 7 && setDoubleMnoj(false)) setText(tBonus, mnojLabel());
-    closeSlot(tipe, ballController);
-}
-
-float GameManager::getProcTuning(int tipe) const {
-    return procTuning(ballController, tipe);
-}
-
 // --- dangers
 
 void GameManager::damageSnaryad(int tipe) {
     countHit(tipe, ballController);
     showAnim(timeLineDamageAnim, "AnimTimeLine");
-}
-
-void GameManager::zapuskRocket(int tipe) {
-    countRocket(tipe);
-}
-
-void GameManager::StopDamageVzriv(bool uslObl) {
-    if (uslObl)
-        invoke("showPanelDamage", 4.0f, [this] { showPanelDamage(); });
-    else
-        invoke("showPanelShotDown", 4.0f, [this] { showPanelShotDown(); });
 }
 
 // --- panels
@@ -319,12 +287,6 @@ void GameManager::showPanelEnergy() {
     // takes its last reading here, after the pause has stopped the warning beep, and sounds empty.
     if (bataryScript && ballController && ballController->bataryTime > 0)
         bataryScript->setProcent(ballController->timerBatary / ballController->bataryTime);
-}
-void GameManager::showPanelShotDown() {
-    showGameOver(1);
-}
-void GameManager::showPanelDamage() {
-    showGameOver(2);
 }
 
 bool GameManager::rewardedReady() const {
@@ -523,6 +485,10 @@ void GameManager::dumpState(engine::StateDump& out) const {
     out.add("hitsW", hitsW);
     out.add("hitsB", hitsB);
     out.add("hitsR", hitsR);
+}
+
+const flight::SputnikFlight* GameManager::runSputnik() const {
+    return ballController;
 }
 
 }  // namespace game

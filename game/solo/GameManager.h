@@ -8,12 +8,7 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "game/core/ResultsPanel.h"
-#include "game/flight/CoinMultiplier.h"
-#include "game/flight/FlightTimeBonus.h"
-#include "game/hud/HitsHud.h"
-#include "game/hud/TuningHud.h"
-#include "game/run/RunHost.h"
+#include "game/run/CoinRun.h"
 
 namespace engine {
 class Animator;
@@ -32,13 +27,7 @@ class LoadingObject;
 class dopScriptMusor;
 
 // The multiplier, the flight-time bonus and the HUD's power-up slots are the rules every run shares.
-class GameManager : public engine::SceneSingleton<GameManager>,
-                    public RunHost,
-                    public flight::CoinMultiplier,
-                    public flight::FlightTimeBonus,
-                    public hud::TuningHud,
-                    public hud::HitsHud,
-                    public ResultsPanel {
+class GameManager : public engine::SceneSingleton<GameManager>, public CoinRun {
 public:
     static constexpr int kMusorGroups = 6;
     static constexpr int kGameOverCauses = 3;
@@ -84,7 +73,6 @@ public:
     // --- scene references (set by the scene builder; any may be absent)
     engine::UIText* textCoins = nullptr;
     engine::Animator* textCoinsAnim = nullptr;  // "AnimTextCoins"
-    engine::UIText* tBonus = nullptr;           // multiplier label
     engine::UIImage* timeBonus = nullptr;       // multiplier time bar
     engine::GameObject* timeLine = nullptr;
     engine::Animator* timeLineAnim = nullptr;  // "AnimTimeLine"
@@ -145,17 +133,10 @@ public:
     void addCoinsBonus(int c);
     void racketKillPetlya() override;
     // --- power-up HUD
-    void addTuning(int tipe) override;
-    void removeTuning(int tipe) override;
-    float getProcTuning(int tipe) const;
     // --- dangers
     void damageSnaryad(int tipe) override;
-    void zapuskRocket(int tipe) override;
-    void StopDamageVzriv(bool uslObl) override;
     // --- panels
     void showPanelEnergy();
-    void showPanelShotDown();
-    void showPanelDamage();
     void showPanelPause(bool uslZv);
     void resumePauseGame();
     void showPanelQuit();
@@ -192,7 +173,10 @@ private:
     void refreshCoins();
     void storeCoins();
     void showMnojBar();
-    void showGameOver(int cause);
+    void showGameOver(int cause) override;
+    const flight::SputnikFlight* runSputnik() const override;
+    engine::Component& runComponent() override { return *this; }
+    const char* runName() const override { return "GameManager"; }
     void launchMusor(int group);
     void playClip(int clip, float volume = 1.0f);
     void soundsOn();
