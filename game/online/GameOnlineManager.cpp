@@ -182,28 +182,8 @@ void GameOnlineManager::closePodsk() {
 void GameOnlineManager::runStep(float dt) {
     timer += dt;
 
-    tickMnoj(dt);
-    setFill(timeBonus, mnojFill());
-
-    // Every 30 s of flight: 5, 6, 7, 8, 9, then 10 each time.
-    if (const int c = tickBonus(dt, Pay::BeforeCounting)) addBonus(kBonusVremya, c);
-
-    if (bataryScript && ballController && ballController->bataryTime > 0)
-        bataryScript->setProcent(ballController->timerBatary / ballController->bataryTime);
-
-    fillSlots(ballController);
-
-    switch (expireMnoj()) {
-        case Drop::ToThree:
-            setText(tBonus, mnojLabel());
-            setFill(timeBonus, 1);
-            break;
-        case Drop::ToOne:
-            show(timeLine, false);
-            break;
-        case Drop::None:
-            break;
-    }
+    // The HUD; every 30 s of flight a bonus of 5, 6, 7, 8, 9, then 10 each time.
+    hudStep(dt, Pay::BeforeCounting, kBonusVremya);
 
     damageBarStep(ballController);
 

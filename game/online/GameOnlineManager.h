@@ -67,14 +67,11 @@ public:
     topScript* board = nullptr;  // `topScript`
     // HUD
     engine::UIText* textCoins = nullptr;
-    engine::UIImage* timeBonus = nullptr;  // multiplier time bar
-    engine::GameObject* timeLine = nullptr;
     std::array<engine::GameObject*, kBonusCount> bonusObgect{};
     std::array<engine::UIText*, kBonusCount> bonusText{};
     std::array<engine::Animator*, kBonusCount> bonusAnimator{};
     engine::GameObject* podskLeft = nullptr;   // "MOVE LEFT"
     engine::GameObject* podskRight = nullptr;  // "MOVE RIGHT"
-    BataryScript* bataryScript = nullptr;
     // Game-over panel: no continue, the OK button keeps its place.
     engine::GameObject* panelGameOver = nullptr;
     engine::UIText* textGameOver = nullptr;

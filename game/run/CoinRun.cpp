@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/Ui.h"
 #include "game/flight/SputnikFlight.h"
+#include "game/hud/BataryScript.h"
 
 namespace game {
 
@@ -26,6 +27,28 @@ void CoinRun::removeTuning(int tipe) {
 
 float CoinRun::getProcTuning(int tipe) const {
     return procTuning(runSputnik(), tipe);
+}
+
+CoinRun::Drop CoinRun::hudStep(float dt, Pay pay, int bonusKind) {
+    tickMnoj(dt);
+    setFill(timeBonus, mnojFill());
+    if (const int c = tickBonus(dt, pay)) addBonus(bonusKind, c);
+    const flight::SputnikFlight* sp = runSputnik();
+    if (bataryScript && sp && sp->bataryTime > 0) bataryScript->setProcent(sp->timerBatary / sp->bataryTime);
+    fillSlots(sp);
+    const Drop drop = expireMnoj();
+    switch (drop) {
+        case Drop::ToThree:
+            setText(tBonus, mnojLabel());
+            setFill(timeBonus, 1);
+            break;
+        case Drop::ToOne:
+            show(timeLine, false);
+            break;
+        case Drop::None:
+            break;
+    }
+    return drop;
 }
 
 void CoinRun::zapuskRocket(int tipe) {

@@ -12,10 +12,14 @@
 
 namespace engine {
 class Component;
+class GameObject;
+class UIImage;
 class UIText;
 }  // namespace engine
 
 namespace game {
+
+class BataryScript;
 
 class CoinRun : public RunHost,
                 public flight::CoinMultiplier,
@@ -26,7 +30,10 @@ class CoinRun : public RunHost,
 public:
     static constexpr float kGameOverDelay = 4.0f;
 
-    engine::UIText* tBonus = nullptr;  // multiplier label
+    engine::UIText* tBonus = nullptr;      // multiplier label
+    engine::UIImage* timeBonus = nullptr;  // multiplier time bar
+    engine::GameObject* timeLine = nullptr;
+    BataryScript* bataryScript = nullptr;
 
     // A power-up started: its HUD slot opens (the double multiplier relabels the multiplier).
     void addTuning(int tipe) override;
@@ -41,6 +48,11 @@ public:
     void showPanelDamage();
 
 protected:
+    // The HUD's part of a run step: the multiplier's bar, the flight-time bonus (paid `pay`, shown as
+    // pop-up `bonusKind`), the battery gauge, the power-up slots and the multiplier's expiry, which is
+    // returned for the mode's own animation.
+    Drop hudStep(float dt, Pay pay, int bonusKind);
+
     // The satellite whose power-ups the slots show (null while there is none).
     virtual const flight::SputnikFlight* runSputnik() const = 0;
     // The manager's component, whose delayed calls time the panels, and its name in the log.

@@ -169,33 +169,10 @@ void GameManager::runStep(float dt) {
     // 1. Run clock.
     timer += dt;
 
-    // 2. Multiplier bar.
-    tickMnoj(dt);
-    setFill(timeBonus, mnojFill());
-
-    // 3. Flight-time bonus every 30 s: 6, 7, 8, 9, then 10 each time.
-    if (const int c = tickBonus(dt, Pay::AfterCounting)) addBonus(kBonusVremya, c);
-
-    // 4. Battery gauge.
-    if (bataryScript && ballController && ballController->bataryTime > 0)
-        bataryScript->setProcent(ballController->timerBatary / ballController->bataryTime);
-
-    // 5. Power-up slots.
-    fillSlots(ballController);
-
-    // 6. Multiplier expiry.
-    switch (expireMnoj()) {
-        case Drop::ToThree:
-            setText(tBonus, mnojLabel());
-            setFill(timeBonus, 1);
-            showAnim(timeLineAnim, "AnimTimeLine");
-            break;
-        case Drop::ToOne:
-            show(timeLine, false);
-            break;
-        case Drop::None:
-            break;
-    }
+    // 2 to 6. The multiplier's bar, the flight-time bonus every 30 s (6, 7, 8, 9, then 10 each time), the
+    // battery gauge, the power-up slots, the multiplier's expiry (its bar flashes back to three).
+    if (hudStep(dt, Pay::AfterCounting, kBonusVremya) == Drop::ToThree)
+        showAnim(timeLineAnim, "AnimTimeLine");
 
     // 7. Debris timetable: one group per step at most.
     for (int i = 0; i < kMusorGroups; ++i) {

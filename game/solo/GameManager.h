@@ -73,10 +73,8 @@ public:
     // --- scene references (set by the scene builder; any may be absent)
     engine::UIText* textCoins = nullptr;
     engine::Animator* textCoinsAnim = nullptr;  // "AnimTextCoins"
-    engine::UIImage* timeBonus = nullptr;       // multiplier time bar
-    engine::GameObject* timeLine = nullptr;
-    engine::Animator* timeLineAnim = nullptr;  // "AnimTimeLine"
-    engine::Animator* coinsAnim = nullptr;     // "AnimCoins1/3/5"
+    engine::Animator* timeLineAnim = nullptr;   // "AnimTimeLine"
+    engine::Animator* coinsAnim = nullptr;      // "AnimCoins1/3/5"
     engine::Animator* timeLineDamageAnim = nullptr;
     std::array<engine::GameObject*, 3> bonusObgect{};
     std::array<engine::UIText*, 3> bonusText{};
@@ -109,7 +107,6 @@ public:
     std::array<std::string, 3> audioClip{};
     engine::AudioSource* audioSpace = nullptr;
     engine::AudioSource* audioTarelka = nullptr;
-    BataryScript* bataryScript = nullptr;
     BallController* ballController = nullptr;
     std::array<engine::GameObject*, kMusorGroups> musor{};
     std::array<dopScriptMusor*, kMusorGroups> musorScript{};
