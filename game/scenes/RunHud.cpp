@@ -126,6 +126,19 @@ void hitMarkers(engine::Engine& e, engine::GameObject& sp, SatellitePresenter& b
     colour("cvR", assets::kRocketRed, ball.cvR);
 }
 
+void armourShells(engine::Engine& e, engine::GameObject& sp, SatellitePresenter& ball) {
+    for (int m = 0; m < 3; ++m) {
+        engine::GameObject& b = e.createObject("bronyaEffect" + std::to_string(m), "", &sp);
+        b.transform().setLocalScale(engine::Vec3(1.6f));
+        auto& mr = b.addComponent<engine::MeshRenderer>();
+        mr.mesh = assets::kMeshSphere;
+        mr.color = engine::Vec4(0.35f, 0.75f, 1.0f, 0.3f);
+        mr.emission = engine::Vec3(0.1f, 0.3f, 0.5f);
+        b.setActive(false);
+        ball.bronyaEffect[static_cast<std::size_t>(m)] = &b;
+    }
+}
+
 engine::UIText& lobbyBack(UiBuilder& b, engine::GameObject& canvas, std::function<void()> cancel) {
     using engine::Vec2;
     engine::GameObject& back =

@@ -57,6 +57,9 @@ UiStyle runStyle(bool rounded);
 // its explosion ring; the satellite gets them.
 void hitMarkers(engine::Engine& e, engine::GameObject& sp, SatellitePresenter& ball);
 
+// The armour's glassy shells round the satellite's three models ("bronyaEffect0".."2"), hidden.
+void armourShells(engine::Engine& e, engine::GameObject& sp, SatellitePresenter& ball);
+
 // A lobby's way back in its top left corner ("butCancel" with its icon and its "t_cancel" label).
 engine::UIText& lobbyBack(UiBuilder& b, engine::GameObject& canvas, std::function<void()> cancel);
 

@@ -102,16 +102,7 @@ void dressPlayer(engine::Engine& e, GameObject& sp, BallControllerOnline& ball, 
                                     Vec4(1, 0.85f, 0.2f, 0.8f), 4.0f);
     ball.tolchokEffect = buildEffect(e, sp, "tolchokEffect", engine::ParticleEffect::Kind::Ring,
                                      Vec4(0.4f, 0.8f, 1, 0.8f), 3.0f);
-    for (int m = 0; m < 3; ++m) {
-        GameObject& b = e.createObject("bronyaEffect" + std::to_string(m), "", &sp);
-        b.transform().setLocalScale(Vec3(1.6f));
-        auto& mr = b.addComponent<engine::MeshRenderer>();
-        mr.mesh = as::kMeshSphere;
-        mr.color = Vec4(0.35f, 0.75f, 1.0f, 0.3f);
-        mr.emission = Vec3(0.1f, 0.3f, 0.5f);
-        b.setActive(false);
-        ball.bronyaEffect[static_cast<std::size_t>(m)] = &b;
-    }
+    runhud::armourShells(e, sp, ball);
     runhud::hitMarkers(e, sp, ball);
     for (std::size_t k = 0; k < ball.forTun.size(); ++k) {
         ball.forTun[k] = &pivotWithSprite(e, "forTun" + std::to_string(k), sp, as::kSpriteGlow,

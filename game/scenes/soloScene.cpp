@@ -175,17 +175,8 @@ BallController& buildSputnik(engine::Engine& e) {
         effect("magnitEffect", engine::ParticleEffect::Kind::Ring, Vec4(1, 0.85f, 0.2f, 0.8f), 4.0f);
     ball.tolchokEffect =
         effect("tolchokEffect", engine::ParticleEffect::Kind::Ring, Vec4(0.4f, 0.8f, 1, 0.8f), 3.0f);
-    for (int m = 0; m < 3; ++m) {
-        // A glassy shell around the model while the armour runs.
-        GameObject& b = e.createObject("bronyaEffect" + std::to_string(m), "", &sp);
-        b.transform().setLocalScale(Vec3(1.6f));
-        auto& mr = b.addComponent<engine::MeshRenderer>();
-        mr.mesh = assets::kMeshSphere;
-        mr.color = Vec4(0.35f, 0.75f, 1.0f, 0.3f);
-        mr.emission = Vec3(0.1f, 0.3f, 0.5f);
-        b.setActive(false);
-        ball.bronyaEffect[static_cast<std::size_t>(m)] = &b;
-    }
+    // A glassy shell around the model while the armour runs.
+    runhud::armourShells(e, sp, ball);
 
     // Hit markers (three per colour) with their explosion rings.
     runhud::hitMarkers(e, sp, ball);
