@@ -7,7 +7,7 @@
 namespace protocol {
 
 inline constexpr std::uint32_t kIdsPerActor = 1U << 20;
-inline constexpr std::int32_t kMaxActor = 4000;  // actors are numbered per room and never reused in it
+inline constexpr std::int32_t kMaxActor = 4000;  // actors count up per room to this, then the lowest free one is reused
 
 inline std::uint32_t makeObjectId(std::int32_t actor, std::uint32_t counter) {
     return static_cast<std::uint32_t>(actor) * kIdsPerActor + (counter % kIdsPerActor);

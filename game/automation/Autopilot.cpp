@@ -144,7 +144,7 @@ void Autopilot::steer(const engine::GameObject& ball, int running) {
 
 void Autopilot::update() {
     // A room's run starts by itself and has no pause: fly until it ends.
-    if (GameOnlineManager* om = GameOnlineManager::instance(engine())) {
+    if (GameOnlineManager* om = RunHost::of<GameOnlineManager>(engine())) {
         tapped_ = false;
         if (om->tipePanel != GameOnlineManager::kPanelNone || om->isEndGame || !om->ball) {
             release();
@@ -153,7 +153,7 @@ void Autopilot::update() {
         steer(*om->ball, om->ballController ? om->ballController->countTuning : 0);
         return;
     }
-    GameManager* gm = GameManager::instance(engine());
+    GameManager* gm = RunHost::of<GameManager>(engine());
     if (!gm) {
         flyRace();
         return;

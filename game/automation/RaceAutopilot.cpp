@@ -42,9 +42,10 @@ void RaceAutopilot::reset() {
 
 RaceAutopilot::Action RaceAutopilot::decide(engine::Engine& e) {
     BallControllerGonki* ball = e.findObjectOfType<BallControllerGonki>();
-    dopRaceScript* route = ball && ball->race ? e.findObjectOfType<dopRaceScript>() : nullptr;
+    const GonkiRace* run = ball ? ball->race() : nullptr;
+    dopRaceScript* route = run ? e.findObjectOfType<dopRaceScript>() : nullptr;
     if (!route) return {};
-    const GonkiRace& race = *ball->race;
+    const GonkiRace& race = *run;
     // Paused, over, or the satellite out of play: the finger stays off the screen.
     if (race.isEndGame || ball->stop || e.time().timeScale == 0) {
         aim_.reset();

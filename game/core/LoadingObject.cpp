@@ -5,6 +5,9 @@
 #include <limits>
 
 #include "engine/Engine.h"
+#include "game/core/DayStamp.h"
+#include "platform/Clock.h"
+#include "platform/SettingsStore.h"
 
 namespace game {
 
@@ -20,6 +23,18 @@ LoadingObject* LoadingObject::find(const engine::Engine& e) {
         }
     }
     return best;
+}
+
+bool LoadingObject::showPaced(engine::Engine& e, LoadingObject* zagruzka) {
+    platform::SettingsStore* store = e.service<platform::SettingsStore>();
+    const platform::Clock* clock = e.service<platform::Clock>();
+    if (!store || !clock) return false;
+    const platform::DateTime now = clock->utcNow();
+    const DayStamp::Check check = DayStamp::check(*store, DayStamp::Pair::Ads, now);
+    e.log().info("c = " + std::to_string(check.now) + " s = " + std::to_string(check.last));
+    if (!check.elapsed || !zagruzka || !zagruzka->show()) return false;
+    DayStamp::save(*store, DayStamp::Pair::Ads, now);
+    return true;
 }
 
 }  // namespace game

@@ -64,6 +64,10 @@ public:
     // Stores the handlers of one reward kind on the serving loading object (kinds outside 0..5 are
     // ignored). A later registration of the same kind replaces the earlier one.
     virtual void setRewardHandler(int tipe, RewardHandler handler) = 0;
+
+    // A run left: the interstitial of `zagruzka`, when one is loaded and the last one shown is long
+    // enough ago (the "Ads" stamp pair); true when it was shown.
+    static bool showPaced(engine::Engine& e, LoadingObject* zagruzka);
 };
 
 }  // namespace game

@@ -71,19 +71,6 @@ LanguageScript::LanguageScript() {
                 days[static_cast<std::size_t>(d)][static_cast<std::size_t>(l)];
 }
 
-void LanguageScript::start() {
-    pickLang();
-    writeTexts();
-}
-
-void LanguageScript::pickLang() {
-    if (langChosen_) return;
-    langChosen_ = true;
-    engine::Engine& e = engine();
-    lang = TextTable::chooseLang(e.service<platform::SettingsStore>(), e.service<platform::SystemServices>(),
-                                 lang, [&e](const std::string& m) { e.log().warning(m); });
-}
-
 void LanguageScript::setLang(int l) {
     lang = TextTable::storeLang(engine().service<platform::SettingsStore>(), l);
     writeTexts();

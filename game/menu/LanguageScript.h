@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/Component.h"
-#include "game/core/TextTable.h"
+#include "game/core/TextBinder.h"
 
 namespace engine {
 class UIText;
@@ -14,9 +14,8 @@ class UIText;
 
 namespace game {
 
-class LanguageScript : public engine::Component {
+class LanguageScript : public TextBinder {
 public:
-    using Pair = TextTable::Pair;
     static constexpr const char* kComponent = "LanguageScript";
     static constexpr int kBonusDays = 5;
     static constexpr int kParts = 4;
@@ -24,16 +23,12 @@ public:
     // Reads its tables from the shared text table; throws TextTableError when one is missing.
     LanguageScript();
 
-    void start() override;
     void dumpState(engine::StateDump& out) const override;
 
-    // Takes the stored or the system language once (start() does it; the menu manager may need it
-    // earlier, for the daily bonus it pays when the scene starts).
-    void pickLang();
     // Sets the language (clamped into 0..1), stores "lang" and rewrites every menu text.
     void setLang(int l);
     // Rewrites every menu text element in the current language.
-    void writeTexts();
+    void writeTexts() override;
 
     std::string getTextLevel() const;
     // Day name p (clamped into 0..4) of the five-day bonus cycle.
@@ -42,11 +37,6 @@ public:
     std::string getText7() const;
     // How a locked model opens: upgrade `previous`, `done` of `need` upgrades made.
     std::string getTextUnlockHow(const std::string& previous, int done, int need) const;
-    // The entry of any table in the current language.
-    const std::string& get(const Pair& p) const { return TextTable::pick(p, lang); }
-
-    // 0 English, 1 Russian; the scene may preset it.
-    int lang = 0;
 
     // The tables, English first.
     Pair la, quit_game, cancel, exit, upgrade, video, video_ads, level, confirm, no_coin, go_store, add_coins,
@@ -107,9 +97,6 @@ public:
     engine::UIText* t_flying = nullptr;
     std::array<engine::UIText*, kParts> t_part{};
     std::array<engine::UIText*, kBonusDays> t_day{};
-
-private:
-    bool langChosen_ = false;
 };
 
 }  // namespace game

@@ -42,7 +42,7 @@ std::uint64_t BallControllerOnline::getId() const {
 }
 
 GameOnlineManager* BallControllerOnline::manager() const {
-    return GameOnlineManager::instance(engine());
+    return RunHost::of<GameOnlineManager>(engine());
 }
 
 platform::RoomService* BallControllerOnline::service() const {
@@ -131,6 +131,8 @@ void BallControllerOnline::fixedUpdate() {
     if (isMine() && netView && netView->id != 0)
         if (platform::RoomService* s = service()) s->writeStream(netView->id, writeStream());
     const GameOnlineManager* gm = manager();
+    // Before this step's contacts: a pass with a satellite ends once no collider touches it.
+    if (gm && !contacts_.empty()) contacts_.prune(gameObject(), gm->listSp);
     if (!gm || !gm->isStartGame || gm->isEndGame || stop) return;
     if (isMine())
         ownerStep();
@@ -171,8 +173,11 @@ float BallControllerOnline::thrustFactor() {
 }
 
 void BallControllerOnline::scan() {
-    scanVishki();
-    scanTuning();
+    if (dopScriptVishki)
+        scanStations(dopScriptVishki->g, dopScriptVishki->sost, dopScriptVishki->totalCount);
+    else
+        scanStations({}, {}, 0);
+    if (tunScript) scanPickUps(tunScript->g, tunScript->sost);
 }
 
 void BallControllerOnline::proxyStep() {
@@ -190,15 +195,11 @@ void BallControllerOnline::proxyStep() {
     }
     if (!stop && damage >= 100) {
         stop = true;
-        show(damageFire, true);
-        invoke("disableSputnik", 0.5f, [this] { disableSputnik(); });
-        disableSputnikUkazat();
-        invoke("disableGO", 4.0f, [this] { disableGO(); });
+        wreck();
     }
     if (timerBatary <= 0) {
         stop = true;
-        disableSputnikUkazat();
-        disableSputnik();
+        outOfPlay();
     }
 }
 
@@ -291,99 +292,7 @@ void BallControllerOnline::rocketScan(int /*i*/, int p, int sost, engine::Transf
         gRC.lastZ = z;
     }
     if (!isMine()) return;
-    if (flight::ProximityRules::dodge(z, uslZ, lastZ, opasnZ, opasnZotpusk))
-        if (GameOnlineManager* gm = manager()) gm->addBonus(GameOnlineManager::kBonusRacketRyadom, tipe);
-    if (!marker) return;
-    if (z <= 0.5f || z >= kScanDepth) {
-        show(marker, false);
-        return;
-    }
-    marker->transform().setLocalEulerAngles(engine::Vec3(0, 0, engine::pointerAngle(local.x, local.y) - 90));
-    show(marker, true);
-    const float alpha = flight::ProximityRules::markerAlpha(z);
-    if (auto* sp = cubeSprite[static_cast<std::size_t>(p)]) sp->color = engine::Vec4(255, 0, 0, alpha);
-}
-
-void BallControllerOnline::soundAlarm() {
-    if (!audioRacket) return;
-    if (volumR < 5) {
-        if (!audioRacket->isPlaying()) audioRacket->play();
-        audioRacket->volume = (5 - volumR) / 15;
-    } else if (audioRacket->isPlaying()) {
-        audioRacket->stop();
-    }
-}
-
-// --- the owner's station and pick-up scans
-
-void BallControllerOnline::scanVishki() {
-    r = 12;
-    const int n = dopScriptVishki ? std::clamp(dopScriptVishki->totalCount, 0, kStationPointers) : 0;
-    for (int j = 0; j < n; ++j) {
-        const auto s = static_cast<std::size_t>(j);
-        engine::GameObject* station = dopScriptVishki->g[s];
-        if (dopScriptVishki->sost[s] != 1 || !station || !station->activeSelf()) {
-            show(v[s], false);
-            continue;
-        }
-        const engine::Vec3 local = transform().inverseTransformPoint(station->transform().position());
-        r = std::min(r, local.z);
-        if (local.z >= kScanDepth) continue;  // too far: the pointer keeps its last state
-        const float angle = engine::pointerAngle(local.x, local.y) - 90;
-        pointAt(v[s], vSprite[s], angle, local.z, engine::Vec4(255, 255, 0, 0));
-        if (tunMagnit && glm::length(local) < kMagnitRange) {
-            collectVishka(*station);
-            const auto fx = std::find_if(forCoins.begin(), forCoins.end(),
-                                         [](const engine::GameObject* f) { return f && !f->activeSelf(); });
-            if (fx != forCoins.end()) showEffect(*fx, angle);
-        }
-    }
-    if (!audioSignal) return;
-    if (r < 5) {
-        if (!audioSignal->isPlaying()) audioSignal->play();
-        audioSignal->volume = (5 - r) * audioMnoj;
-    } else if (audioSignal->isPlaying()) {
-        audioSignal->stop();
-    }
-}
-
-void BallControllerOnline::scanTuning() {
-    if (!tunScript) return;
-    for (std::size_t k = 0; k < tunOnlineScript::kCount; ++k) {
-        engine::GameObject* pickUp = tunScript->g[k];
-        if (tunScript->sost[k] != 1 || !pickUp || !pickUp->activeSelf()) {
-            show(tunUkazat[k], false);
-            continue;
-        }
-        const engine::Vec3 local = transform().inverseTransformPoint(pickUp->transform().position());
-        if (local.z >= kScanDepth) continue;
-        const float angle = engine::pointerAngle(local.x, local.y) - 90;
-        pointAt(tunUkazat[k], tunUkazatSpr[k], angle, local.z, engine::Vec4(0, 255, 0, 0));
-        if (tunMagnit && glm::length(local) < kMagnitRange) {
-            const int kind = tuningKindOf(*pickUp);
-            if (kind == 4 || countTuning < 3) runTuning(kind);
-            pickUp->setActive(false);
-            if (forTun[k] && !forTun[k]->activeSelf()) showEffect(forTun[k], angle);
-        }
-    }
-}
-
-void BallControllerOnline::pointAt(engine::GameObject* pointer, engine::SpriteRenderer* sprite, float angle,
-                                   float z, engine::Vec4 colour) {
-    if (!pointer) return;
-    pointer->transform().setLocalEulerAngles(engine::Vec3(0, 0, angle));
-    if (z <= 1.2f) {
-        show(pointer, false);
-        return;
-    }
-    show(pointer, true);
-    colour.w = flight::ProximityRules::pointerAlpha(z);
-    if (sprite) sprite->color = colour;
-}
-
-void BallControllerOnline::showEffect(engine::GameObject* fx, float angle) {
-    fx->transform().setLocalEulerAngles(engine::Vec3(0, 0, angle));
-    fx->setActive(true);
+    rocketNear(local, uslZ, lastZ, tipe, marker, marker ? cubeSprite[static_cast<std::size_t>(p)] : nullptr);
 }
 
 // --- contacts
@@ -400,8 +309,10 @@ void BallControllerOnline::onTriggerEnter(engine::Collider& other) {
     } else if (tag == "racket") {
         contactRacket(other);
     } else if (tag == "tuning") {
-        if (isMine())
-            takeTuning(g);
+        if (isMine() && tunScript)
+            takeTuning(g, tunScript->g);
+        else if (isMine())
+            takeTuning(g, {});
         else
             g.setActive(false);
     } else if (tag == "petlya") {
@@ -425,8 +336,7 @@ void BallControllerOnline::contactRacket(const engine::Collider& other) {
     const int tipe = std::clamp(rc->tipe, 1, 3);
     placeHitMarker(rc->transform().position(), tipe);
     engine().log().info("sputnik");
-    if (isMine())
-        damageSnaryad(tipe == 1 ? kDamageWhite : (tipe == 2 ? kDamageYellow : kDamageRed), false, tipe);
+    if (isMine()) damageSnaryad(rocketDamage(tipe), false, tipe);
 }
 
 void BallControllerOnline::contactPetlya(engine::GameObject& g) {
@@ -446,6 +356,8 @@ void BallControllerOnline::contactSputnik(engine::GameObject& g) {
     const BallControllerOnline* other = g.getComponentInParent<BallControllerOnline>();
     if (!other || other == this) return;
     if (age() < kSpawnGrace || other->age() < kSpawnGrace) return;
+    // Every collider pair of the two reports its contact; the pass is one collision.
+    if (!contacts_.begin(other->gameObject())) return;
     if (armourAbsorbs()) return;
     // The other satellite's damage as this client knows it: current for the owner, streamed for a proxy.
     damageP = other->damage;
@@ -458,47 +370,11 @@ void BallControllerOnline::contactSputnik(engine::GameObject& g) {
     if (isMine()) damageSnaryad(100 - damageP, false, 0);
 }
 
-void BallControllerOnline::placeHitMarker(engine::Vec3 from, int tipe) {
-    const engine::Vec3 local = transform().inverseTransformPoint(from);
-    const float c = engine::pointerAngle(local.x, local.y) - 90;
-    auto& markers = tipe == 1 ? cvw : (tipe == 2 ? cvY : cvR);
-    for (engine::GameObject* m : markers) {
-        if (!m || m->activeSelf()) continue;
-        m->transform().setLocalEulerAngles(engine::Vec3(0, 0, c));
-        m->setActive(true);
-        if (auto* fx = m->getComponentInChildren<engine::ParticleEffect>(true)) fx->play();
-        break;
-    }
-}
-
 void BallControllerOnline::collectVishka(engine::GameObject& station) {
     if (audioCoins) audioCoins->play();
     timerBatary = bataryTime;
     if (GameOnlineManager* gm = manager()) gm->addCoinsVishka();
     station.setActive(false);
-}
-
-void BallControllerOnline::takeTuning(engine::GameObject& pickUp) {
-    const int kind = tuningKindOf(pickUp);
-    if (kind < 0) return;
-    if (audioCoins) audioCoins->play();
-    // A full HUD refuses everything but the repair; the pick-up stays where it is.
-    if (kind != 4 && countTuning >= 3) return;
-    runTuning(kind);
-    pickUp.setActive(false);
-    if (!tunScript) return;
-    const auto it = std::find(tunScript->g.begin(), tunScript->g.end(), &pickUp);
-    if (it == tunScript->g.end()) return;
-    engine::GameObject* fx = forTun[static_cast<std::size_t>(it - tunScript->g.begin())];
-    if (!fx || fx->activeSelf()) return;
-    const engine::Vec3 local = transform().inverseTransformPoint(pickUp.transform().position());
-    showEffect(fx, engine::pointerAngle(local.x, local.y) - 90);
-}
-
-int BallControllerOnline::tuningKindOf(engine::GameObject& g) const {
-    const tuningOnlineScript* d = g.getComponentInParent<tuningOnlineScript>();
-    if (!d) d = g.getComponentInChildren<tuningOnlineScript>(true);
-    return d ? d->tipe : -1;
 }
 
 // --- the state stream
@@ -536,21 +412,10 @@ void BallControllerOnline::onStream(std::uint32_t id, const platform::NetValues&
 // --- damage and the way out
 
 void BallControllerOnline::damageSnaryad(float procent, bool uslObl, int tipe) {
-    addDamage(procent);
-    if (!shown(damagePS)) show(damagePS, true);
-    GameOnlineManager* gm = manager();
-    if (gm) gm->damageSnaryad(tipe);
-    if (!destroyIfDue()) return;
-    destroyed();
+    if (!hitTaken(procent, tipe)) return;
+    wreck();
     // The launcher flies on for the other players.
-    if (gm) gm->StopDamageVzriv(uslObl);
-}
-
-void BallControllerOnline::destroyed() {
-    show(damageFire, true);
-    invoke("disableSputnik", 0.5f, [this] { disableSputnik(); });
-    disableSputnikUkazat();
-    invoke("disableGO", 4.0f, [this] { disableGO(); });
+    if (GameOnlineManager* gm = manager()) gm->StopDamageVzriv(uslObl);
 }
 
 void BallControllerOnline::damagePanel() {
@@ -564,76 +429,9 @@ engine::GameObject* BallControllerOnline::racketFor(engine::GameObject& g, bool&
     return &rc->gameObject();
 }
 
-bool BallControllerOnline::touchesHull(const engine::Collider& other) const {
-    const engine::Collider* hull =
-        validModel() ? apparatCollider[static_cast<std::size_t>(tipeApparat)] : nullptr;
-    // Without a model collider to tell by, every contact is the hull's.
-    if (!hull) return true;
-    return hull->isActiveAndEnabled() && engine::overlaps(hull->world(), other.world());
-}
-
-void BallControllerOnline::tuningEnded(int kind) {
-    if (GameOnlineManager* gm = manager()) gm->removeTuning(kind);
-    switch (kind) {
-        case 0:
-            if (validModel()) show(bronyaEffect[static_cast<std::size_t>(tipeApparat)], false);
-            break;
-        case 5:
-            show(magnitEffect, false);
-            break;
-        case 6:
-            show(tolchokEffect, false);
-            break;
-        case 8:
-            stopUdavka();
-            break;
-        default:
-            break;
-    }
-}
-
-bool BallControllerOnline::addTuning(int tipe) {
-    switch (tipe) {
-        case 0:
-            if (validModel()) show(bronyaEffect[static_cast<std::size_t>(tipeApparat)], true);
-            break;
-        case 5:
-            show(magnitEffect, true);
-            break;
-        case 6:
-            show(tolchokEffect, true);
-            break;
-        case 8:
-            startUdavka();
-            break;
-        default:
-            break;
-    }
-    return grantTuning(tipe);
-}
-
-void BallControllerOnline::runTuning(int kind) {
-    if (!addTuning(kind)) return;
-    ++countTuning;
-    if (GameOnlineManager* gm = manager()) gm->addTuning(kind);
-}
-
-void BallControllerOnline::startUdavka() {
-    if (udavkaEffect) udavkaEffect->activate();
-}
-
-void BallControllerOnline::stopUdavka() {
-    if (udavkaEffect) udavkaEffect->stop();
-}
-
 void BallControllerOnline::batteryEmpty() {
-    disableSputnikUkazat();
-    disableSputnik();
+    outOfPlay();
     if (GameOnlineManager* gm = manager()) gm->showPanelEnergy();
-}
-
-void BallControllerOnline::undamaged() {
-    if (shown(damagePS)) show(damagePS, false);
 }
 
 void BallControllerOnline::removeFromManager() {
@@ -666,16 +464,12 @@ void BallControllerOnline::onDestroy() {
 
 void BallControllerOnline::damageBattary() {
     stop = true;
-    disableSputnikUkazat();
-    disableSputnik();
+    outOfPlay();
 }
 
 void BallControllerOnline::disableSputnik() {
     removeFromManager();
-    if (audioRacket) audioRacket->stop();
-    if (audioSignal) audioSignal->stop();
-    if (audioCoins) audioCoins->stop();
-    flight::SputnikApparat::disable(apparat, &apparatCollider, trail, tipeApparat);
+    hideModel();
 }
 
 void BallControllerOnline::disableSputnikUkazat() {
@@ -687,10 +481,6 @@ void BallControllerOnline::disableSputnikUkazat() {
     for (engine::GameObject* g : cube) show(g, false);
     for (engine::GameObject* g : tunUkazat) show(g, false);
     show(nameObgect, false);
-}
-
-void BallControllerOnline::disableGO() {
-    show(damageFire, false);
 }
 
 void BallControllerOnline::dumpState(engine::StateDump& out) const {

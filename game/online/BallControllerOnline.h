@@ -16,10 +16,10 @@
 #include <functional>
 #include <string>
 
-#include "engine/Component.h"
 #include "engine/MathUtil.h"
 #include "game/flight/PanelOwner.h"
-#include "game/flight/SputnikFlight.h"
+#include "game/online/SatelliteContacts.h"
+#include "game/run/SatellitePresenter.h"
 #include "platform/RoomService.h"
 
 namespace engine {
@@ -43,30 +43,17 @@ class dopOnlineScriptRacket;
 class tunOnlineScript;
 class udavkaScript;
 
-class BallControllerOnline : public engine::Component,
-                             public flight::SputnikFlight,
+class BallControllerOnline : public SatellitePresenter,
                              public flight::PanelOwner,
-                             public platform::RoomListener,
-                             private flight::FlightHooks {
+                             public platform::RoomListener {
 public:
-    static constexpr int kModelCount = SputnikModels::kModelCount;
     static constexpr int kWhite = 6, kYellow = 4, kRed = 2;
     static constexpr int kRocketMarkers = kWhite + kYellow + kRed;  // one per pool slot
-    static constexpr int kStationPointers = 20;
-    static constexpr int kTuningPointers = 2;
-    static constexpr int kHitMarkers = 3;  // per colour
-    static constexpr int kCoinEffects = 3;
     // Values in the state stream.
     static constexpr std::size_t kStreamSize = 8;
 
-    // Damage per rocket colour (1 white, 2 yellow, 3 red), and of another player's noose loop.
-    static constexpr float kDamageWhite = 33.3f;
-    static constexpr float kDamageYellow = 50.0f;
-    static constexpr float kDamageRed = 100.0f;
+    // The damage of another player's noose loop (the rockets' are every satellite's).
     static constexpr float kDamagePetlya = 33.3f;
-    // Magnet reach (units, straight line) and the depth a station or pick-up is scanned within.
-    static constexpr float kMagnitRange = 2.0f;
-    static constexpr float kScanDepth = 11.0f;
     // A pushing satellite acts within this depth in front; the factor crosses 0 at kPushZero.
     static constexpr float kPushReach = 0.2f;
     static constexpr float kPushZero = 0.1f;
@@ -74,13 +61,9 @@ public:
     // copy is younger than this (on this client) are not collisions.
     static constexpr float kSpawnGrace = 1.0f;
 
-    BallControllerOnline() : SputnikFlight(flight::FlightRules::online()) {}
+    BallControllerOnline() : SatellitePresenter(flight::FlightRules::online()) {}
 
-    // --- proximity sensing
-    float opasnZ = 0.03f;       // depth under which a rocket has reached the satellite
-    float opasnZotpusk = 0.5f;  // depth beyond which an armed rocket counts as dodged
-    float volumR = 6.0f;        // rocket alarm distance
-    float r = 12.0f;            // nearest lit station's depth this step
+    // --- the rockets' scan
     std::array<bool, kWhite> uslZWite{};
     std::array<bool, kYellow> usltZYel{};
     std::array<bool, kRed> usltZRed{};
@@ -93,32 +76,13 @@ public:
     engine::Rigidbody* rb = nullptr;
     engine::GameObject* air = nullptr;  // the model in play
     engine::Transform* trAir = nullptr;
-    std::array<engine::GameObject*, kModelCount> apparat{};
-    std::array<engine::Collider*, kModelCount> apparatCollider{};
-    engine::TrailRenderer* trail = nullptr;  // Sputnik 1's trail
-    engine::GameObject* damagePS = nullptr;
-    engine::GameObject* damageFire = nullptr;
-    std::array<engine::GameObject*, kModelCount> bronyaEffect{};
-    engine::GameObject* magnitEffect = nullptr;
-    engine::GameObject* tolchokEffect = nullptr;
     // The noose: built for every copy from the template at start (unless the scene gave one).
     std::function<udavkaScript*(engine::Engine&)> udavkaTemplate;
-    udavkaScript* udavkaEffect = nullptr;
     engine::GameObject* nameObgect = nullptr;  // the floating name label
     engine::FloatingText* Name = nullptr;
-    engine::AudioSource* audioCoins = nullptr;
-    engine::AudioSource* audioSignal = nullptr;
-    engine::AudioSource* audioRacket = nullptr;
     std::array<std::string, kModelCount> audioClip{};
-    std::array<engine::GameObject*, kHitMarkers> cvw{}, cvY{}, cvR{};
     std::array<engine::GameObject*, kRocketMarkers> cube{};
     std::array<engine::SpriteRenderer*, kRocketMarkers> cubeSprite{};
-    std::array<engine::GameObject*, kStationPointers> v{};
-    std::array<engine::SpriteRenderer*, kStationPointers> vSprite{};
-    std::array<engine::GameObject*, kTuningPointers> tunUkazat{};
-    std::array<engine::SpriteRenderer*, kTuningPointers> tunUkazatSpr{};
-    std::array<engine::GameObject*, kTuningPointers> forTun{};
-    std::array<engine::GameObject*, kCoinEffects> forCoins{};
 
     // --- shared world
     dopOnlineScriptRacket* dopScriptRackets = nullptr;  // empty until the saucer is known
@@ -157,16 +121,11 @@ public:
     void damagePanel() override;
     engine::GameObject* racketFor(engine::GameObject& g, bool& stopped) const override;
     void damageBattary();
-    void disableSputnik();
-    void disableSputnikUkazat();
-    void disableGO();
-    bool addTuning(int tipe);
+    void disableSputnik() override;
+    void disableSputnikUkazat() override;
 
     // The push factor of the first pushing satellite in the run manager's list.
     float pushFactor() const;
-    // The owner's proximity scans: stations, then pick-ups.
-    void scanVishki();
-    void scanTuning();
     // The rocket scan over the launcher's twelve rockets, and one rocket of it.
     void scanRackets();
     template <std::size_t N>
@@ -175,11 +134,9 @@ public:
 
 private:
     // What the flight step asks of the room.
-    void tuningEnded(int kind) override;
     void batteryEmpty() override;
     float thrustFactor() override;
     void scan() override;
-    void undamaged() override;
 
     GameOnlineManager* manager() const;
     platform::RoomService* service() const;
@@ -187,7 +144,6 @@ private:
     void ownerStep();
     void proxyStep();
     void commonStep();
-    void soundAlarm();
     void rocketScan(int i, int p, int sost, engine::Transform& gTr, RocketOnlineController& gRC, bool& uslZ,
                     float& lastZ, int tipe);
     // A lit station or a pick-up the proxy's magnet draws in on this client.
@@ -195,25 +151,13 @@ private:
     void contactSputnik(engine::GameObject& g);
     void contactPetlya(engine::GameObject& g);
     void contactRacket(const engine::Collider& other);
-    void collectVishka(engine::GameObject& station);
-    void takeTuning(engine::GameObject& pickUp);
-    void runTuning(int kind);
-    // Places a free hit marker of the colour at the bearing of `from`.
-    void placeHitMarker(engine::Vec3 from, int tipe);
-    void pointAt(engine::GameObject* pointer, engine::SpriteRenderer* sprite, float angle, float z,
-                 engine::Vec4 colour);
-    static void showEffect(engine::GameObject* fx, float angle);
-    int tuningKindOf(engine::GameObject& g) const;
-    void startUdavka();
-    void stopUdavka();
+    void collectVishka(engine::GameObject& station) override;
     bool armourAbsorbs();
-    // Whether a contact reaches the current model's hull (and not only a wing).
-    bool touchesHull(const engine::Collider& other) const;
-    void destroyed();
 
     platform::RoomService* listening_ = nullptr;
     bool builtNoose_ = false;  // udavkaEffect came from the template: this copy's own, it goes with it
     double startTime_ = 0;
+    SatelliteContacts contacts_;
 };
 
 template <std::size_t N>

@@ -16,7 +16,7 @@
 #include "game/core/PrefsKeys.h"
 #include "game/core/RunTime.h"
 #include "game/core/SceneNames.h"
-#include "game/flight/BataryScript.h"
+#include "game/hud/BataryScript.h"
 #include "game/online/BallControllerOnline.h"
 #include "game/online/NetView.h"
 #include "game/online/OnlineManager.h"
@@ -32,6 +32,7 @@ namespace game {
 void GameOnlineManager::awake() {
     isInstance_ = claimInstance();
     if (!isInstance_) return;
+    hostRun(engine());
     engine().time().timeScale = 1.0f;
     engine().time().fixedDeltaTime = 0.02f;
     isStartGame = false;
@@ -40,7 +41,9 @@ void GameOnlineManager::awake() {
 }
 
 void GameOnlineManager::onDestroy() {
-    if (isInstance_) releaseInstance();
+    if (!isInstance_) return;
+    leaveHost(engine());
+    releaseInstance();
 }
 
 void GameOnlineManager::start() {
@@ -139,11 +142,13 @@ void GameOnlineManager::update() {
     if (in.getMouseButton(0) || in.getKey(engine::Key::Left) || in.getKey(engine::Key::Right))
         inputPending_ = true;
     // The back key (Escape on the desktop), read every frame so a press is neither lost nor taken twice.
-    engine().ui().focus().setSteering(tipePanel == kPanelNone && !isEndGame ? &gameObject() : nullptr);
-    if (!in.getBackUp()) return;
-    if (tipePanel == kPanelNone)
+    readRunKeys(engine(), gameObject());
+}
+
+void GameOnlineManager::backFrom(int panel) {
+    if (panel == kPanelNone)
         exiteGame();
-    else if (tipePanel == kPanelGameOver)
+    else if (panel == kPanelGameOver)
         showPanelResults();
     else
         RestartGame();
@@ -164,7 +169,7 @@ void GameOnlineManager::fixedUpdate() {
 }
 
 void GameOnlineManager::onApplicationPause(bool paused) {
-    if (paused && tipePanel == kPanelNone && isStartGame && !isEndGame) exiteGame();
+    applicationPaused(paused);
 }
 
 // --- the run
@@ -177,28 +182,8 @@ void GameOnlineManager::closePodsk() {
 void GameOnlineManager::runStep(float dt) {
     timer += dt;
 
-    tickMnoj(dt);
-    setFill(timeBonus, mnojFill());
-
-    // Every 30 s of flight: 5, 6, 7, 8, 9, then 10 each time.
-    if (const int c = tickBonus(dt, Pay::BeforeCounting)) addBonus(kBonusVremya, c);
-
-    if (bataryScript && ballController && ballController->bataryTime > 0)
-        bataryScript->setProcent(ballController->timerBatary / ballController->bataryTime);
-
-    fillSlots(ballController);
-
-    switch (expireMnoj()) {
-        case Drop::ToThree:
-            setText(tBonus, mnojLabel());
-            setFill(timeBonus, 1);
-            break;
-        case Drop::ToOne:
-            show(timeLine, false);
-            break;
-        case Drop::None:
-            break;
-    }
+    // The HUD; every 30 s of flight a bonus of 5, 6, 7, 8, 9, then 10 each time.
+    hudStep(dt, Pay::BeforeCounting, kBonusVremya);
 
     damageBarStep(ballController);
 
@@ -270,42 +255,10 @@ void GameOnlineManager::storeCoins() {
         s->setInt(PrefsKeys::kCoins, coins);
 }
 
-// --- power-up HUD
-
-void GameOnlineManager::addTuning(int tipe) {
-    if (tipe == 7 && setDoubleMnoj(true)) setText(tBonus, mnojLabel());
-    const int slot = addSlot(tipe);
-    if (slot < 0) {
-        engine().log().warning("room: no free power-up slot for kind " + std::to_string(tipe));
-        return;
-    }
-    showSlot(slot, tipe, 1);
-}
-
-void GameOnlineManager::removeTuning(int tipe) {
-    if (tipe == 7 && setDoubleMnoj(false)) setText(tBonus, mnojLabel());
-    closeSlot(tipe, ballController);
-}
-
-float GameOnlineManager::getProcTuning(int tipe) const {
-    return procTuning(ballController, tipe);
-}
-
 // --- dangers
 
 void GameOnlineManager::damageSnaryad(int tipe) {
     countHit(tipe, ballController);
-}
-
-void GameOnlineManager::zapuskRocket(int tipe) {
-    countRocket(tipe);
-}
-
-void GameOnlineManager::StopDamageVzriv(bool uslObl) {
-    if (uslObl)
-        invoke("showPanelDamage", 4.0f, [this] { showPanelDamage(); });
-    else
-        invoke("showPanelShotDown", 4.0f, [this] { showPanelShotDown(); });
 }
 
 // --- the way out
@@ -318,18 +271,12 @@ void GameOnlineManager::leaveRoom() {
 void GameOnlineManager::showPanelEnergy() {
     showGameOver(0);
 }
-void GameOnlineManager::showPanelShotDown() {
-    showGameOver(1);
-}
-void GameOnlineManager::showPanelDamage() {
-    showGameOver(2);
-}
 
 void GameOnlineManager::showGameOver(int cause) {
     // A quit or an earlier cause already ended the run; its panel stays.
     if (isEndGame) return;
     leaveRoom();
-    tipePanel = kPanelGameOver;
+    onlyPanel(kPanelGameOver);
     pauseGame();
     const auto c = static_cast<std::size_t>(cause);
     setText(textGameOver, textGO[c]);
@@ -357,7 +304,7 @@ bool GameOnlineManager::rewardedReady() const {
 }
 
 void GameOnlineManager::showPanelResults() {
-    tipePanel = kPanelResults;
+    onlyPanel(kPanelResults);
     show(panelGameOver, false);
     total = addCoins(coinsP, coinsB);
     showResults(runTimeText(timer), coinsP, rocketsLaunched(), hits(), coinsB, total,
@@ -411,6 +358,10 @@ void GameOnlineManager::dumpState(engine::StateDump& out) const {
     out.add("isTolcokIndik", isTolcokIndik);
     out.add("listSp", static_cast<int>(listSp.size()));
     out.add("tarelka", tarelka != nullptr);
+}
+
+const flight::SputnikFlight* GameOnlineManager::runSputnik() const {
+    return ballController;
 }
 
 }  // namespace game

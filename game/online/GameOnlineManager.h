@@ -12,11 +12,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "game/core/ResultsPanel.h"
-#include "game/flight/CoinMultiplier.h"
-#include "game/flight/FlightTimeBonus.h"
-#include "game/flight/HitsHud.h"
-#include "game/flight/TuningHud.h"
+#include "game/run/CoinRun.h"
 
 namespace engine {
 class Animator;
@@ -39,12 +35,7 @@ class topScript;
 class dopOnlineScript;
 class tunOnlineScript;
 
-class GameOnlineManager : public engine::SceneSingleton<GameOnlineManager>,
-                          public flight::CoinMultiplier,
-                          public flight::FlightTimeBonus,
-                          public flight::TuningHud,
-                          public flight::HitsHud,
-                          public ResultsPanel {
+class GameOnlineManager : public engine::SceneSingleton<GameOnlineManager>, public CoinRun {
 public:
     // `tipePanel`
     static constexpr int kPanelNone = 0;
@@ -53,7 +44,7 @@ public:
 
     // Bonus pop-ups (`addBonus` tipe); 1 is not used by the online run.
     static constexpr int kBonusCount = 4;
-    static constexpr int kBonusRacketRyadom = 0;
+    static constexpr int kBonusRacketRyadom = RunHost::kBonusRacketRyadom;
     static constexpr int kBonusSputnik = 1;
     static constexpr int kBonusPetlya = 2;
     static constexpr int kBonusVremya = 3;
@@ -76,15 +67,11 @@ public:
     topScript* board = nullptr;  // `topScript`
     // HUD
     engine::UIText* textCoins = nullptr;
-    engine::UIText* tBonus = nullptr;      // multiplier label
-    engine::UIImage* timeBonus = nullptr;  // multiplier time bar
-    engine::GameObject* timeLine = nullptr;
     std::array<engine::GameObject*, kBonusCount> bonusObgect{};
     std::array<engine::UIText*, kBonusCount> bonusText{};
     std::array<engine::Animator*, kBonusCount> bonusAnimator{};
     engine::GameObject* podskLeft = nullptr;   // "MOVE LEFT"
     engine::GameObject* podskRight = nullptr;  // "MOVE RIGHT"
-    BataryScript* bataryScript = nullptr;
     // Game-over panel: no continue, the OK button keeps its place.
     engine::GameObject* panelGameOver = nullptr;
     engine::UIText* textGameOver = nullptr;
@@ -100,8 +87,7 @@ public:
     dopOnlineScript* dopScriptVishki = nullptr;
     tunOnlineScript* tunScript = nullptr;
 
-    // --- the run
-    engine::GameObject* ball = nullptr;
+    // --- the run (its flags, panel and satellite object are the host's)
     BallControllerOnline* ballController = nullptr;
     std::vector<engine::GameObject*> listSp;
     engine::GameObject* tarelka = nullptr;
@@ -112,13 +98,12 @@ public:
     int coinsB = 0;  // from bonuses this run
     int total = 0;
     float timer = 0;
-    bool isStartGame = false;
-    bool isEndGame = false;
-    bool cursorFocus = false;
     bool popitka = true;
     bool isClosePodsk = false;
     bool isTolcokIndik = false;  // some satellite in play is pushing
-    int tipePanel = kPanelNone;
+
+    static constexpr Mode kMode = Mode::Room;
+    Mode mode() const final { return kMode; }
 
     void awake() override;
     void start() override;
@@ -136,25 +121,19 @@ public:
     void tarelkaGone(const engine::GameObject& saucer);
 
     // --- coins and bonuses
-    void addCoinsVishka();
-    void addBonus(int tipe, int c);
+    void addCoinsVishka() override;
+    void addBonus(int tipe, int c) override;
     void addCoinsBonus(int c);
     // A rocket or a proxy caught by a noose loop laid by satellite `sputnId`: pays only the loop's layer.
+    using RunHost::racketKillPetlya;
     void racketKillPetlya(std::uint64_t sputnId);
     void sputnikKillPetlya(std::uint64_t sputnId);
     // --- power-up HUD
-    void addTuning(int tipe);
-    void removeTuning(int tipe);
-    float getProcTuning(int tipe) const;
     // --- dangers
-    void damageSnaryad(int tipe);
-    void zapuskRocket(int tipe);
-    void StopDamageVzriv(bool uslObl);
+    void damageSnaryad(int tipe) override;
 
     // --- the way out
     void showPanelEnergy();
-    void showPanelShotDown();
-    void showPanelDamage();
     void pauseGame();
     void exiteGame();
     void showPanelResults();
@@ -167,10 +146,19 @@ public:
     bool rewardedReady() const;
 
 private:
+    // The back key leaves a running run for its results, and walks on from the panels; there is no
+    // pause in a room: sent away, the player leaves it.
+    void backFrom(int panel) override;
+    void pauseRun() override { exiteGame(); }
+    bool pausesOnPadLoss() const override { return false; }
+
     void spawn();
     void runStep(float dt);
     void leaveRoom();
-    void showGameOver(int cause);
+    void showGameOver(int cause) override;
+    const flight::SputnikFlight* runSputnik() const override;
+    engine::Component& runComponent() override { return *this; }
+    const char* runName() const override { return "room"; }
     void closePodsk();
     void disableBonus();
     void refreshCoins();

@@ -23,13 +23,6 @@ LanguageScript3::LanguageScript3() {
     search = g("search");
 }
 
-void LanguageScript3::awake() {
-    engine::Engine& e = engine();
-    lang = TextTable::chooseLang(e.service<platform::SettingsStore>(), e.service<platform::SystemServices>(),
-                                 lang, [&e](const std::string& m) { e.log().warning(m); });
-    writeTexts();
-}
-
 void LanguageScript3::writeTexts() {
     auto put = [this](engine::UIText* t, const Pair& p) {
         if (t) t->text = get(p);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/Component.h"
-#include "game/core/TextTable.h"
+#include "game/core/TextBinder.h"
 
 namespace engine {
 class UIText;
@@ -11,24 +11,16 @@ class UIText;
 
 namespace game {
 
-class LanguageScript3 : public engine::Component {
+class LanguageScript3 : public TextBinder {
 public:
-    using Pair = TextTable::Pair;
     static constexpr const char* kComponent = "LanguageScript3";
 
     // Reads its tables from the shared text table; throws TextTableError when one is missing.
     LanguageScript3();
 
-    // The table named `start` hides Component::start(), so the language is taken in awake(), which
-    // runs once the scene is built, before any component's start().
-    void awake() override;
     void dumpState(engine::StateDump& out) const override;
 
-    void writeTexts();
-    // A table's entry in the current language.
-    const std::string& get(const Pair& p) const { return TextTable::pick(p, lang); }
-
-    int lang = 0;
+    void writeTexts() override;
 
     Pair start, cancel, plaing, users;
     Pair bots{"Bots", "Боты"};

@@ -75,7 +75,7 @@ void RocketOnlineController::onTriggerEnter(engine::Collider& other) {
         engine().log().info(engine::cat("sputnik ", index, " tipe = ", tipe));
         vzrivUdar();
         const scaleScript* loop = o.getComponent<scaleScript>();
-        if (GameOnlineManager* gm = GameOnlineManager::instance(engine()); gm && loop)
+        if (GameOnlineManager* gm = RunHost::of<GameOnlineManager>(engine()); gm && loop)
             gm->racketKillPetlya(loop->id);
         o.setActive(false);
     }

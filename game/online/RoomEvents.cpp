@@ -24,7 +24,7 @@ platform::NetValues pair(std::int32_t a, std::int32_t b) {
 }
 
 bool runUnderWay(const engine::Engine& e) {
-    const GameOnlineManager* gm = GameOnlineManager::instance(e);
+    const GameOnlineManager* gm = RunHost::of<GameOnlineManager>(e);
     return gm && gm->isStartGame && !gm->isEndGame;
 }
 

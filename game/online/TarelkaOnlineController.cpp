@@ -24,7 +24,7 @@ void TarelkaOnlineController::start() {
     if (!rb) rb = getComponent<engine::Rigidbody>();
     if (air && !trAir) trAir = &air->transform();
     if (air && !script) script = air->getComponent<tarelkaScript>();
-    GameOnlineManager* gm = GameOnlineManager::instance(engine());
+    GameOnlineManager* gm = RunHost::of<GameOnlineManager>(engine());
     // The master client's own saucer is set by the run manager when it spawns it.
     if (gm && !gm->tarelka) gm->tarelka = &gameObject();
     if (audio) audio->play();
@@ -43,7 +43,7 @@ void TarelkaOnlineController::start() {
 void TarelkaOnlineController::onDestroy() {
     if (service_ && service_ == engine().service<platform::RoomService>()) service_->removeListener(this);
     service_ = nullptr;
-    if (GameOnlineManager* gm = GameOnlineManager::instance(engine())) gm->tarelkaGone(gameObject());
+    if (GameOnlineManager* gm = RunHost::of<GameOnlineManager>(engine())) gm->tarelkaGone(gameObject());
 }
 
 void TarelkaOnlineController::fixedUpdate() {
@@ -69,7 +69,7 @@ void TarelkaOnlineController::step(float dt) {
 }
 
 engine::GameObject* TarelkaOnlineController::nearest() {
-    const GameOnlineManager* gm = GameOnlineManager::instance(engine());
+    const GameOnlineManager* gm = RunHost::of<GameOnlineManager>(engine());
     engine::GameObject* best = nullptr;
     index = -1;
     size = gm ? static_cast<int>(gm->listSp.size()) : 0;
@@ -128,7 +128,7 @@ void TarelkaOnlineController::steer(float dt) {
 
 void TarelkaOnlineController::hum() {
     // The own satellite as the run manager has it now: it may have gone.
-    const GameOnlineManager* gm = GameOnlineManager::instance(engine());
+    const GameOnlineManager* gm = RunHost::of<GameOnlineManager>(engine());
     trOrigSputnik = gm && gm->ball ? &gm->ball->transform() : nullptr;
     audioVolum = 0;
     if (trOrigSputnik)

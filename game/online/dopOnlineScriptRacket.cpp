@@ -50,7 +50,7 @@ void dopOnlineScriptRacket::onDestroy() {
 
 void dopOnlineScriptRacket::takeRockets() {
     if (gRC[0]) return;
-    const GameOnlineManager* gm = GameOnlineManager::instance(engine());
+    const GameOnlineManager* gm = RunHost::of<GameOnlineManager>(engine());
     if (!gm || gm->rackets.empty()) return;
     const std::size_t n = std::min<std::size_t>(kRockets, gm->rackets.size());
     for (std::size_t i = 0; i < n; ++i) {
@@ -75,7 +75,7 @@ void dopOnlineScriptRacket::step(float dt) {
     timer += dt;
     engine::Engine& e = engine();
     if (!roomEvents::isMaster(e)) return;
-    const GameOnlineManager* gm = GameOnlineManager::instance(e);
+    const GameOnlineManager* gm = RunHost::of<GameOnlineManager>(e);
     const int n = gm ? static_cast<int>(gm->listSp.size()) : 0;
     if (n > 0) {
         popr = factor(n, timer);
@@ -115,7 +115,7 @@ void dopOnlineScriptRacket::sendEvent(int tipe) {
 }
 
 void dopOnlineScriptRacket::setPosRacket(int tipe) {
-    GameOnlineManager* gm = GameOnlineManager::instance(engine());
+    GameOnlineManager* gm = RunHost::of<GameOnlineManager>(engine());
     if (!gm || !transformTarelka) return;
     // 1: the satellite deepest in the saucer's frame, the first of equals.
     engine::GameObject* target = nullptr;

@@ -8,10 +8,10 @@ namespace game {
 
 void forTextScript::start() {
     engine::Engine& e = engine();
-    if (const GameOnlineManager* gm = GameOnlineManager::instance(e)) {
+    if (const GameOnlineManager* gm = RunHost::of<GameOnlineManager>(e)) {
         if (gm->camTransform) tr = gm->camTransform;
         isRunning = [&e] {
-            const GameOnlineManager* m = GameOnlineManager::instance(e);
+            const GameOnlineManager* m = RunHost::of<GameOnlineManager>(e);
             return m && m->isStartGame && !m->isEndGame;
         };
     }

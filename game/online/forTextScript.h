@@ -2,7 +2,7 @@
 // while the run is under way, so every nickname reads upright and face on.
 #pragma once
 
-#include "game/flight/forGameTextScript.h"
+#include "game/hud/forGameTextScript.h"
 
 namespace game {
 

@@ -45,16 +45,16 @@ void BallControllerGonki::enaibleSputnik() {
 // --- the flight step
 
 void BallControllerGonki::fixedUpdate() {
-    if (!race || !race->isStartGame || race->isEndGame || stop) return;
+    const GonkiRace* run = race();
+    if (!run || !run->isStartGame || run->isEndGame || stop) return;
     engine::Engine& e = engine();
-    flightStep(flight::TurnCommand::read(e.input(), race->cursorFocus), {&transform(), rb, trAir},
+    flightStep(flight::TurnCommand::read(e.input(), run->cursorFocus), {&transform(), rb, trAir},
                {e.time().deltaTime, e.time().time}, e.random(), *this);
 }
 
 void BallControllerGonki::batteryEmpty() {
-    disableSputnikUkazat();
-    disableSputnik();
-    if (race) race->StopBatttary();
+    outOfPlay();
+    if (GonkiRace* run = race()) run->StopBatttary();
 }
 
 void BallControllerGonki::scan() {
@@ -118,9 +118,9 @@ void BallControllerGonki::onTriggerEnter(engine::Collider& other) {
 }
 
 void BallControllerGonki::collectVishka(engine::GameObject& tower) {
-    if (race) race->playAudio(3);
+    if (GonkiRace* run = race()) run->playAudio(3);
     timerBatary = bataryTime;
-    if (race) race->addCoinsVishka();
+    if (GonkiRace* run = race()) run->addCoinsVishka();
     // Taken once: flying over its place again finds nothing.
     tower.setActive(false);
 }
@@ -131,17 +131,14 @@ void BallControllerGonki::damageSnaryad(float procent, bool /*uslObl*/, int /*ti
     addDamage(procent);
     if (!shown(damagePS)) show(damagePS, true);
     if (!destroyIfDue()) return;
-    show(damageFire, true);
-    invoke("disableSputnik", 0.5f, [this] { disableSputnik(); });
-    disableSputnikUkazat();
-    if (race) race->StopDamageVzriv();
-    invoke("disableGO", 4.0f, [this] { disableGO(); });
+    wreck([this] {
+        if (GonkiRace* run = race()) run->StopDamageVzriv(false);
+    });
 }
 
 void BallControllerGonki::damageBattary() {
     stop = true;
-    disableSputnikUkazat();
-    disableSputnik();
+    outOfPlay();
 }
 
 void BallControllerGonki::disableSputnik() {
@@ -154,22 +151,19 @@ void BallControllerGonki::disableSputnikUkazat() {
     show(tunUkazat, false);
 }
 
-void BallControllerGonki::disableGO() {
-    show(damageFire, false);
-}
-
 void BallControllerGonki::damagePanel() {
     damagePanelState();
 }
 
 void BallControllerGonki::continueGame() {
     damage = 0;
-    show(damagePS, false);
-    show(damageFire, false);
-    cancelInvoke("disableSputnik");
-    cancelInvoke("disableGO");
+    cancelWreck();
     stop = false;
     enaibleSputnik();
+}
+
+GonkiRace* BallControllerGonki::race() const {
+    return RunHost::of<GonkiRace>(engine());
 }
 
 }  // namespace game

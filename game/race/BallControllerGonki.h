@@ -13,10 +13,10 @@
 #include <optional>
 #include <string>
 
-#include "engine/Component.h"
 #include "engine/MathUtil.h"
 #include "game/flight/SputnikFlight.h"
 #include "game/race/TrassaRecorder.h"
+#include "game/run/SatelliteWreck.h"
 
 namespace engine {
 class AudioSource;
@@ -31,7 +31,7 @@ namespace game {
 
 class GonkiRace;
 
-class BallControllerGonki : public engine::Component,
+class BallControllerGonki : public SatelliteWreck,
                             public flight::SputnikFlight,
                             public TrassaRecorder,
                             private flight::FlightHooks {
@@ -46,7 +46,8 @@ public:
     BallControllerGonki() : SputnikFlight(flight::FlightRules::gonki()) {}
 
     // --- set by the race manager or the scene
-    GonkiRace* race = nullptr;
+    // The race this satellite flies in: the engine's run host.
+    GonkiRace* race() const;
     // The world point of the route's next city, none once every city is passed.
     std::function<std::optional<engine::Vec3>()> nextTchk;
 
@@ -54,8 +55,6 @@ public:
     engine::Rigidbody* rb = nullptr;
     engine::GameObject* air = nullptr;  // the model in play
     engine::Transform* trAir = nullptr;
-    engine::GameObject* damagePS = nullptr;    // smoke while damaged
-    engine::GameObject* damageFire = nullptr;  // fire when wrecked
     std::array<engine::GameObject*, kModelCount> apparat{};
     std::array<engine::Collider*, kModelCount> apparatCollider{};
     engine::TrailRenderer* trail = nullptr;  // Sputnik 1's trail
@@ -86,9 +85,8 @@ public:
     // `uslObl` and `tipe` change nothing in a race.
     void damageSnaryad(float procent, bool uslObl, int tipe);
     void damageBattary();
-    void disableSputnik();
-    void disableSputnikUkazat();
-    void disableGO();
+    void disableSputnik() override;
+    void disableSputnikUkazat() override;
     // As in the solo run; a race calls neither.
     void damagePanel();
     void continueGame();

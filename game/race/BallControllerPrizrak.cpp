@@ -24,8 +24,9 @@ void BallControllerPrizrak::enaibleSputnik() {
 }
 
 void BallControllerPrizrak::fixedUpdate() {
-    if (!race || !race->isStartGame || race->isEndGame || stop || !trassa) return;
-    const double t = race->timer;
+    const GonkiRace* run = race();
+    if (!run || !run->isStartGame || run->isEndGame || stop || !trassa) return;
+    const double t = run->timer;
 
     // 1. A run that did not finish ends at its time, whatever its path holds.
     if (trassa->dead != 2 && t >= trassa->time / 1000.0) {
@@ -67,16 +68,12 @@ void BallControllerPrizrak::placeAt(const trassaClass::Path& p, const trassaClas
 
 void BallControllerPrizrak::damageSnaryad() {
     stop = true;
-    show(damageFire, true);
-    invoke("disableSputnik", 0.5f, [this] { disableSputnik(); });
-    disableSputnikUkazat();
-    invoke("disableGO", 4.0f, [this] { disableGO(); });
+    wreck();
 }
 
 void BallControllerPrizrak::damageBattary() {
     stop = true;
-    disableSputnikUkazat();
-    disableSputnik();
+    outOfPlay();
 }
 
 void BallControllerPrizrak::disableSputnik() {
@@ -87,12 +84,12 @@ void BallControllerPrizrak::disableSputnikUkazat() {
     show(damagePS, false);
 }
 
-void BallControllerPrizrak::disableGO() {
-    show(damageFire, false);
-}
-
 void BallControllerPrizrak::nextPos(int p, float /*time*/) {
     pos = p;
+}
+
+GonkiRace* BallControllerPrizrak::race() const {
+    return RunHost::of<GonkiRace>(engine());
 }
 
 }  // namespace game

@@ -11,9 +11,9 @@
 #include <array>
 #include <optional>
 
-#include "engine/Component.h"
 #include "game/core/SputnikModels.h"
 #include "game/race/trassaClass.h"
+#include "game/run/SatelliteWreck.h"
 
 namespace engine {
 class FloatingText;
@@ -25,20 +25,19 @@ namespace game {
 
 class GonkiRace;
 
-class BallControllerPrizrak : public engine::Component {
+class BallControllerPrizrak : public SatelliteWreck {
 public:
     static constexpr int kModelCount = SputnikModels::kModelCount;
     static constexpr double kSampleTime = 0.1;
 
     // --- scene references
-    engine::GameObject* damagePS = nullptr;  // smoke
-    engine::GameObject* damageFire = nullptr;
     std::array<engine::GameObject*, kModelCount> apparat{};
     engine::TrailRenderer* trail = nullptr;  // Sputnik 1's trail
     engine::FloatingText* tName = nullptr;   // the pilot's name over the ghost
 
     // --- set by the race manager
-    GonkiRace* race = nullptr;
+    // The race this satellite flies in: the engine's run host.
+    GonkiRace* race() const;
     int pos = 0;  // the sample number the race has reached
 
     int tipeApparat = 0;
@@ -52,9 +51,8 @@ public:
     // The explosion where a wrecked run ended.
     void damageSnaryad();
     void damageBattary();
-    void disableSputnik();
-    void disableSputnikUkazat();
-    void disableGO();
+    void disableSputnik() override;
+    void disableSputnikUkazat() override;
     void nextPos(int p, float time);
 
 private:

@@ -16,7 +16,7 @@
 #include "game/core/PrefsKeys.h"
 #include "game/core/SceneNames.h"
 #include "game/core/TextTable.h"
-#include "game/flight/BataryScript.h"
+#include "game/hud/BataryScript.h"
 #include "game/race/BallControllerGonki.h"
 #include "game/race/BallControllerPrizrak.h"
 #include "game/race/OwnBestRun.h"
@@ -53,6 +53,7 @@ std::size_t row(int route) {
 
 void GameGonkiManager::awake() {
     if (!claimInstance()) return;
+    hostRun(engine());
     engine::Engine& e = engine();
     // Pauses, the end panels and the slow motion of an empty battery change time; a race starts normal.
     e.time().timeScale = 1.0f;
@@ -60,12 +61,6 @@ void GameGonkiManager::awake() {
     isStartGame = false;
     isEndGame = false;
     cursorFocus = false;
-
-    hooks.playAudio = [this](int n) { playAudio(n); };
-    hooks.finishTrassa = [this] { finishTrassa(); };
-    hooks.isEndGame = [this] { return isEndGame; };
-    hooks.setCursorFocus = [this](bool f) { cursorFocus = f; };
-    e.setService<RaceManagerHooks>(&hooks);
 
     // The route is built with the scene, so every race component finds it in place when it starts.
     readRoute();
@@ -155,14 +150,11 @@ void GameGonkiManager::placeAtStart() {
     trassa = &raceScript->gameObject();
     startDetector = raceScript->startDetector;
     if (ballController) {
-        ballController->race = this;
         ballController->nextTchk = [this]() -> std::optional<engine::Vec3> {
             if (!raceScript || raceScript->allPassed()) return std::nullopt;
             return raceScript->tchk[static_cast<std::size_t>(raceScript->pos)]->position();
         };
     }
-    for (auto* p : prizracContr)
-        if (p) p->race = this;
 }
 
 void GameGonkiManager::askOpponents() {
@@ -181,49 +173,48 @@ void GameGonkiManager::askOpponents() {
 
 void GameGonkiManager::onDestroy() {
     engine::Engine& e = engine();
-    if (e.service<RaceManagerHooks>() == &hooks) e.setService<RaceManagerHooks>(nullptr);
+    leaveHost(e);
     releaseInstance();
 }
 
 void GameGonkiManager::update() {
-    const engine::Input& in = engine().input();
     // Read every frame, so a quick press between physics steps is not lost.
-    if (in.getPadButtonUp(engine::PadButton::Start) && !leaving_ &&
-        (tipePanel == kPanelNone || tipePanel == kPanelPause)) {
-        // The controller's start pauses and resumes.
-        if (tipePanel == kPanelNone)
-            showPanelPause(false);
-        else
-            resumePauseGame();
-    } else if (in.getBackUp() && !leaving_) {
-        switch (tipePanel) {
-            case kPanelNone:
-                showPanelPause(false);
-                break;
-            case kPanelFinish:
-                GoToMenu();
-                break;
-            case kPanelPause:
-                showPanelQuit();
-                break;
-            case kPanelQuit:
-                show(panelQuit, false);
-                showPanelPause(false);
-                break;
-            default:
-                break;
-        }
-    }
-    // A controller pulled out mid-race pauses, as the game losing focus does.
-    if (padConnected_ && !in.padConnected && tipePanel == kPanelNone && isStartGame && !isEndGame &&
-        !leaving_)
-        showPanelPause(false);
-    padConnected_ = in.padConnected;
+    readRunKeys(engine(), gameObject());
+    const engine::Input& in = engine().input();
     if (!otschet && isZagruzka && !isStartGame && !cursorFocus && tipePanel == kPanelNone &&
         (in.getMouseButton(0) || in.getPadButton(engine::PadButton::South)))
         tapPending_ = true;
-    // With no panel up the controller flies (and taps to start); a panel gives it to the UI's focus.
-    engine().ui().focus().setSteering(tipePanel == kPanelNone && !leaving_ ? &gameObject() : nullptr);
+}
+
+bool GameGonkiManager::startFrom(int panel) {
+    if (panel == kPanelNone)
+        showPanelPause(false);
+    else if (panel == kPanelPause)
+        resumePauseGame();
+    else
+        return false;
+    return true;
+}
+
+void GameGonkiManager::backFrom(int panel) {
+    switch (panel) {
+        case kPanelNone:
+            showPanelPause(false);
+            break;
+        case kPanelFinish:
+            GoToMenu();
+            break;
+        case kPanelPause:
+            showPanelQuit();
+            break;
+        case kPanelQuit:
+            closePanel();
+            show(panelQuit, false);
+            showPanelPause(false);
+            break;
+        default:
+            break;
+    }
 }
 
 void GameGonkiManager::fixedUpdate() {
@@ -233,7 +224,7 @@ void GameGonkiManager::fixedUpdate() {
     if (!isZagruzka) {
         timerInternet += dt;
         if (timerInternet > kInternetCheck) {
-            if (!deviceOnline() && !leaving_) {
+            if (!cloudConneckt::deviceOnline(engine()) && !leaving_) {
                 engine().log().warning("GameGonkiManager: no network while waiting for opponents");
                 GoToMenu();
             }
@@ -255,7 +246,7 @@ void GameGonkiManager::fixedUpdate() {
 }
 
 void GameGonkiManager::onApplicationPause(bool paused) {
-    if (paused && tipePanel == kPanelNone && isStartGame && !isEndGame) showPanelPause(false);
+    applicationPaused(paused);
 }
 
 // --- countdown and start
@@ -305,10 +296,10 @@ void GameGonkiManager::nextOtschet() {
         isStartGame = true;
         if (textOtschet) show(&textOtschet->gameObject(), false);
         if (startDetector) startDetector->feerverk();
-        show(hooks.MapIcon, true);
-        show(hooks.MapText, true);
+        show(MapIcon, true);
+        show(MapText, true);
         const auto& cities = RouteTable::instance().cities(tipeTrassa);
-        if (hooks.TextMap && !cities.empty()) hooks.TextMap->text = cities.front().name;
+        if (TextMap && !cities.empty()) TextMap->text = cities.front().name;
         show(tapToLeft, false);
         show(tapToRight, false);
         invoke("spryatatStart", kStartFlagTime, [this] { spryatatStart(); });
@@ -392,7 +383,7 @@ void GameGonkiManager::StopBatttary() {
     engine().time().fixedDeltaTime = slowMotionFactor * 0.02f;
 }
 
-void GameGonkiManager::StopDamageVzriv() {
+void GameGonkiManager::StopDamageVzriv(bool /*uslObl*/) {
     if (isEndGame || tipeFinished != kRacing) return;
     tipeFinished = kWrecked;
     invoke("showPanelFinish", kWreckDelay, [this] { showPanelFinish(); });
@@ -442,18 +433,6 @@ void GameGonkiManager::addOwnBest() {
     protivn.push_back(std::move(*best));
 }
 
-bool GameGonkiManager::deviceOnline() const {
-    const engine::Engine& e = engine();
-    const platform::SystemServices* sys = e.service<platform::SystemServices>();
-    // Behind a records service, the connection is the service answering its health check.
-    if (const platform::RecordsStore* service = e.service<platform::RecordsStore>())
-        if (const auto up = service->serviceUp()) return *up;
-    if (sys && sys->isReachable()) return true;
-    // A records store on the device answers without a network, as the lobby counts it.
-    const platform::RecordsStore* records = e.service<platform::RecordsStore>();
-    return records && records->onDevice();
-}
-
 // --- pause and quit
 
 void GameGonkiManager::pauseGame() {
@@ -474,7 +453,7 @@ void GameGonkiManager::butPauseGame() {
 
 void GameGonkiManager::showPanelPause(bool uslZv) {
     if (uslZv) playAudio(kSoundClick);
-    tipePanel = kPanelPause;
+    openPanel(kPanelPause);
     pauseGame();
     show(panelPause, true);
 }
@@ -490,17 +469,18 @@ void GameGonkiManager::resumePauseGame() {
     if (tapped && audioSpace && !audioSpace->isPlaying()) audioSpace->play();
     show(panelPause, false);
     show(butPause, tapped);
-    tipePanel = kPanelNone;
+    onlyPanel(kPanelNone);
 }
 
 void GameGonkiManager::showPanelQuit() {
-    tipePanel = kPanelQuit;
+    openPanel(kPanelQuit);
     show(panelPause, false);
     show(panelQuit, true);
 }
 
 void GameGonkiManager::closePanelQuit() {
     playAudio(kSoundCancel);
+    closePanel();
     show(panelQuit, false);
     showPanelPause(false);
 }
@@ -529,16 +509,7 @@ void GameGonkiManager::exite() {
 }
 
 bool GameGonkiManager::ShowAd() {
-    engine::Engine& e = engine();
-    platform::SettingsStore* store = e.service<platform::SettingsStore>();
-    const platform::Clock* clock = e.service<platform::Clock>();
-    if (!store || !clock) return false;
-    const platform::DateTime now = clock->utcNow();
-    const DayStamp::Check check = DayStamp::check(*store, DayStamp::Pair::Ads, now);
-    e.log().info("c = " + std::to_string(check.now) + " s = " + std::to_string(check.last));
-    if (!check.elapsed || !zagruzka || !zagruzka->show()) return false;
-    DayStamp::save(*store, DayStamp::Pair::Ads, now);
-    return true;
+    return LoadingObject::showPaced(engine(), zagruzka);
 }
 
 // --- helpers

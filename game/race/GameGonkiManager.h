@@ -13,7 +13,6 @@
 #include "engine/Engine.h"
 #include "game/flight/CoinMultiplier.h"
 #include "game/race/GonkiRace.h"
-#include "game/race/RaceManagerHooks.h"
 #include "game/race/cloudConneckt.h"
 #include "game/race/trassaClass.h"
 
@@ -75,7 +74,6 @@ public:
     // --- scene references (set by the scene builder; any may be absent)
     engine::Transform* camTransform = nullptr;
     engine::Transform* lightTransform = nullptr;
-    engine::GameObject* ball = nullptr;
     BallControllerGonki* ballController = nullptr;
     std::array<engine::GameObject*, kSlots> prizrakSp{};
     std::array<BallControllerPrizrak*, kSlots> prizracContr{};
@@ -109,8 +107,6 @@ public:
     engine::AudioSource* audioSpace = nullptr;
     std::array<std::string, kSoundCount> audioClip{};
     cloudConneckt* connect = nullptr;
-    // The map icon and the next city's name reach the route through these.
-    RaceManagerHooks hooks;
 
     // --- the race
     int tipeSputnik = 0;
@@ -121,7 +117,6 @@ public:
     float slowMotionFactor = 0.1f;
     bool otschet = false;
     int timerOtschet = 3;
-    int tipePanel = kPanelNone;
     int tipeFinished = kRacing;
     bool isZagruzka = false;
     float timerInternet = 0;
@@ -148,8 +143,8 @@ public:
     void addCoinsVishka() override;
     void playAudio(int n) override;
     void StopBatttary() override;
-    void StopDamageVzriv() override;
-    void finishTrassa();
+    void StopDamageVzriv(bool uslObl) override;
+    void finishTrassa() override;
     void returnProtivn(cloudConneckt::Protivniki records);
     void animateTextCoins();
     void showPanelFinish();
@@ -178,6 +173,13 @@ public:
     static int nextRoute(int current, engine::Random& random);
 
 private:
+    // The back key walks the panels; the controller's start pauses and resumes; neither while leaving.
+    void backFrom(int panel) override;
+    bool startFrom(int panel) override;
+    void pauseRun() override { showPanelPause(false); }
+    bool keysLive() const override { return !leaving_; }
+    bool steers() const override { return !leaving_; }
+
     void readRoute();
     void placeAtStart();
     void askOpponents();
@@ -187,14 +189,12 @@ private:
     void countdownStep(float dt);
     void raceStep(float dt);
     void glideGhosts();
-    bool deviceOnline() const;
     void storeCoins();
     std::string bestTimeText() const;
     std::string bestCitiesText() const;
     int citiesPassed() const;
 
     bool tapPending_ = false;
-    bool padConnected_ = false;  // last frame's, to see a controller pulled out
     bool resultsShown_ = false;
     bool leaving_ = false;
 };

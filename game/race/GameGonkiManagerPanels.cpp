@@ -34,7 +34,7 @@ void GameGonkiManager::showPanelFinish() {
     if (isEndGame) return;
     playAudio(kSoundPanel);
     isEndGame = true;
-    tipePanel = kPanelFinish;
+    onlyPanel(kPanelFinish);
     pauseGame();
     show(panelFinish, true);
 
@@ -67,7 +67,7 @@ void GameGonkiManager::showPanelResults() {
     resultsShown_ = true;
     engine::Engine& e = engine();
     playAudio(kSoundPanel);
-    tipePanel = kPanelFinish;
+    onlyPanel(kPanelFinish);
     show(panelFinish, false);
     show(panelResults, true);
 

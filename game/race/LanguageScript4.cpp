@@ -36,13 +36,6 @@ LanguageScript4::LanguageScript4() {
     }
 }
 
-void LanguageScript4::awake() {
-    engine::Engine& e = engine();
-    lang = TextTable::chooseLang(e.service<platform::SettingsStore>(), e.service<platform::SystemServices>(),
-                                 lang, [&e](const std::string& m) { e.log().warning(m); });
-    writeTexts();
-}
-
 void LanguageScript4::writeTexts() {
     auto put = [this](engine::UIText* t, const Pair& p) {
         if (t) t->text = get(p);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/Component.h"
-#include "game/core/TextTable.h"
+#include "game/core/TextBinder.h"
 
 namespace engine {
 class UIText;
@@ -13,27 +13,20 @@ class UIText;
 
 namespace game {
 
-class LanguageScript4 : public engine::Component {
+class LanguageScript4 : public TextBinder {
 public:
-    using Pair = TextTable::Pair;
     static constexpr const char* kComponent = "LanguageScript4";
     static constexpr int kRouteCount = 11;
 
     // Reads its tables from the shared text table; throws TextTableError when one is missing.
     LanguageScript4();
 
-    // The table named `start` hides Component::start(), so the language is taken in awake(), which
-    // runs once the scene is built, before any component's start().
-    void awake() override;
     void dumpState(engine::StateDump& out) const override;
 
-    void writeTexts();
-    const std::string& get(const Pair& p) const { return TextTable::pick(p, lang); }
+    void writeTexts() override;
 
     // Route name `tipe` (clamped into 0..10): Russian when `lang` is not 0, English otherwise.
     std::string getNameTrassa(int tipe) const;
-
-    int lang = 0;
 
     Pair start, cancel, marshrut, progress, ochki, priz, bileti, PRIZ, kontrTchk, biletiBig, zakonch,
         bespl_popitka, video, video_ads, ownBest;

@@ -28,13 +28,6 @@ LanguageScript5::LanguageScript5() {
     go_menu = g("go_menu");
 }
 
-void LanguageScript5::start() {
-    engine::Engine& e = engine();
-    lang = TextTable::chooseLang(e.service<platform::SettingsStore>(), e.service<platform::SystemServices>(),
-                                 lang, [&e](const std::string& m) { e.log().warning(m); });
-    writeTexts();
-}
-
 void LanguageScript5::writeTexts() {
     auto put = [this](engine::UIText* t, const Pair& p) {
         if (t) t->text = get(p);

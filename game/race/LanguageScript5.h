@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/Component.h"
-#include "game/core/TextTable.h"
+#include "game/core/TextBinder.h"
 
 namespace engine {
 class UIText;
@@ -10,21 +10,16 @@ class UIText;
 
 namespace game {
 
-class LanguageScript5 : public engine::Component {
+class LanguageScript5 : public TextBinder {
 public:
-    using Pair = TextTable::Pair;
     static constexpr const char* kComponent = "LanguageScript5";
 
     // Reads its tables from the shared text table; throws TextTableError when one is missing.
     LanguageScript5();
 
-    void start() override;
     void dumpState(engine::StateDump& out) const override;
 
-    void writeTexts();
-    const std::string& get(const Pair& p) const { return TextTable::pick(p, lang); }
-
-    int lang = 0;
+    void writeTexts() override;
 
     Pair quit_game, cancel, exit, tap_start, left, right, finish, time, coins, cities, best, pause, pause_big,
         go_menu;

@@ -17,6 +17,7 @@
 #include "game/core/filter.h"
 #include "game/race/LanguageScript4.h"
 #include "game/race/OwnBestRun.h"
+#include "game/race/cloudConneckt.h"
 #include "platform/AdService.h"
 #include "platform/Clock.h"
 #include "platform/RecordsStore.h"
@@ -70,7 +71,7 @@ void LobyGonkiManager::start() {
                                     {}});
     else
         logLine("lobby: no loading object: no video races");
-    isInternet = deviceOnline();
+    isInternet = cloudConneckt::deviceOnline(engine());
     if (cloudServicesAvailable() && isInternet) {
         logLine("IsConnected");
         connected = true;
@@ -135,7 +136,7 @@ void LobyGonkiManager::fixedUpdate() {
     // 1. Connection rule.
     timerInternet += dt;
     if (timerInternet > kInternetRecheck) {
-        isInternet = deviceOnline();
+        isInternet = cloudConneckt::deviceOnline(engine());
         timerInternet = 0;
     }
     if (isInternet && cloudServicesAvailable()) {
@@ -373,17 +374,6 @@ void LobyGonkiManager::vosprZvuk(int c) {
     if (c < 0 || c >= kSoundCount || !audio) return;
     const std::string& clip = audioClip[static_cast<std::size_t>(c)];
     if (!clip.empty()) audio->playOneShot(clip);
-}
-
-bool LobyGonkiManager::deviceOnline() const {
-    const engine::Engine& e = engine();
-    const platform::SystemServices* sys = e.service<platform::SystemServices>();
-    // Behind a records service, the connection is the service answering its health check.
-    if (const platform::RecordsStore* service = e.service<platform::RecordsStore>())
-        if (const auto up = service->serviceUp()) return *up;
-    if (sys && sys->isReachable()) return true;
-    const platform::RecordsStore* records = e.service<platform::RecordsStore>();
-    return records && records->onDevice();
 }
 
 bool LobyGonkiManager::cloudServicesAvailable() const {

@@ -134,7 +134,6 @@ private:
     void logLine(const std::string& line) const;
     void vosprZvuk(int c);
     // Reachability, or a records store on the device (the race then needs no network).
-    bool deviceOnline() const;
     // `UseApp` and a records store to race against.
     bool cloudServicesAvailable() const;
     // The race scene is part of this build: until it is, a ticket would buy nothing.

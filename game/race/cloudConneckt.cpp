@@ -14,6 +14,7 @@
 #include "game/race/OwnBestRun.h"
 #include "platform/RecordsSchema.h"
 #include "platform/SettingsStore.h"
+#include "platform/SystemServices.h"
 
 namespace game {
 
@@ -327,6 +328,15 @@ void cloudConneckt::saveTrassa(const trassaClass& record, int tipeTr) {
                     engine().log().warning("cloudConneckt: the upload failed: " + result.error);
                 }
             });
+}
+
+bool cloudConneckt::deviceOnline(const engine::Engine& e) {
+    if (const platform::RecordsStore* service = e.service<platform::RecordsStore>())
+        if (const auto up = service->serviceUp()) return *up;
+    const platform::SystemServices* sys = e.service<platform::SystemServices>();
+    if (sys && sys->isReachable()) return true;
+    const platform::RecordsStore* records = e.service<platform::RecordsStore>();
+    return records && records->onDevice();
 }
 
 }  // namespace game

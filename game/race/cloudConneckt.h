@@ -65,6 +65,9 @@ public:
     std::int64_t targetScore(int tipeTr, int tipeApp);
     // d, d - 1, ... with min(d, 5) entries.
     static std::vector<std::int64_t> recentDays(int dayOfYear);
+    // Whether the race's records can be reached: behind a records service, the service answering its
+    // health check; else the network; a records store on the device answers without one.
+    static bool deviceOnline(const engine::Engine& e);
     // One document as an opponent, read field by field in the store's order with a line per field to
     // `log`. A field of the wrong type, an integer outside 32 bits, or a missing "pos" or "angle" makes
     // the document unusable as a ghost: then null, with `why` saying what, and nothing read at all.

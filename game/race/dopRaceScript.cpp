@@ -4,7 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/StateDump.h"
 #include "engine/Ui.h"
-#include "game/race/RaceManagerHooks.h"
+#include "game/race/GonkiRace.h"
 
 namespace game {
 
@@ -36,7 +36,7 @@ void dopRaceScript::next() {
     const int n = cityCount();
     if (pos >= n) return;
     ++pos;
-    RaceManagerHooks* hooks = engine().service<RaceManagerHooks>();
+    GonkiRace* hooks = RunHost::of<GonkiRace>(engine());
     if (pos == n) {
         if (hooks) {
             show(hooks->MapIcon, false);

@@ -2,8 +2,8 @@
 #include "game/race/rotateScaleScript.h"
 
 #include "engine/Engine.h"
-#include "game/race/RaceManagerHooks.h"
 #include "game/race/dopRaceScript.h"
+#include "game/run/RunHost.h"
 
 namespace game {
 
@@ -26,9 +26,9 @@ void rotateScaleScript::move(float dt) {
 }
 
 void rotateScaleScript::onTriggerEnter(engine::Collider& /*other*/) {
-    RaceManagerHooks* hooks = engine().service<RaceManagerHooks>();
-    auto play = [hooks](int n) {
-        if (hooks && hooks->playAudio) hooks->playAudio(n);
+    RunHost* race = RunHost::of(engine());
+    auto play = [race](int n) {
+        if (race) race->playAudio(n);
     };
     if (uslDisable && drs && ind == drs->pos) {
         play(kSoundCityPassed);

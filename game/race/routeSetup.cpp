@@ -11,7 +11,7 @@
 #include "engine/Ui.h"
 #include "engine/Visual.h"
 #include "game/core/UiBuilder.h"
-#include "game/race/RaceManagerHooks.h"
+#include "game/race/GonkiRace.h"
 #include "game/race/RouteTable.h"
 #include "game/race/constants.h"
 #include "game/race/dopRaceScript.h"
@@ -231,7 +231,7 @@ dopVishkiScript& buildRaceTowers(engine::Engine& e) {
     return towers;
 }
 
-void buildRouteMap(UiBuilder& b, GameObject& parent, RaceManagerHooks* hooks) {
+void buildRouteMap(UiBuilder& b, GameObject& parent, GonkiRace* race) {
     // Top centre of the HUD: the marker's pin, and the next city's name beside it.
     // Upright, both go under the coins, which fill the narrow top edge.
     GameObject& icon = b.anchored("MapIcon", parent, Vec2(0.5f, 0), Vec2(-190, 46), Vec2(40, 40));
@@ -242,10 +242,10 @@ void buildRouteMap(UiBuilder& b, GameObject& parent, RaceManagerHooks* hooks) {
     engine::UIText& text = b.label(mapText, "", 30, Vec4(1), true, UiBuilder::Align::Left);
     icon.setActive(false);
     mapText.setActive(false);
-    if (hooks) {
-        hooks->MapIcon = &icon;
-        hooks->MapText = &mapText;
-        hooks->TextMap = &text;
+    if (race) {
+        race->MapIcon = &icon;
+        race->MapText = &mapText;
+        race->TextMap = &text;
     }
 }
 

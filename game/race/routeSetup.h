@@ -1,6 +1,6 @@
 // The race's route pieces as scene objects: the turned globe, a route with its city markers, labels,
 // aiming points, gates and flags, the 24 recharge towers, and the map icon with the next city's name.
-// The race scene calls these; the race manager then wires itself in through RaceManagerHooks.
+// The race scene calls these; the route's pieces reach the race through the run host.
 #pragma once
 
 #include "engine/MathUtil.h"
@@ -15,7 +15,7 @@ namespace game {
 class UiBuilder;
 class dopRaceScript;
 class dopVishkiScript;
-struct RaceManagerHooks;
+class GonkiRace;
 
 // Sizes of the route's triggers. A satellite flies at radius 21 and its hull is 0.625 in radius.
 // A marker bobs a quarter unit about the flight sphere; a sphere of 1 touches the hull within 1.6
@@ -42,7 +42,7 @@ dopVishkiScript& buildRaceTowers(engine::Engine& e);
 
 // The map icon "MapIcon" and the next city's name "MapText" (its text TextMap) under `parent`, both
 // hidden until the race starts; the hooks, when given, get them.
-void buildRouteMap(UiBuilder& b, engine::GameObject& parent, RaceManagerHooks* hooks);
+void buildRouteMap(UiBuilder& b, engine::GameObject& parent, GonkiRace* race);
 
 // Where a city of the route stands in the world (on the turned globe), at `radius` from the centre.
 engine::Vec3 cityPosition(int tipeTrassa, int city, float radius);

@@ -3,7 +3,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Visual.h"
-#include "game/race/RaceManagerHooks.h"
+#include "game/race/GonkiRace.h"
 #include "game/race/dopRaceScript.h"
 
 namespace game {
@@ -11,11 +11,10 @@ namespace game {
 void startFinishDetector::onTriggerEnter(engine::Collider& other) {
     if (!other.gameObject().compareTag("sputnik") || !drs || !drs->allPassed()) return;
     feerverk();
-    RaceManagerHooks* hooks = engine().service<RaceManagerHooks>();
-    if (!hooks || !hooks->finishTrassa) return;
+    GonkiRace* race = RunHost::of<GonkiRace>(engine());
     // Both gates may be flown through after the last city; the race ends once.
-    if (hooks->isEndGame && hooks->isEndGame()) return;
-    hooks->finishTrassa();
+    if (!race || race->isEndGame) return;
+    race->finishTrassa();
 }
 
 void startFinishDetector::feerverk() {

@@ -6,8 +6,11 @@
 #include "engine/Engine.h"
 #include "engine/Visual.h"
 #include "game/core/UiBuilder.h"
-#include "game/flight/BataryScript.h"
-#include "game/flight/TuningHud.h"
+#include "game/hud/BataryScript.h"
+#include "game/hud/TuningHud.h"
+#include "game/run/SatellitePresenter.h"
+#include "game/run/detectorCursor.h"
+#include "game/scenes/MenuLook.h"
 
 namespace game::runhud {
 
@@ -68,9 +71,9 @@ BataryScript& batteryGauge(UiBuilder& b, engine::Engine& e, engine::GameObject& 
     return bs;
 }
 
-void tuningSlots(UiBuilder& b, engine::GameObject& canvas, flight::TuningHud& hud) {
+void tuningSlots(UiBuilder& b, engine::GameObject& canvas, hud::TuningHud& hud) {
     const engine::Vec2 topLeft(0, 0);
-    for (int i = 0; i < flight::TuningHud::kTunSlots; ++i) {
+    for (int i = 0; i < hud::TuningHud::kTunSlots; ++i) {
         const auto k = static_cast<std::size_t>(i);
         engine::GameObject& slot =
             b.placed("tunElement" + std::to_string(i), canvas, topLeft, topLeft,
@@ -87,6 +90,63 @@ void tuningSlots(UiBuilder& b, engine::GameObject& canvas, flight::TuningHud& hu
     }
     for (int t = 0; t < assets::kTuningKinds; ++t)
         hud.tunSprite[static_cast<std::size_t>(t)] = assets::tuningSprite(t);
+}
+
+UiStyle runStyle(bool rounded) {
+    UiStyle st;
+    if (rounded) {
+        st.buttonSprite = assets::kSpriteRounded;
+        st.wrapText = false;
+    }
+    st.beforeClick = [](engine::GameObject& g) {
+        g.addComponent<engine::UIPointerHandler>();
+        g.addComponent<detectorCursor>();
+    };
+    return st;
+}
+
+void hitMarkers(engine::Engine& e, engine::GameObject& sp, SatellitePresenter& ball) {
+    auto colour = [&](const char* prefix, engine::Vec4 c, std::array<engine::GameObject*, 3>& out) {
+        for (int i = 0; i < 3; ++i) {
+            engine::GameObject& m =
+                pivotWithSprite(e, prefix + std::to_string(i), sp, assets::kSpriteMarkerHit, c, 0.9f,
+                                engine::Vec2(0.9f, 0.6f));
+            auto& ring =
+                m.transform().children().front()->gameObject().addComponent<engine::ParticleEffect>();
+            ring.kind = engine::ParticleEffect::Kind::Ring;
+            ring.color = c;
+            ring.loop = false;
+            ring.playOnAwake = false;
+            ring.size = 0.8f;
+            out[static_cast<std::size_t>(i)] = &m;
+        }
+    };
+    colour("cvw", assets::kRocketWhite, ball.cvw);
+    colour("cvY", assets::kRocketYellow, ball.cvY);
+    colour("cvR", assets::kRocketRed, ball.cvR);
+}
+
+void armourShells(engine::Engine& e, engine::GameObject& sp, SatellitePresenter& ball) {
+    for (int m = 0; m < 3; ++m) {
+        engine::GameObject& b = e.createObject("bronyaEffect" + std::to_string(m), "", &sp);
+        b.transform().setLocalScale(engine::Vec3(1.6f));
+        auto& mr = b.addComponent<engine::MeshRenderer>();
+        mr.mesh = assets::kMeshSphere;
+        mr.color = engine::Vec4(0.35f, 0.75f, 1.0f, 0.3f);
+        mr.emission = engine::Vec3(0.1f, 0.3f, 0.5f);
+        b.setActive(false);
+        ball.bronyaEffect[static_cast<std::size_t>(m)] = &b;
+    }
+}
+
+engine::UIText& lobbyBack(UiBuilder& b, engine::GameObject& canvas, std::function<void()> cancel) {
+    using engine::Vec2;
+    engine::GameObject& back =
+        b.placed("butCancel", canvas, Vec2(0, 0), Vec2(0, 0), Vec2(30, 24), Vec2(230, 64));
+    UiBuilder::image(back, assets::kSpriteRounded, kGrey, 32, true);
+    b.onClick(back, std::move(cancel));
+    b.picture("butCancelIcon", back, Vec2(-82, 0), Vec2(36), assets::kSpriteBack);
+    return b.text("t_cancel", back, Vec2(20, 0), Vec2(170, 56), 26, kText, true);
 }
 
 }  // namespace game::runhud

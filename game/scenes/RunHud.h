@@ -3,6 +3,7 @@
 // and the power-up slots down the left edge.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/MathUtil.h"
@@ -12,16 +13,19 @@ class AudioSource;
 class Engine;
 class GameObject;
 class SpriteRenderer;
+class UIText;
 }  // namespace engine
 
 namespace game {
 
 class BataryScript;
+class SatellitePresenter;
 class UiBuilder;
+struct UiStyle;
 
-namespace flight {
+namespace hud {
 class TuningHud;
-}  // namespace flight
+}  // namespace hud
 
 namespace runhud {
 
@@ -42,7 +46,22 @@ BataryScript& batteryGauge(UiBuilder& b, engine::Engine& e, engine::GameObject& 
 
 // The power-up slots "tunElement0".."tunElement2" down the left edge, hidden, each a ring that empties
 // as its time runs out around the kind's icon; the HUD gets them and the kinds' icons.
-void tuningSlots(UiBuilder& b, engine::GameObject& canvas, flight::TuningHud& hud);
+void tuningSlots(UiBuilder& b, engine::GameObject& canvas, hud::TuningHud& hud);
+
+// The style of a run's HUD and panels: every control holds the run's focus while pressed (its focus
+// detector goes on first), so a press never starts the run or steers. `rounded`: the rounded button
+// face with every text on one line (the solo run, the race).
+UiStyle runStyle(bool rounded);
+
+// The hit markers, three per colour ("cvw0".., "cvY0".., "cvR0"..) round the satellite `sp`, each with
+// its explosion ring; the satellite gets them.
+void hitMarkers(engine::Engine& e, engine::GameObject& sp, SatellitePresenter& ball);
+
+// The armour's glassy shells round the satellite's three models ("bronyaEffect0".."2"), hidden.
+void armourShells(engine::Engine& e, engine::GameObject& sp, SatellitePresenter& ball);
+
+// A lobby's way back in its top left corner ("butCancel" with its icon and its "t_cancel" label).
+engine::UIText& lobbyBack(UiBuilder& b, engine::GameObject& canvas, std::function<void()> cancel);
 
 }  // namespace runhud
 }  // namespace game

@@ -13,15 +13,15 @@
 #include "engine/Ui.h"
 #include "engine/Visual.h"
 #include "game/core/UiBuilder.h"
-#include "game/flight/BataryScript.h"
-#include "game/flight/forGameTextScript.h"
+#include "game/hud/BataryScript.h"
+#include "game/hud/forGameTextScript.h"
 #include "game/race/BallControllerGonki.h"
 #include "game/race/BallControllerPrizrak.h"
 #include "game/race/GameGonkiManager.h"
 #include "game/race/LanguageScript5.h"
 #include "game/race/cloudConneckt.h"
-#include "game/race/detectorGonkiCursor.h"
 #include "game/race/routeSetup.h"
+#include "game/run/detectorCursor.h"
 #include "game/scenes/MenuLook.h"
 #include "game/scenes/RunHud.h"
 #include "game/scenes/sputnikSetup.h"
@@ -45,20 +45,8 @@ namespace as = assets;
 constexpr Vec4 kPlayerRow{0.2f, 0.42f, 0.85f, 0.45f};
 constexpr Vec4 kGhostTint{0.6f, 0.85f, 1.0f, 1.0f};
 
-// Every button holds the race's focus while pressed, so a press never starts the race or steers.
-UiStyle gonkiStyle() {
-    UiStyle st;
-    st.buttonSprite = as::kSpriteRounded;
-    st.wrapText = false;
-    st.beforeClick = [](GameObject& g) {
-        g.addComponent<engine::UIPointerHandler>();
-        g.addComponent<detectorGonkiCursor>();
-    };
-    return st;
-}
-
 GameGonkiManager* manager(engine::Engine& e) {
-    return GameGonkiManager::instance(e);
+    return RunHost::of<GameGonkiManager>(e);
 }
 
 // --- the world
@@ -145,7 +133,7 @@ BallControllerPrizrak& buildGhost(engine::Engine& e, int k, GameGonkiManager& gm
     turn.tr = gm.camTransform;
     engine::Engine* en = &e;
     turn.isRunning = [en] {
-        const GameGonkiManager* m = GameGonkiManager::instance(*en);
+        const GameGonkiManager* m = RunHost::of<GameGonkiManager>(*en);
         return m && m->isStartGame && !m->isEndGame;
     };
     g.setActive(false);
@@ -165,14 +153,14 @@ void buildHud(UiBuilder& b, const MenuLook& look, GameObject& cv, GameGonkiManag
     gm.animCoins = &gain.addComponent<engine::Animator>();
     gm.animCoinsText = &b.label(gain, "", 30, kGold, true);
 
-    buildRouteMap(b, cv, &gm.hooks);
+    buildRouteMap(b, cv, &gm);
 
     gm.bataryScript = &runhud::batteryGauge(b, e, cv);
 
     GameObject& pause = b.placed("butPause", cv, topRight, topRight, Vec2(-24, 18), Vec2(76, 76));
     UiBuilder::image(pause, as::kSpriteCircle, kHudBack, 0, true);
     b.onClick(pause, [&e] {
-        if (auto* m = manager(e)) m->showPanelPause(true);
+        if (auto* m = manager(e)) m->butPauseGame();
     });
     b.picture("pauseIcon", pause, Vec2(0), Vec2(40, 40), as::kSpritePause);
     lang.t_pause = &b.text("t_pause", pause, Vec2(0, 54), Vec2(110, 26), 20, kTextDim);
@@ -326,7 +314,7 @@ void buildGonkiScene(engine::Engine& e) {
     gm.audioClip = {as::kClipReward, as::kClipCancel, as::kClipClick, as::kClipCollect};
     gm.audioSpace = &sound(e, "audioSpace", nullptr, as::kClipSpaceAmbience, true, 0.45f);
 
-    UiBuilder b(e, gonkiStyle());
+    UiBuilder b(e, runhud::runStyle(true));
     const MenuLook look(b);
     GameObject& cv = b.canvas("Canvas");
     buildHud(b, look, cv, gm, lang);

@@ -16,6 +16,7 @@
 #include "game/race/LanguageScript4.h"
 #include "game/race/LobyGonkiManager.h"
 #include "game/scenes/MenuLook.h"
+#include "game/scenes/RunHud.h"
 
 namespace game {
 namespace {
@@ -62,11 +63,7 @@ void buildLobby(UiBuilder& b, const MenuLook& look, LobyGonkiManager& m, Languag
 
     // Top corners: back, coins.
     {
-        GameObject& back = b.placed("butCancel", cv, Vec2(0, 0), Vec2(0, 0), Vec2(30, 24), Vec2(230, 64));
-        UiBuilder::image(back, as::kSpriteRounded, kGrey, 32, true);
-        b.onClick(back, [&m] { m.cancel(); });
-        b.picture("butCancelIcon", back, Vec2(-82, 0), Vec2(36), as::kSpriteBack);
-        lv.t_cancel = &b.text("t_cancel", back, Vec2(20, 0), Vec2(170, 56), 26, kText, true);
+        lv.t_cancel = &runhud::lobbyBack(b, cv, [&m] { m.cancel(); });
 
         m.tCoins = &look.coinPill("coinPill", cv, false, "tCoins");
     }

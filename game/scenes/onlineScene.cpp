@@ -24,12 +24,12 @@
 #include "game/online/RocketOnlineController.h"
 #include "game/online/RoomPump.h"
 #include "game/online/TarelkaOnlineController.h"
-#include "game/online/detectorOnlineCursor.h"
 #include "game/online/dopOnlineScript.h"
 #include "game/online/dopOnlineScriptRacket.h"
 #include "game/online/forTextScript.h"
 #include "game/online/topScript.h"
 #include "game/online/tunOnlineScript.h"
+#include "game/run/detectorCursor.h"
 #include "game/scenes/MenuLook.h"
 #include "game/scenes/RunHud.h"
 #include "game/scenes/soloRocketsSetup.h"
@@ -102,33 +102,8 @@ void dressPlayer(engine::Engine& e, GameObject& sp, BallControllerOnline& ball, 
                                     Vec4(1, 0.85f, 0.2f, 0.8f), 4.0f);
     ball.tolchokEffect = buildEffect(e, sp, "tolchokEffect", engine::ParticleEffect::Kind::Ring,
                                      Vec4(0.4f, 0.8f, 1, 0.8f), 3.0f);
-    for (int m = 0; m < 3; ++m) {
-        GameObject& b = e.createObject("bronyaEffect" + std::to_string(m), "", &sp);
-        b.transform().setLocalScale(Vec3(1.6f));
-        auto& mr = b.addComponent<engine::MeshRenderer>();
-        mr.mesh = as::kMeshSphere;
-        mr.color = Vec4(0.35f, 0.75f, 1.0f, 0.3f);
-        mr.emission = Vec3(0.1f, 0.3f, 0.5f);
-        b.setActive(false);
-        ball.bronyaEffect[static_cast<std::size_t>(m)] = &b;
-    }
-    auto hitMarkers = [&](const char* prefix, Vec4 colour, std::array<GameObject*, 3>& out) {
-        for (int i = 0; i < 3; ++i) {
-            GameObject& m = pivotWithSprite(e, prefix + std::to_string(i), sp, as::kSpriteMarkerHit, colour,
-                                            0.9f, engine::Vec2(0.9f, 0.6f));
-            auto& ring =
-                m.transform().children().front()->gameObject().addComponent<engine::ParticleEffect>();
-            ring.kind = engine::ParticleEffect::Kind::Ring;
-            ring.color = colour;
-            ring.loop = false;
-            ring.playOnAwake = false;
-            ring.size = 0.8f;
-            out[static_cast<std::size_t>(i)] = &m;
-        }
-    };
-    hitMarkers("cvw", as::kRocketWhite, ball.cvw);
-    hitMarkers("cvY", as::kRocketYellow, ball.cvY);
-    hitMarkers("cvR", as::kRocketRed, ball.cvR);
+    runhud::armourShells(e, sp, ball);
+    runhud::hitMarkers(e, sp, ball);
     for (std::size_t k = 0; k < ball.forTun.size(); ++k) {
         ball.forTun[k] = &pivotWithSprite(e, "forTun" + std::to_string(k), sp, as::kSpriteGlow,
                                           Vec4(0.4f, 1, 0.5f, 1), 1.2f, engine::Vec2(0.6f));
@@ -396,7 +371,7 @@ void buildPanels(UiBuilder& b, GameObject& cv, GameOnlineManager& gm, LanguageSc
     const MenuLook look(b);
     const auto act = [&e](void (GameOnlineManager::*fn)()) {
         return [&e, fn] {
-            if (auto* m = GameOnlineManager::instance(e)) (m->*fn)();
+            if (auto* m = RunHost::of<GameOnlineManager>(e)) (m->*fn)();
         };
     };
     // Game over: the cause's icon and title and OK; no continue online.
@@ -468,12 +443,7 @@ void buildOnlineScene(engine::Engine& e) {
     gm.audioSpace = &runhud::sound(e, "audioSpace", nullptr, as::kClipSpaceAmbience, true, 0.45f);
 
     // A press on a button never steers the satellite.
-    UiStyle style;
-    style.beforeClick = [](GameObject& g) {
-        g.addComponent<engine::UIPointerHandler>();
-        g.addComponent<detectorOnlineCursor>();
-    };
-    UiBuilder b(e, style);
+    UiBuilder b(e, runhud::runStyle(false));
     GameObject& cv = b.canvas("Canvas");
     buildHud(b, cv, gm, lang);
     gm.board = &buildBoard(b, cv);

@@ -13,7 +13,8 @@
 #include "engine/Ui.h"
 #include "engine/Visual.h"
 #include "game/core/UiBuilder.h"
-#include "game/flight/BataryScript.h"
+#include "game/hud/BataryScript.h"
+#include "game/run/detectorCursor.h"
 #include "game/scenes/RunHud.h"
 #include "game/scenes/soloRocketsSetup.h"
 #include "game/scenes/soloTuningSetup.h"
@@ -24,7 +25,6 @@
 #include "game/solo/LanguageScript2.h"
 #include "game/solo/SoloPhysics.h"
 #include "game/solo/TarelkaController.h"
-#include "game/solo/detectorCursor.h"
 
 namespace game {
 namespace {
@@ -70,17 +70,6 @@ constexpr float kPortraitDamageY = 164;
 // --- UI building blocks
 
 // Every button carries the focus detector, so a press never steers; texts stay on one line.
-UiStyle soloStyle() {
-    UiStyle st;
-    st.buttonSprite = assets::kSpriteRounded;
-    st.wrapText = false;
-    st.beforeClick = [](GameObject& g) {
-        g.addComponent<engine::UIPointerHandler>();
-        g.addComponent<detectorCursor>();
-    };
-    return st;
-}
-
 // A full-screen dimmed panel with a centred card; returns the card.
 GameObject& panel(UiBuilder& b, const std::string& name, GameObject& canvas, Vec2 cardSize,
                   GameObject*& root) {
@@ -106,7 +95,7 @@ UIText& row(UiBuilder& b, GameObject& card, const std::string& labelName, const 
 }
 
 GameManager* manager(engine::Engine& e) {
-    return GameManager::instance(e);
+    return RunHost::of<GameManager>(e);
 }
 
 // --- the world
@@ -186,36 +175,11 @@ BallController& buildSputnik(engine::Engine& e) {
         effect("magnitEffect", engine::ParticleEffect::Kind::Ring, Vec4(1, 0.85f, 0.2f, 0.8f), 4.0f);
     ball.tolchokEffect =
         effect("tolchokEffect", engine::ParticleEffect::Kind::Ring, Vec4(0.4f, 0.8f, 1, 0.8f), 3.0f);
-    for (int m = 0; m < 3; ++m) {
-        // A glassy shell around the model while the armour runs.
-        GameObject& b = e.createObject("bronyaEffect" + std::to_string(m), "", &sp);
-        b.transform().setLocalScale(Vec3(1.6f));
-        auto& mr = b.addComponent<engine::MeshRenderer>();
-        mr.mesh = assets::kMeshSphere;
-        mr.color = Vec4(0.35f, 0.75f, 1.0f, 0.3f);
-        mr.emission = Vec3(0.1f, 0.3f, 0.5f);
-        b.setActive(false);
-        ball.bronyaEffect[static_cast<std::size_t>(m)] = &b;
-    }
+    // A glassy shell around the model while the armour runs.
+    runhud::armourShells(e, sp, ball);
 
     // Hit markers (three per colour) with their explosion rings.
-    auto hitMarkers = [&](const char* prefix, Vec4 colour, std::array<GameObject*, 3>& out) {
-        for (int i = 0; i < 3; ++i) {
-            GameObject& m = pivotWithSprite(e, prefix + std::to_string(i), sp, assets::kSpriteMarkerHit,
-                                            colour, 0.9f, Vec2(0.9f, 0.6f));
-            auto& ring =
-                m.transform().children().front()->gameObject().addComponent<engine::ParticleEffect>();
-            ring.kind = engine::ParticleEffect::Kind::Ring;
-            ring.color = colour;
-            ring.loop = false;
-            ring.playOnAwake = false;
-            ring.size = 0.8f;
-            out[static_cast<std::size_t>(i)] = &m;
-        }
-    };
-    hitMarkers("cvw", assets::kRocketWhite, ball.cvw);
-    hitMarkers("cvY", assets::kRocketYellow, ball.cvY);
-    hitMarkers("cvR", assets::kRocketRed, ball.cvR);
+    runhud::hitMarkers(e, sp, ball);
 
     // Edge pointers: rockets (red), stations (yellow), pick-ups (green); coin and pick-up effects.
     for (int i = 0; i < BallController::kRocketMarkers; ++i) {
@@ -544,7 +508,7 @@ void buildSoloScene(engine::Engine& e) {
     gm.audio = &sound(e, "audio", nullptr, "", false, 1.0f);
     gm.audioClip = {assets::kClipReward, assets::kClipCancel, assets::kClipClick};
 
-    UiBuilder b(e, soloStyle());
+    UiBuilder b(e, runhud::runStyle(true));
     GameObject& canvas = b.canvas("Canvas");
     buildHud(b, canvas, gm, lang);
     buildPanels(b, canvas, gm, lang);

@@ -61,11 +61,8 @@ void BallController::enaibleSputnik() {
 
 void BallController::continueGame() {
     damage = 0;
-    show(damagePS, false);
-    show(damageFire, false);
     // A destruction still in progress must not hide the model that comes back.
-    cancelInvoke("disableSputnik");
-    cancelInvoke("disableGO");
+    cancelWreck();
     stop = false;
     enaibleSputnik();
     resumeRacketLauncher();
@@ -74,41 +71,16 @@ void BallController::continueGame() {
 // --- the flight step
 
 void BallController::fixedUpdate() {
-    GameManager* gm = GameManager::instance(engine());
+    GameManager* gm = RunHost::of<GameManager>(engine());
     if (!gm || !gm->isStartGame || gm->isEndGame || stop) return;
     engine::Engine& e = engine();
     flightStep(flight::TurnCommand::read(e.input(), gm->cursorFocus), {&transform(), body, airTr},
                {e.time().deltaTime, e.time().time}, e.random(), *this);
 }
 
-void BallController::tuningEnded(int kind) {
-    if (GameManager* gm = GameManager::instance(engine())) gm->removeTuning(kind);
-    switch (kind) {
-        case 0:
-            if (validModel()) show(bronyaEffect[static_cast<std::size_t>(tipeApparat)], false);
-            break;
-        case 5:
-            show(magnitEffect, false);
-            break;
-        case 6:
-            show(tolchokEffect, false);
-            break;
-        case 8:
-            stopUdavka();
-            break;
-        default:
-            break;
-    }
-}
-
 void BallController::batteryEmpty() {
-    disableSputnikUkazat();
-    disableSputnik();
-    if (GameManager* gm = GameManager::instance(engine())) gm->showPanelEnergy();
-}
-
-void BallController::undamaged() {
-    if (shown(damagePS)) show(damagePS, false);
+    outOfPlay();
+    if (GameManager* gm = RunHost::of<GameManager>(engine())) gm->showPanelEnergy();
 }
 
 void BallController::updateDamageState() {
@@ -120,8 +92,11 @@ void BallController::updateDamageState() {
 void BallController::scanProximity() {
     scanRackets();
     soundAlarm();
-    scanVishki();
-    scanTuning();
+    if (scriptVishka)
+        scanStations(scriptVishka->g, scriptVishka->sost, scriptVishka->totalCount);
+    else
+        scanStations({}, {}, 0);
+    if (scriptTuning) scanPickUps(scriptTuning->g, scriptTuning->sost);
 }
 
 void BallController::scanRackets() {
@@ -150,105 +125,6 @@ void BallController::scanRackets() {
     }
 }
 
-void BallController::soundAlarm() {
-    if (!audioRacket) return;
-    if (volumR < 5) {
-        if (!audioRacket->isPlaying()) audioRacket->play();
-        audioRacket->volume = (5 - volumR) / 15;
-    } else if (audioRacket->isPlaying()) {
-        audioRacket->stop();
-    }
-}
-
-void BallController::scanVishki() {
-    r = 12;
-    const int n = scriptVishka ? std::min(scriptVishka->totalCount, kStationPointers) : 0;
-    if (n < 1) {
-        if (audioSignal && audioSignal->isPlaying()) audioSignal->stop();
-        return;
-    }
-    for (int j = 0; j < n; ++j) {
-        const auto s = static_cast<std::size_t>(j);
-        engine::GameObject* pointer = v[s];
-        engine::GameObject* station = scriptVishka->g[s];
-        // A station taken this step keeps its slot lit until the pool's own step; it is no longer there.
-        if (scriptVishka->sost[s] != 1 || !station || !station->activeSelf()) {
-            show(pointer, false);
-            continue;
-        }
-        const engine::Vec3 local = transform().inverseTransformPoint(station->transform().position());
-        const float z = local.z;
-        if (z < r) r = z;
-        if (z >= 11) continue;  // too far: the pointer keeps its last state
-        const float angle = engine::pointerAngle(local.x, local.y) - 90;
-        pointAt(pointer, vSprite[s], angle, z, engine::Vec4(255, 255, 0, 0));
-        if (tunMagnit && glm::length(local) < kMagnitRange) {
-            collectVishka(*station);
-            for (engine::GameObject* fx : forCoins) {
-                if (!fx || fx->activeSelf()) continue;
-                showEffect(fx, angle);
-                break;
-            }
-        }
-    }
-    if (!audioSignal) return;
-    if (r < 5) {
-        if (!audioSignal->isPlaying()) audioSignal->play();
-        audioSignal->volume = (5 - r) * audioMnoj;
-    } else if (audioSignal->isPlaying()) {
-        audioSignal->stop();
-    }
-}
-
-void BallController::scanTuning() {
-    if (!scriptTuning) return;
-    for (int k = 0; k < kTuningPointers; ++k) {
-        const auto s = static_cast<std::size_t>(k);
-        engine::GameObject* pointer = tunUkazat[s];
-        engine::GameObject* pickUp = scriptTuning->g[s];
-        if (scriptTuning->sost[s] != 1 || !pickUp || !pickUp->activeSelf()) {
-            show(pointer, false);
-            continue;
-        }
-        const engine::Vec3 local = transform().inverseTransformPoint(pickUp->transform().position());
-        const float z = local.z;
-        if (z >= 11) continue;
-        const float angle = engine::pointerAngle(local.x, local.y) - 90;
-        pointAt(pointer, tunUkazatSpr[s], angle, z, engine::Vec4(0, 255, 0, 0));
-        if (tunMagnit && glm::length(local) < kMagnitRange) {
-            const int kind = tuningKindOf(*pickUp);
-            if (kind == 4 || countTuning < 3) runTuning(kind);
-            // Drawn in with three running, it is lost: unlike a touched one it does not stay.
-            pickUp->setActive(false);
-            if (forTun[s] && !forTun[s]->activeSelf()) showEffect(forTun[s], angle);
-        }
-    }
-}
-
-void BallController::pointAt(engine::GameObject* pointer, engine::SpriteRenderer* sprite, float angle,
-                             float z, engine::Vec4 colour) {
-    if (!pointer) return;
-    pointer->transform().setLocalEulerAngles(engine::Vec3(0, 0, angle));
-    if (z <= 1.2f) {
-        show(pointer, false);
-        return;
-    }
-    show(pointer, true);
-    colour.w = flight::ProximityRules::pointerAlpha(z);
-    if (sprite) sprite->color = colour;
-}
-
-void BallController::showEffect(engine::GameObject* fx, float angle) {
-    fx->transform().setLocalEulerAngles(engine::Vec3(0, 0, angle));
-    fx->setActive(true);
-}
-
-void BallController::runTuning(int kind) {
-    if (!addTuning(kind)) return;
-    ++countTuning;
-    if (GameManager* gm = GameManager::instance(engine())) gm->addTuning(kind);
-}
-
 void BallController::detectRacets(int i, int p, int sost, engine::Transform& gTr,
                                   std::array<bool, kRocketSlots>& uslZ,
                                   std::array<float, kRocketSlots>& lastZ, int tipe, float volum) {
@@ -261,20 +137,9 @@ void BallController::detectRacets(int i, int p, int sost, engine::Transform& gTr
         lastZ[slot] = -1;
         return;
     }
-    const engine::Vec3 local = transform().inverseTransformPoint(gTr.position());
-    const float z = local.z;
-    if (flight::ProximityRules::dodge(z, uslZ[slot], lastZ[slot], opasnZ, opasnZotpusk))
-        if (GameManager* gm = GameManager::instance(engine()))
-            gm->addBonus(GameManager::kBonusRacketRyadom, tipe);
-    if (!marker) return;
-    if (z <= 0.5f || z >= 11) {
-        show(marker, false);
-        return;
-    }
-    marker->transform().setLocalEulerAngles(engine::Vec3(0, 0, engine::pointerAngle(local.x, local.y) - 90));
-    show(marker, true);
-    const float alpha = flight::ProximityRules::markerAlpha(z);
-    if (auto* sp = cubeSprite[static_cast<std::size_t>(p)]) sp->color = engine::Vec4(255, 0, 0, alpha);
+    engine::SpriteRenderer* sprite = marker ? cubeSprite[static_cast<std::size_t>(p)] : nullptr;
+    rocketNear(transform().inverseTransformPoint(gTr.position()), uslZ[slot], lastZ[slot], tipe, marker,
+               sprite);
 }
 
 // --- contacts
@@ -296,9 +161,8 @@ void BallController::onTriggerEnter(engine::Collider& other) {
                 bronya = 0;
                 return;
             }
-            placeHitMarker(g.transform(), rocketTipe);
-            const float hit = rocketTipe == 1 ? kDamageWhite : (rocketTipe == 2 ? kDamageYellow : kDamageRed);
-            damageSnaryad(hit, false, rocketTipe, g.transform().position());
+            placeHitMarker(g.transform().position(), rocketTipe);
+            damageSnaryad(rocketDamage(rocketTipe), false, rocketTipe, g.transform().position());
         }
         return;
     }
@@ -307,7 +171,10 @@ void BallController::onTriggerEnter(engine::Collider& other) {
         return;
     }
     if (g.tag() == "tuning") {
-        takeTuning(g);
+        if (scriptTuning)
+            takeTuning(g, scriptTuning->g);
+        else
+            takeTuning(g, {});
     }
 }
 
@@ -315,7 +182,7 @@ void BallController::collectVishka(engine::GameObject& station) {
     if (audioCoins) audioCoins->play();
     timerBatary = bataryTime;
     int paid = 0;
-    if (GameManager* gm = GameManager::instance(engine())) {
+    if (GameManager* gm = RunHost::of<GameManager>(engine())) {
         const int before = gm->coins;
         gm->addCoinsVishka();
         paid = gm->coins - before;
@@ -330,71 +197,31 @@ void BallController::collectVishka(engine::GameObject& station) {
     engine().feedback().post(fx, engine().time().time);
 }
 
-void BallController::takeTuning(engine::GameObject& pickUp) {
-    const int kind = tuningKindOf(pickUp);
-    if (kind < 0) return;
-    if (audioCoins) audioCoins->play();
-    // A full HUD refuses everything but the repair; the pick-up stays where it is.
-    if (kind != 4 && countTuning >= 3) return;
-    runTuning(kind);
-    pickUp.setActive(false);
-    // Its collect effect, at the side it was taken from.
-    const int k = scriptTuning ? scriptTuning->indexOf(pickUp) : -1;
-    if (k < 0) return;
-    engine::GameObject* fx = forTun[static_cast<std::size_t>(k)];
-    if (!fx || fx->activeSelf()) return;
-    const engine::Vec3 local = transform().inverseTransformPoint(pickUp.transform().position());
-    showEffect(fx, engine::pointerAngle(local.x, local.y) - 90);
-}
-
-bool BallController::touchesHull(const engine::Collider& other) const {
-    const bool model = tipeApparat >= 0 && tipeApparat < kModelCount;
-    const engine::Collider* hull = model ? apparatCollider[static_cast<std::size_t>(tipeApparat)] : nullptr;
-    // Without a model collider to tell by, every contact is the hull's.
-    if (!hull) return true;
-    return hull->isActiveAndEnabled() && engine::overlaps(hull->world(), other.world());
-}
-
-void BallController::placeHitMarker(engine::Transform& rocket, int tipe) {
-    const engine::Vec3 local = transform().inverseTransformPoint(rocket.position());
-    const float c = engine::pointerAngle(local.x, local.y) - 90;
-    auto& markers = tipe == 1 ? cvw : (tipe == 2 ? cvY : cvR);
-    for (engine::GameObject* m : markers) {
-        if (!m || m->activeSelf()) continue;
-        m->transform().setLocalEulerAngles(engine::Vec3(0, 0, c));
-        m->setActive(true);
-        // Its explosion ring, which hides the marker again when it has burnt out.
-        if (auto* ring = m->getComponent<dopCircleVzriv>())
-            ring->startVzriv();
-        else if (auto* fx = m->getComponentInChildren<engine::ParticleEffect>(true))
-            fx->play();
-        break;
-    }
+void BallController::startMarker(engine::GameObject& m) {
+    if (auto* ring = m.getComponent<dopCircleVzriv>())
+        ring->startVzriv();
+    else
+        SatellitePresenter::startMarker(m);
 }
 
 // --- damage
 
 void BallController::damageSnaryad(float procent, bool uslObl, int tipe, engine::Vec3 from) {
-    addDamage(procent);
+    // The front end's hit effects, from where the blow came.
     engine::FeedbackEvent fx;
     fx.kind = engine::FeedbackEvent::Kind::Hit;
     fx.position = transform().position();
     fx.source = from;
     fx.amount = static_cast<int>(procent);
     engine().feedback().post(fx, engine().time().time);
-    if (!shown(damagePS)) show(damagePS, true);
-    GameManager* gm = GameManager::instance(engine());
-    if (gm) gm->damageSnaryad(tipe);
-    if (!destroyIfDue()) return;
+    if (!hitTaken(procent, tipe)) return;
+    GameManager* gm = RunHost::of<GameManager>(engine());
     fx.kind = engine::FeedbackEvent::Kind::Destroyed;
     engine().feedback().post(fx, engine().time().time);
-
-    show(damageFire, true);
-    invoke("disableSputnik", 0.5f, [this] { disableSputnik(); });
-    disableSputnikUkazat();
-    stopRacketLauncher();
-    if (gm) gm->StopDamageVzriv(uslObl);
-    invoke("disableGO", 4.0f, [this] { disableGO(); });
+    wreck([this, gm, uslObl] {
+        stopRacketLauncher();
+        if (gm) gm->StopDamageVzriv(uslObl);
+    });
 }
 
 void BallController::damagePanel() {
@@ -410,15 +237,11 @@ engine::GameObject* BallController::racketFor(engine::GameObject& g, bool& stopp
 
 void BallController::damageBattary() {
     stop = true;
-    disableSputnikUkazat();
-    disableSputnik();
+    outOfPlay();
 }
 
 void BallController::disableSputnik() {
-    if (audioRacket) audioRacket->stop();
-    if (audioSignal) audioSignal->stop();
-    if (audioCoins) audioCoins->stop();
-    flight::SputnikApparat::disable(apparat, &apparatCollider, trail, tipeApparat);
+    hideModel();
 }
 
 void BallController::disableSputnikUkazat() {
@@ -429,34 +252,6 @@ void BallController::disableSputnikUkazat() {
     for (engine::GameObject* g : v) show(g, false);
     for (engine::GameObject* g : cube) show(g, false);
 }
-
-void BallController::disableGO() {
-    show(damageFire, false);
-}
-
-// --- power-ups
-
-bool BallController::addTuning(int tipe) {
-    switch (tipe) {
-        case 0:
-            if (validModel()) show(bronyaEffect[static_cast<std::size_t>(tipeApparat)], true);
-            break;
-        case 5:
-            show(magnitEffect, true);
-            break;
-        case 6:
-            show(tolchokEffect, true);
-            break;
-        case 8:
-            startUdavka();
-            break;
-        default:
-            break;
-    }
-    return grantTuning(tipe);
-}
-
-// --- links to the rest of the scene
 
 void BallController::stopRacketLauncher() {
     if (scriptRackets) scriptRackets->stopRackets();
@@ -471,20 +266,6 @@ bool BallController::racketOf(engine::GameObject& g, bool& rocketStop, int& rock
     rocketStop = rc ? rc->stop : true;
     rocketTipe = rc ? rc->tipe : 0;
     return rc != nullptr;
-}
-
-int BallController::tuningKindOf(engine::GameObject& g) const {
-    const tuningOnlineScript* d = g.getComponentInParent<tuningOnlineScript>();
-    if (!d) d = g.getComponentInChildren<tuningOnlineScript>(true);
-    return d ? d->tipe : -1;
-}
-
-void BallController::startUdavka() {
-    if (udavkaEffect) udavkaEffect->activate();
-}
-
-void BallController::stopUdavka() {
-    if (udavkaEffect) udavkaEffect->stop();
 }
 
 void BallController::dumpState(engine::StateDump& out) const {

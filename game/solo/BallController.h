@@ -7,20 +7,17 @@
 #include <array>
 #include <string>
 
-#include "engine/Component.h"
 #include "engine/MathUtil.h"
 #include "game/flight/PanelOwner.h"
-#include "game/flight/SputnikFlight.h"
+#include "game/run/SatellitePresenter.h"
 
 namespace engine {
 class AudioSource;
 class Collider;
 class GameObject;
-class ParticleEffect;
 class Rigidbody;
 class SpriteRenderer;
 class StateDump;
-class TrailRenderer;
 class Transform;
 }  // namespace engine
 
@@ -32,64 +29,26 @@ class dopScriptRacket;
 class tunScript;
 class udavkaScript;
 
-class BallController : public engine::Component,
-                       public flight::SputnikFlight,
-                       public flight::PanelOwner,
-                       private flight::FlightHooks {
+class BallController : public SatellitePresenter, public flight::PanelOwner {
 public:
-    static constexpr int kModelCount = SputnikModels::kModelCount;
-    static constexpr int kRocketSlots = 6;       // per colour
-    static constexpr int kRocketMarkers = 18;    // white 0..5, yellow 6..11, red 12..17
-    static constexpr int kStationPointers = 20;  // one per station slot
-    static constexpr int kTuningPointers = 2;
-    static constexpr int kHitMarkers = 3;  // per colour
-    static constexpr int kCoinEffects = 3;
+    static constexpr int kRocketSlots = 6;     // per colour
+    static constexpr int kRocketMarkers = 18;  // white 0..5, yellow 6..11, red 12..17
 
-    // Damage per rocket colour (1 white, 2 yellow, 3 red); debris always destroys.
-    static constexpr float kDamageWhite = 33.3f;
-    static constexpr float kDamageYellow = 50.0f;
-    static constexpr float kDamageRed = 100.0f;
-
-    // --- proximity sensing
-    float opasnZ = 0.03f;       // depth under which a rocket has reached the satellite
-    float opasnZotpusk = 0.5f;  // depth beyond which an armed rocket counts as dodged
-    float volumR = 6.0f;        // rocket alarm distance
-    float r = 12.0f;            // nearest lit station's depth this step
-    // The magnet takes lit stations and pick-ups nearer than this (units, straight line).
-    static constexpr float kMagnitRange = 2.0f;
+    // --- the rockets' scan
     std::array<bool, kRocketSlots> uslZWite{}, usltZYel{}, usltZRed{};
     std::array<float, kRocketSlots> lastZWite{}, lastZYel{}, lastZRed{};
 
     // --- scene references (set by the scene builder)
-    std::array<engine::GameObject*, kModelCount> apparat{};
-    std::array<engine::Collider*, kModelCount> apparatCollider{};
     engine::GameObject* air = nullptr;  // the model in play
     engine::Transform* airTr = nullptr;
-    engine::TrailRenderer* trail = nullptr;    // Sputnik 1's trail
-    engine::GameObject* damagePS = nullptr;    // smoke while damaged
-    engine::GameObject* damageFire = nullptr;  // fire when destroyed
-    std::array<engine::GameObject*, kModelCount> bronyaEffect{};
-    engine::GameObject* magnitEffect = nullptr;
-    engine::GameObject* tolchokEffect = nullptr;
-    udavkaScript* udavkaEffect = nullptr;
-    engine::AudioSource* audioCoins = nullptr;
-    engine::AudioSource* audioSignal = nullptr;
-    engine::AudioSource* audioRacket = nullptr;
     std::array<std::string, kModelCount> audioClip{};
     engine::Rigidbody* body = nullptr;
     dopScriptRacket* scriptRackets = nullptr;  // the rocket launcher
     dopScript* scriptVishka = nullptr;         // the station pool
     tunScript* scriptTuning = nullptr;         // the pick-up pool
-    // Hit markers by colour, and the rocket markers and pointers of the scans.
-    std::array<engine::GameObject*, kHitMarkers> cvw{}, cvY{}, cvR{};
+    // The rocket markers of the scan.
     std::array<engine::GameObject*, kRocketMarkers> cube{};
     std::array<engine::SpriteRenderer*, kRocketMarkers> cubeSprite{};
-    std::array<engine::GameObject*, kStationPointers> v{};
-    std::array<engine::SpriteRenderer*, kStationPointers> vSprite{};
-    std::array<engine::GameObject*, kTuningPointers> tunUkazat{};
-    std::array<engine::SpriteRenderer*, kTuningPointers> tunUkazatSpr{};
-    std::array<engine::GameObject*, kTuningPointers> forTun{};
-    std::array<engine::GameObject*, kCoinEffects> forCoins{};
 
     // --- engine callbacks
     void awake() override;
@@ -107,11 +66,8 @@ public:
     void damagePanel() override;
     engine::GameObject* racketFor(engine::GameObject& g, bool& stopped) const override;
     void damageBattary();
-    void disableSputnik();
-    void disableSputnikUkazat();
-    void disableGO();
-    // Grants a power-up and shows its effect; true when the kind counts as a new running power-up.
-    bool addTuning(int tipe);
+    void disableSputnik() override;
+    void disableSputnikUkazat() override;
 
     // Step 14 of the flight on the scene's shared generator.
     void updateDamageState();
@@ -122,39 +78,20 @@ public:
 
 private:
     // What the flight step asks of the solo scene.
-    void tuningEnded(int kind) override;
     void batteryEmpty() override;
     void scan() override { scanProximity(); }
-    void undamaged() override;
 
-    void placeHitMarker(engine::Transform& rocket, int tipe);
     // The scans of step 12, in their order, and the alarm after the rockets.
     void scanRackets();
-    void soundAlarm();
-    void scanVishki();
-    void scanTuning();
-    // An edge pointer turned to `angle`, hidden at depth 1.2 or less, else shown in `colour` with the
-    // alpha of its depth.
-    void pointAt(engine::GameObject* pointer, engine::SpriteRenderer* sprite, float angle, float z,
-                 engine::Vec4 colour);
-    // A collect effect turned to `angle` and shown.
-    void showEffect(engine::GameObject* fx, float angle);
-    // addTuning, and when the kind is new, one more running and its HUD slot.
-    void runTuning(int kind);
-    // Whether a contact reaches the current model's hull (and not only a wing).
-    bool touchesHull(const engine::Collider& other) const;
-    void collectVishka(engine::GameObject& station);
-    void takeTuning(engine::GameObject& pickUp);
+    void collectVishka(engine::GameObject& station) override;
+    // A hit marker's explosion ring, which hides the marker again when it has burnt out.
+    void startMarker(engine::GameObject& marker) override;
 
-    // Links to the dangers and pools of the scene; each does nothing while its part is absent.
+    // Links to the dangers of the scene; each does nothing while its part is absent.
     void stopRacketLauncher();
     void resumeRacketLauncher();
     // The rocket behind a contact: false when the object is no rocket component.
     bool racketOf(engine::GameObject& g, bool& rocketStop, int& rocketTipe) const;
-    // The kind a pick-up shows, -1 when it shows none.
-    int tuningKindOf(engine::GameObject& g) const;
-    void startUdavka();
-    void stopUdavka();
 };
 
 }  // namespace game

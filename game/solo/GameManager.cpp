@@ -16,7 +16,7 @@
 #include "game/core/PrefsKeys.h"
 #include "game/core/RunTime.h"
 #include "game/core/SceneNames.h"
-#include "game/flight/BataryScript.h"
+#include "game/hud/BataryScript.h"
 #include "game/solo/BallController.h"
 #include "game/solo/dopScriptMusor.h"
 #include "platform/Clock.h"
@@ -38,6 +38,7 @@ const engine::Vec2 kOkAlone{0, 155};
 void GameManager::awake() {
     if (!claimInstance()) return;
     engine::Engine& e = engine();
+    hostRun(e);
     // Pauses and end panels stop time; a new run always starts at normal speed.
     e.time().timeScale = 1.0f;
     e.time().fixedDeltaTime = 0.02f;
@@ -101,30 +102,29 @@ void GameManager::start() {
 }
 
 void GameManager::onDestroy() {
+    leaveHost(engine());
     releaseInstance();
 }
 
 void GameManager::update() {
-    const engine::Input& in = engine().input();
     // Tested every frame so a quick press is never lost between physics steps.
-    if (in.getBackUp() && tipePanel == kPanelNone) {
-        showPanelPause(false);
-    } else if (in.getPadButtonUp(engine::PadButton::Start)) {
-        // The controller's start pauses and resumes.
-        if (tipePanel == kPanelNone)
-            showPanelPause(false);
-        else if (tipePanel == kPanelPause)
-            resumePauseGame();
-    }
-    // A controller pulled out mid-run pauses, as the game losing focus does.
-    if (padConnected_ && !in.padConnected && tipePanel == kPanelNone && isStartGame && !isEndGame)
-        showPanelPause(false);
-    padConnected_ = in.padConnected;
+    readRunKeys(engine(), gameObject());
+    const engine::Input& in = engine().input();
     if (!isStartGame && !cursorFocus && tipePanel == kPanelNone &&
         (in.getMouseButton(0) || in.getPadButton(engine::PadButton::South)))
         tapPending_ = true;
-    // With no panel up the controller flies (and taps to start); a panel gives it to the UI's focus.
-    engine().ui().focus().setSteering(tipePanel == kPanelNone && !isEndGame ? &gameObject() : nullptr);
+}
+
+void GameManager::backFrom(int panel) {
+    if (panel == kPanelNone) showPanelPause(false);
+}
+
+bool GameManager::startFrom(int panel) {
+    if (panel == kPanelNone)
+        showPanelPause(false);
+    else if (panel == kPanelPause)
+        resumePauseGame();
+    return true;
 }
 
 void GameManager::fixedUpdate() {
@@ -139,7 +139,7 @@ void GameManager::fixedUpdate() {
 }
 
 void GameManager::onApplicationPause(bool paused) {
-    if (paused && tipePanel == kPanelNone && isStartGame && !isEndGame) showPanelPause(false);
+    applicationPaused(paused);
 }
 
 // --- the run
@@ -169,33 +169,10 @@ void GameManager::runStep(float dt) {
     // 1. Run clock.
     timer += dt;
 
-    // 2. Multiplier bar.
-    tickMnoj(dt);
-    setFill(timeBonus, mnojFill());
-
-    // 3. Flight-time bonus every 30 s: 6, 7, 8, 9, then 10 each time.
-    if (const int c = tickBonus(dt, Pay::AfterCounting)) addBonus(kBonusVremya, c);
-
-    // 4. Battery gauge.
-    if (bataryScript && ballController && ballController->bataryTime > 0)
-        bataryScript->setProcent(ballController->timerBatary / ballController->bataryTime);
-
-    // 5. Power-up slots.
-    fillSlots(ballController);
-
-    // 6. Multiplier expiry.
-    switch (expireMnoj()) {
-        case Drop::ToThree:
-            setText(tBonus, mnojLabel());
-            setFill(timeBonus, 1);
-            showAnim(timeLineAnim, "AnimTimeLine");
-            break;
-        case Drop::ToOne:
-            show(timeLine, false);
-            break;
-        case Drop::None:
-            break;
-    }
+    // 2 to 6. The multiplier's bar, the flight-time bonus every 30 s (6, 7, 8, 9, then 10 each time), the
+    // battery gauge, the power-up slots, the multiplier's expiry (its bar flashes back to three).
+    if (hudStep(dt, Pay::AfterCounting, kBonusVremya) == Drop::ToThree)
+        showAnim(timeLineAnim, "AnimTimeLine");
 
     // 7. Debris timetable: one group per step at most.
     for (int i = 0; i < kMusorGroups; ++i) {
@@ -272,43 +249,11 @@ void GameManager::storeCoins() {
         store->setInt(PrefsKeys::kCoins, coins);
 }
 
-// --- power-up HUD
-
-void GameManager::addTuning(int tipe) {
-    if (tipe == 7 && setDoubleMnoj(true)) setText(tBonus, mnojLabel());
-    const int slot = addSlot(tipe);
-    if (slot < 0) {
-        engine().log().warning("GameManager: no free power-up slot for kind " + std::to_string(tipe));
-        return;
-    }
-    showSlot(slot, tipe, 1);
-}
-
-void GameManager::removeTuning(int tipe) {
-    if (tipe == 7 && setDoubleMnoj(false)) setText(tBonus, mnojLabel());
-    closeSlot(tipe, ballController);
-}
-
-float GameManager::getProcTuning(int tipe) const {
-    return procTuning(ballController, tipe);
-}
-
 // --- dangers
 
 void GameManager::damageSnaryad(int tipe) {
     countHit(tipe, ballController);
     showAnim(timeLineDamageAnim, "AnimTimeLine");
-}
-
-void GameManager::zapuskRocket(int tipe) {
-    countRocket(tipe);
-}
-
-void GameManager::StopDamageVzriv(bool uslObl) {
-    if (uslObl)
-        invoke("showPanelDamage", 4.0f, [this] { showPanelDamage(); });
-    else
-        invoke("showPanelShotDown", 4.0f, [this] { showPanelShotDown(); });
 }
 
 // --- panels
@@ -320,12 +265,6 @@ void GameManager::showPanelEnergy() {
     if (bataryScript && ballController && ballController->bataryTime > 0)
         bataryScript->setProcent(ballController->timerBatary / ballController->bataryTime);
 }
-void GameManager::showPanelShotDown() {
-    showGameOver(1);
-}
-void GameManager::showPanelDamage() {
-    showGameOver(2);
-}
 
 bool GameManager::rewardedReady() const {
     return zagruzka && zagruzka->rewardedLoaded();
@@ -333,7 +272,7 @@ bool GameManager::rewardedReady() const {
 
 void GameManager::showGameOver(int cause) {
     isEndGame = true;
-    tipePanel = kPanelGameOver;
+    onlyPanel(kPanelGameOver);
     pauseGame();
     const auto c = static_cast<std::size_t>(cause);
     setText(textGameOver, textGO[c]);
@@ -361,7 +300,7 @@ void GameManager::pauseGame() {
 
 void GameManager::showPanelPause(bool uslZv) {
     if (uslZv) playClip(kClipClick);
-    tipePanel = kPanelPause;
+    openPanel(kPanelPause);
     pauseGame();
     total = addCoins(coinsB, coinsP);
     setText(pauseTime, getTime(timer));
@@ -382,17 +321,18 @@ void GameManager::resumePauseGame() {
     if (audioSpace && !audioSpace->isPlaying()) audioSpace->play();
     show(panelPause, false);
     show(pauseButton, true);
-    tipePanel = kPanelNone;
+    onlyPanel(kPanelNone);
 }
 
 void GameManager::showPanelQuit() {
-    tipePanel = kPanelQuit;
+    openPanel(kPanelQuit);
     show(panelPause, false);
     show(panelQuit, true);
 }
 
 void GameManager::closePanelQuit() {
     playClip(kClipCancel);
+    closePanel();
     show(panelQuit, false);
     showPanelPause(false);
 }
@@ -416,7 +356,7 @@ void GameManager::GoToMenu() {
 
 void GameManager::showPanelResults() {
     playClip(kClipReward);
-    tipePanel = kPanelResults;
+    onlyPanel(kPanelResults);
     show(panelGameOver, false);
     total = addCoins(coinsP, coinsB);
     showResults(getTime(timer), coinsP, rocketsLaunched(), hits(), coinsB, total,
@@ -442,7 +382,7 @@ void GameManager::continueGame() {
     soundsOn();
     show(panelGameOver, false);
     isEndGame = false;
-    tipePanel = kPanelNone;
+    onlyPanel(kPanelNone);
     if (ballController) {
         ballController->continueGame();
         ballController->timerBatary = ballController->bataryTime;
@@ -475,17 +415,8 @@ void GameManager::doubleAdsFail() {
 // --- interstitials
 
 bool GameManager::ShowAd() {
-    if (!popitka) return false;
-    engine::Engine& e = engine();
-    platform::SettingsStore* store = e.service<platform::SettingsStore>();
-    const platform::Clock* clock = e.service<platform::Clock>();
-    if (!store || !clock) return false;
-    const platform::DateTime now = clock->utcNow();
-    const DayStamp::Check check = DayStamp::check(*store, DayStamp::Pair::Ads, now);
-    e.log().info("c = " + std::to_string(check.now) + " s = " + std::to_string(check.last));
-    if (!check.elapsed || !zagruzka || !zagruzka->show()) return false;
-    DayStamp::save(*store, DayStamp::Pair::Ads, now);
-    return true;
+    // A run continued for a video shows no interstitial.
+    return popitka && LoadingObject::showPaced(engine(), zagruzka);
 }
 
 // --- helpers
@@ -531,6 +462,10 @@ void GameManager::dumpState(engine::StateDump& out) const {
     out.add("hitsW", hitsW);
     out.add("hitsB", hitsB);
     out.add("hitsR", hitsR);
+}
+
+const flight::SputnikFlight* GameManager::runSputnik() const {
+    return ballController;
 }
 
 }  // namespace game

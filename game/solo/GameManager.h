@@ -8,11 +8,7 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "game/core/ResultsPanel.h"
-#include "game/flight/CoinMultiplier.h"
-#include "game/flight/FlightTimeBonus.h"
-#include "game/flight/HitsHud.h"
-#include "game/flight/TuningHud.h"
+#include "game/run/CoinRun.h"
 
 namespace engine {
 class Animator;
@@ -31,12 +27,7 @@ class LoadingObject;
 class dopScriptMusor;
 
 // The multiplier, the flight-time bonus and the HUD's power-up slots are the rules every run shares.
-class GameManager : public engine::SceneSingleton<GameManager>,
-                    public flight::CoinMultiplier,
-                    public flight::FlightTimeBonus,
-                    public flight::TuningHud,
-                    public flight::HitsHud,
-                    public ResultsPanel {
+class GameManager : public engine::SceneSingleton<GameManager>, public CoinRun {
 public:
     static constexpr int kMusorGroups = 6;
     static constexpr int kGameOverCauses = 3;
@@ -49,7 +40,7 @@ public:
     static constexpr int kPanelQuit = 4;
 
     // Bonus pop-up slots (`addBonus` tipe).
-    static constexpr int kBonusRacketRyadom = 0;
+    static constexpr int kBonusRacketRyadom = RunHost::kBonusRacketRyadom;
     static constexpr int kBonusRacketKill = 1;
     static constexpr int kBonusVremya = 2;
 
@@ -71,12 +62,8 @@ public:
     float timer = 0.0f;
     std::array<bool, kMusorGroups> isMusor{};
 
-    // --- run flags
-    bool isStartGame = false;
-    bool isEndGame = false;
-    bool cursorFocus = false;
+    // --- run flags (the run's own are the host's)
     bool popitka = true;
-    int tipePanel = kPanelNone;
 
     // --- game-over causes: 0 battery, 1 shot down, 2 debris
     std::array<std::string, kGameOverCauses> textGO{"Energy is over", "Sputnik shot down",
@@ -86,11 +73,8 @@ public:
     // --- scene references (set by the scene builder; any may be absent)
     engine::UIText* textCoins = nullptr;
     engine::Animator* textCoinsAnim = nullptr;  // "AnimTextCoins"
-    engine::UIText* tBonus = nullptr;           // multiplier label
-    engine::UIImage* timeBonus = nullptr;       // multiplier time bar
-    engine::GameObject* timeLine = nullptr;
-    engine::Animator* timeLineAnim = nullptr;  // "AnimTimeLine"
-    engine::Animator* coinsAnim = nullptr;     // "AnimCoins1/3/5"
+    engine::Animator* timeLineAnim = nullptr;   // "AnimTimeLine"
+    engine::Animator* coinsAnim = nullptr;      // "AnimCoins1/3/5"
     engine::Animator* timeLineDamageAnim = nullptr;
     std::array<engine::GameObject*, 3> bonusObgect{};
     std::array<engine::UIText*, 3> bonusText{};
@@ -123,12 +107,13 @@ public:
     std::array<std::string, 3> audioClip{};
     engine::AudioSource* audioSpace = nullptr;
     engine::AudioSource* audioTarelka = nullptr;
-    BataryScript* bataryScript = nullptr;
     BallController* ballController = nullptr;
-    engine::GameObject* ball = nullptr;
     std::array<engine::GameObject*, kMusorGroups> musor{};
     std::array<dopScriptMusor*, kMusorGroups> musorScript{};
     LoadingObject* zagruzka = nullptr;
+
+    static constexpr Mode kMode = Mode::Solo;
+    Mode mode() const final { return kMode; }
 
     // --- engine callbacks
     void awake() override;
@@ -140,22 +125,15 @@ public:
     void dumpState(engine::StateDump& out) const override;
 
     // --- coins and bonuses
-    void addCoinsVishka();
-    void addBonus(int tipe, int c);
+    void addCoinsVishka() override;
+    void addBonus(int tipe, int c) override;
     void addCoinsBonus(int c);
-    void racketKillPetlya();
+    void racketKillPetlya() override;
     // --- power-up HUD
-    void addTuning(int tipe);
-    void removeTuning(int tipe);
-    float getProcTuning(int tipe) const;
     // --- dangers
-    void damageSnaryad(int tipe);
-    void zapuskRocket(int tipe);
-    void StopDamageVzriv(bool uslObl);
+    void damageSnaryad(int tipe) override;
     // --- panels
     void showPanelEnergy();
-    void showPanelShotDown();
-    void showPanelDamage();
     void showPanelPause(bool uslZv);
     void resumePauseGame();
     void showPanelQuit();
@@ -180,6 +158,11 @@ public:
     bool rewardedReady() const;
 
 private:
+    // The back key pauses a running run; the controller's start pauses and resumes.
+    void backFrom(int panel) override;
+    bool startFrom(int panel) override;
+    void pauseRun() override { showPanelPause(false); }
+
     void runStep(float dt);
     void startRun();
     void closePodsk();
@@ -187,7 +170,10 @@ private:
     void refreshCoins();
     void storeCoins();
     void showMnojBar();
-    void showGameOver(int cause);
+    void showGameOver(int cause) override;
+    const flight::SputnikFlight* runSputnik() const override;
+    engine::Component& runComponent() override { return *this; }
+    const char* runName() const override { return "GameManager"; }
     void launchMusor(int group);
     void playClip(int clip, float volume = 1.0f);
     void soundsOn();
@@ -195,7 +181,6 @@ private:
 
     // A press seen by a frame that ran no physics step still starts the run on the next step.
     bool tapPending_ = false;
-    bool padConnected_ = false;  // last frame's, to see a controller pulled out
 };
 
 }  // namespace game

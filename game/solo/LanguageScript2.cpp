@@ -39,13 +39,6 @@ LanguageScript2::LanguageScript2() {
     sec_poleta = g("sec_poleta");
 }
 
-void LanguageScript2::start() {
-    engine::Engine& e = engine();
-    lang = TextTable::chooseLang(e.service<platform::SettingsStore>(), e.service<platform::SystemServices>(),
-                                 lang, [&e](const std::string& m) { e.log().warning(m); });
-    writeTexts();
-}
-
 void LanguageScript2::writeTexts() {
     auto put = [this](engine::UIText* t, const Pair& p) {
         if (t) t->text = get(p);

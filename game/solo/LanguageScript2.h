@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/Component.h"
-#include "game/core/TextTable.h"
+#include "game/core/TextBinder.h"
 
 namespace engine {
 class StateDump;
@@ -15,15 +15,12 @@ class UIText;
 
 namespace game {
 
-class LanguageScript2 : public engine::Component {
+class LanguageScript2 : public TextBinder {
 public:
-    using Pair = TextTable::Pair;  // 0 English, 1 Russian
     static constexpr const char* kComponent = "LanguageScript2";
 
     // Reads its tables from the shared text table; throws TextTableError when one is missing.
     LanguageScript2();
-
-    int lang = 0;  // 0 English, 1 Russian; the scene may preset it
 
     Pair quit_game, cancel, exit, video_ads, tap_start, left, right, results, time, coins, rockets, hit,
         bonus, total_coins, go_menu, restatr, doubl, pause_big, pause, racket_ryadom, sbil_sputnik,
@@ -64,12 +61,9 @@ public:
     engine::UIText* t_bonus_racket = nullptr;
     engine::UIText* t_bonus_vremya = nullptr;
 
-    void start() override;
     void dumpState(engine::StateDump& out) const override;
 
-    // Writes every table's entry `lang` into its elements.
-    void writeTexts();
-    const std::string& get(const Pair& p) const { return TextTable::pick(p, lang); }
+    void writeTexts() override;
     bool isSolo() const { return t_tap != nullptr; }
 };
 

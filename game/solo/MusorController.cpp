@@ -15,7 +15,7 @@ namespace game {
 void MusorController::start() {
     rotate(angle);
     if (!body) body = getComponent<engine::Rigidbody>();
-    if (const GameManager* gm = GameManager::instance(engine())) {
+    if (const GameManager* gm = RunHost::of<GameManager>(engine())) {
         if (!sputnikController) sputnikController = gm->ballController;
         if (!trSputnik && gm->ball) trSputnik = &gm->ball->transform();
     }

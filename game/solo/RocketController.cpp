@@ -21,7 +21,7 @@ void RocketController::awake() {
 }
 
 void RocketController::start() {
-    if (const GameManager* gm = GameManager::instance(engine())) {
+    if (const GameManager* gm = RunHost::of<GameManager>(engine())) {
         if (!sputnikController) sputnikController = gm->ballController;
         if (!trSputnik && gm->ball) trSputnik = &gm->ball->transform();
     }
@@ -84,7 +84,7 @@ void RocketController::onTriggerEnter(engine::Collider& other) {
         if (timer >= kMinContactAge) vzrivUdar();
     } else if (g.tag() == "petlya") {
         vzrivUdar();
-        if (GameManager* gm = GameManager::instance(engine())) gm->racketKillPetlya();
+        if (GameManager* gm = RunHost::of<GameManager>(engine())) gm->racketKillPetlya();
         g.setActive(false);
     }
 }

@@ -18,13 +18,13 @@ void TarelkaController::start() {
     if (air && !script) script = air->getComponent<tarelkaScript>();
     if (!body) body = getComponent<engine::Rigidbody>();
     if (!sputnik)
-        if (const GameManager* gm = GameManager::instance(engine())) sputnik = gm->ball;
+        if (const GameManager* gm = RunHost::of<GameManager>(engine())) sputnik = gm->ball;
     if (sputnik && !trSputnik) trSputnik = &sputnik->transform();
     if (!trSputnik) engine().log().warning("TarelkaController: no satellite to hunt");
 }
 
 void TarelkaController::fixedUpdate() {
-    const GameManager* gm = GameManager::instance(engine());
+    const GameManager* gm = RunHost::of<GameManager>(engine());
     if (gm && gm->isStartGame && !gm->isEndGame && trSputnik) {
         hunt(engine().time().deltaTime);
     } else if (body) {

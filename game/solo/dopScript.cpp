@@ -9,20 +9,9 @@
 #include "engine/StateDump.h"
 #include "game/core/LocalTime.h"
 #include "game/core/StationTable.h"
-#include "game/solo/GameManager.h"
+#include "game/run/RunHost.h"
 
 namespace game {
-
-namespace {
-
-// The race's run manager gates the pool in the race; it is not part of this build yet, so a pool
-// set to follow it waits, as it would before the race has started.
-bool gonkiRunning(const engine::Engine& e) {
-    (void)e;
-    return false;
-}
-
-}  // namespace
 
 int dopScript::clockSeed(const engine::Engine& e) {
     return LocalTime::clockSeed(e);
@@ -53,12 +42,14 @@ int dopScript::usable() const {
 
 bool dopScript::isRunning() const {
     switch (tipeManager) {
-        case kManagerSolo: {
-            const GameManager* gm = GameManager::instance(engine());
-            return gm && gm->isStartGame && !gm->isEndGame;
+        case kManagerSolo:
+        case kManagerGonki: {
+            // The solo run's pool, or one placed in a race: only while that mode's run is on.
+            const RunHost* run = RunHost::of(engine());
+            const RunHost::Mode mode =
+                tipeManager == kManagerSolo ? RunHost::Mode::Solo : RunHost::Mode::Race;
+            return run && run->mode() == mode && run->running();
         }
-        case kManagerGonki:
-            return gonkiRunning(engine());
         default:
             return true;
     }

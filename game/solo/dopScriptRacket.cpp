@@ -36,7 +36,7 @@ void dopScriptRacket::start() {
 }
 
 void dopScriptRacket::fixedUpdate() {
-    const GameManager* gm = GameManager::instance(engine());
+    const GameManager* gm = RunHost::of<GameManager>(engine());
     if (!gm || !gm->isStartGame || gm->isEndGame || stopRacket) return;
     schedule(engine().time().deltaTime);
 }
@@ -98,7 +98,7 @@ void dopScriptRacket::setPosRacket(int tipe) {
     }
     if (g[n]) g[n]->setActive(true);
     if (gRC[n]) gRC[n]->zapusk();
-    if (GameManager* gm = GameManager::instance(engine())) gm->zapuskRocket(tipe);
+    if (GameManager* gm = RunHost::of<GameManager>(engine())) gm->zapuskRocket(tipe);
 }
 
 void dopScriptRacket::stopRackets() {

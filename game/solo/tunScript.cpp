@@ -26,7 +26,7 @@ void tunScript::start() {
 }
 
 bool tunScript::isRunning() const {
-    const GameManager* gm = GameManager::instance(engine());
+    const GameManager* gm = RunHost::of<GameManager>(engine());
     return gm && gm->isStartGame && !gm->isEndGame;
 }
 

@@ -10,7 +10,6 @@
 #include "game/automation/Autopilot.h"
 #include "game/core/PrefsKeys.h"
 #include "game/core/SputnikModels.h"
-#include "game/race/RaceManagerHooks.h"
 #include "game/race/RouteTable.h"
 #include "game/race/constants.h"
 #include "game/race/dopRaceScript.h"
@@ -65,14 +64,11 @@ Flight race(int route, int model, int level, Pilot pilot = {}, double limit = 20
         store.setInt(PrefsKeys::upgradeLevel(respect, model), level);
 
     Flight out;
-    RaceManagerHooks hooks;
-    hooks.finishTrassa = [&] {
+    rig.race.onFinish = [&] {
         if (rig.race.isEndGame) return;
         rig.race.isEndGame = true;
         out.finished = true;
     };
-    hooks.isEndGame = [&] { return rig.race.isEndGame; };
-    rig.e.setService<RaceManagerHooks>(&hooks);
 
     buildRaceGlobe(rig.e);
     BallControllerGonki& ball = rig.sputnik(model);

@@ -10,7 +10,7 @@
 #include "game/flight/CoinMultiplier.h"
 #include "game/flight/FlightTimeBonus.h"
 #include "game/flight/SputnikFlight.h"
-#include "game/flight/TuningSlots.h"
+#include "game/hud/TuningSlots.h"
 
 namespace game::flight {
 namespace {
@@ -244,12 +244,12 @@ TEST(RunRules, FlightTimeBonusesSoloAndOnline) {
 }
 
 TEST(RunRules, HudSlotsCloseUpFromTheRight) {
-    TuningSlots s;
+    hud::TuningSlots s;
     EXPECT_EQ(s.addSlot(5), 0);
     EXPECT_EQ(s.addSlot(7), 1);
     EXPECT_EQ(s.addSlot(8), 2);
     EXPECT_EQ(s.addSlot(1), -1);
-    const TuningSlots::Closed c = s.removeSlot(7);  // the middle one
+    const hud::TuningSlots::Closed c = s.removeSlot(7);  // the middle one
     EXPECT_EQ(s.countTuning, 2);
     EXPECT_EQ(s.tunTipe[0], 5);
     EXPECT_EQ(s.tunTipe[1], 8);

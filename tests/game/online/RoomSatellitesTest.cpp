@@ -25,10 +25,12 @@ namespace game {
 namespace {
 
 struct Client {
-    Client(test::SimulatedRoomHub& hub, const std::string& nick) : room(hub.client()) {
+    Client(test::SimulatedRoomHub& hub, const std::string& nick, int model = 0) : room(hub.client()) {
         e.log().setEcho(false);
         services.install(e);
         services.store().setString("nickname", nick);
+        services.store().setInt("tipeSputnik", model);
+        if (model > 0) services.store().setInt("buySputnik" + std::to_string(model), 1);
         e.setService<platform::RoomService>(&room);
         e.registerScene(kOnlineLobbyScene, buildLobyScene);
         e.registerScene(kOnlineScene, buildOnlineScene);
@@ -52,8 +54,8 @@ struct Client {
 
 class RoomSatellitesTest : public ::testing::Test {
 protected:
-    Client& join(const std::string& nick) {
-        clients.push_back(std::make_unique<Client>(*hub, nick));
+    Client& join(const std::string& nick, int model = 0) {
+        clients.push_back(std::make_unique<Client>(*hub, nick, model));
         Client& c = *clients.back();
         until([&c] { return c.room.isConnected(); });
         c.e.ui().click(*c.e.findIncludingInactive("butStart"));
@@ -121,6 +123,41 @@ TEST_F(RoomSatellitesTest, CollidingSatellitesAreJudgedByTheirDamageOnEachClient
         EXPECT_EQ(ace.copyOf(bob.own())->stop, c.bobOut);
         EXPECT_EQ(ace.gm().listSp.size(), std::size_t{2} - c.aceOut - c.bobOut);
         EXPECT_EQ(bob.gm().listSp.size(), std::size_t{2} - c.aceOut - c.bobOut);
+    }
+}
+
+// A satellite is one body in a collision whatever its colliders: Sputnik 2's hull and both wings meeting
+// the other satellite in one pass take the collision damage once.
+TEST_F(RoomSatellitesTest, ACollisionCountsOnceAPassWhateverTheModelsColliders) {
+    struct Case {
+        int aceModel;
+        float aceDamage, bobDamage, aceAfter;
+    };
+    for (const Case c : {Case{1, 40, 70, 70}, Case{1, 0, 99, 1}, Case{2, 40, 70, 70}, Case{0, 40, 70, 70}}) {
+        SCOPED_TRACE("model " + std::to_string(c.aceModel) + ", " + std::to_string(c.aceDamage) +
+                     " against " + std::to_string(c.bobDamage));
+        clients.clear();
+        hub = std::make_unique<test::SimulatedRoomHub>();
+        Client& ace = join("Ace", c.aceModel);
+        Client& bob = join("Bob");
+        ASSERT_EQ(ace.own().tipeApparat, c.aceModel);
+        frames(10);
+        ace.own().transform().setPosition(-ace.own().transform().position());
+        frames(60);
+        ace.own().damage = c.aceDamage;
+        bob.own().damage = c.bobDamage;
+        frames(2);
+        // Ace brushes past Bob, as Ace's client shows him: a few steps through him, then away.
+        const BallControllerOnline& bobOnAce = *ace.copyOf(bob.own());
+        ace.own().transform().setRotation(bobOnAce.transform().rotation());
+        const engine::Vec3 at = bobOnAce.transform().position();
+        const engine::Vec3 side = bobOnAce.transform().right();
+        for (int i = -3; i <= 3; ++i) {
+            ace.own().transform().setPosition(at + side * (0.3f * static_cast<float>(i)));
+            frames(1);
+        }
+        EXPECT_FALSE(ace.own().stop);
+        EXPECT_NEAR(ace.own().damage, c.aceAfter, 0.5f);
     }
 }
 

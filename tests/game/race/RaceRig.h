@@ -3,6 +3,7 @@
 // record (its byte form and back).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,8 +37,13 @@ struct TestRace : engine::Component, GonkiRace {
         for (BallControllerPrizrak* g : ghosts) g->pos = ball ? ball->indexPos : counter.indexPos;
     }
     void StopBatttary() override { ++batteries; }
-    void StopDamageVzriv() override { ++wrecks; }
+    void StopDamageVzriv(bool) override { ++wrecks; }
     void addCoinsVishka() override { ++coins; }
+    // The finish gate's call, when a test wants it.
+    std::function<void()> onFinish;
+    void finishTrassa() override {
+        if (onFinish) onFinish();
+    }
     void playAudio(int n) override { sounds.push_back(n); }
 };
 
@@ -48,7 +54,10 @@ struct RaceRig {
     engine::Engine e;
     TestRace& race = e.createObject("GameGonkiManager").addComponent<TestRace>();
 
-    RaceRig() { e.log().setEcho(false); }
+    RaceRig() {
+        e.log().setEcho(false);
+        e.setService<RunHost>(&race);
+    }
 
     // The player's satellite with its three models (each with its hull collider), smoke, fire and arrow.
     BallControllerGonki& sputnik(int model) {
@@ -70,7 +79,6 @@ struct RaceRig {
         b.damageFire->setActive(false);
         b.tunUkazat = &e.createObject("tunUkazat", "", &g);
         b.audioSignal = &g.addComponent<engine::AudioSource>();
-        b.race = &race;
         race.ball = &b;
         return b;
     }
@@ -86,7 +94,6 @@ struct RaceRig {
         p.damageFire = &e.createObject("damageFire", "", &g);
         p.damageFire->setActive(false);
         p.tName = &e.createObject("tName", "", &g).addComponent<engine::FloatingText>();
-        p.race = &race;
         race.ghosts.push_back(&p);
         return p;
     }

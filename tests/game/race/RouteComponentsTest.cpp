@@ -12,16 +12,16 @@
 #include "engine/Visual.h"
 #include "game/core/StationTable.h"
 #include "game/core/UiBuilder.h"
-#include "game/race/RaceManagerHooks.h"
+#include "game/race/GonkiRace.h"
 #include "game/race/RouteTable.h"
 #include "game/race/constants.h"
-#include "game/race/detectorGonkiCursor.h"
 #include "game/race/dopRaceScript.h"
 #include "game/race/dopVishkiScript.h"
 #include "game/race/raceVishkaScript.h"
 #include "game/race/rotateScaleScript.h"
 #include "game/race/routeSetup.h"
 #include "game/race/startFinishDetector.h"
+#include "game/run/detectorCursor.h"
 
 namespace game {
 namespace {
@@ -32,11 +32,7 @@ class RouteTest : public ::testing::Test {
 protected:
     RouteTest() {
         e.log().setEcho(false);
-        hooks.playAudio = [this](int n) { sounds.push_back(n); };
-        hooks.finishTrassa = [this] { ++finishes; };
-        hooks.isEndGame = [this] { return endGame; };
-        hooks.setCursorFocus = [this](bool f) { cursorFocus = f; };
-        e.setService<RaceManagerHooks>(&hooks);
+        e.setService<RunHost>(&hooks);
         UiBuilder b(e);
         buildRouteMap(b, b.canvas("Canvas"), &hooks);
         hooks.MapIcon->setActive(true);
@@ -71,11 +67,18 @@ protected:
 
     static constexpr Vec3 kAway{0, 0, 60};
     engine::Engine e;
-    RaceManagerHooks hooks;
-    std::vector<int> sounds;
-    int finishes = 0;
-    bool endGame = false;
-    bool cursorFocus = false;
+    // The race as the route's pieces see it: what they told it.
+    struct Race : GonkiRace {
+        std::vector<int> sounds;
+        int finishes = 0;
+        void playAudio(int n) override { sounds.push_back(n); }
+        void finishTrassa() override { ++finishes; }
+    };
+    Race hooks;
+    std::vector<int>& sounds = hooks.sounds;
+    int& finishes = hooks.finishes;
+    bool& endGame = hooks.isEndGame;
+    bool& cursorFocus = hooks.cursorFocus;
 };
 
 TEST_F(RouteTest, EveryRouteBuildsWithItsCitiesAimingPointsAndGates) {

@@ -7,7 +7,7 @@
 #include "engine/Physics.h"
 #include "engine/Random.h"
 #include "engine/Visual.h"
-#include "game/flight/BataryScript.h"
+#include "game/hud/BataryScript.h"
 #include "tests/game/solo/SoloWorld.h"
 
 namespace game {

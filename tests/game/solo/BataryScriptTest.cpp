@@ -4,7 +4,7 @@
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Ui.h"
-#include "game/flight/BataryScript.h"
+#include "game/hud/BataryScript.h"
 
 namespace game {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "engine/Physics.h"
 #include "game/flight/Sputnik2ScriptPaneli.h"
-#include "game/flight/forGameTextScript.h"
+#include "game/hud/forGameTextScript.h"
 #include "game/solo/animForCoins.h"
 #include "tests/game/solo/TuningHelpers.h"
 

@@ -1,6 +1,6 @@
-#include "game/flight/TuningSlots.h"
+#include "game/hud/TuningSlots.h"
 
-namespace game::flight {
+namespace game::hud {
 
 int TuningSlots::addSlot(int tipe) {
     if (countTuning < 0 || countTuning >= kTunSlots) return -1;
@@ -43,4 +43,4 @@ TuningSlots::Closed TuningSlots::removeSlot(int tipe) {
     return c;
 }
 
-}  // namespace game::flight
+}  // namespace game::hud

@@ -1,5 +1,5 @@
 // Turning a caption with the camera.
-#include "game/flight/forGameTextScript.h"
+#include "game/hud/forGameTextScript.h"
 
 #include "engine/Engine.h"
 

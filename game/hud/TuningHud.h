@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "game/flight/TuningSlots.h"
+#include "game/hud/TuningSlots.h"
 
 namespace engine {
 class GameObject;
@@ -14,8 +14,10 @@ class UIImage;
 }  // namespace engine
 
 namespace game::flight {
-
 class SputnikFlight;
+}  // namespace game::flight
+
+namespace game::hud {
 
 class TuningHud : public TuningSlots {
 public:
@@ -28,14 +30,14 @@ public:
 
     // The share of a kind's time left on the satellite (the double battery counts against the battery's
     // full time); 0 without a satellite, for kind 4 and for kinds out of range.
-    static float procTuning(const SputnikFlight* sputnik, int tipe);
+    static float procTuning(const flight::SputnikFlight* sputnik, int tipe);
 
     // Shows the kind in the slot with its time bar at `fill`.
     void showSlot(int slot, int tipe, float fill);
     // Every slot in use shows its kind's time left.
-    void fillSlots(const SputnikFlight* sputnik);
+    void fillSlots(const flight::SputnikFlight* sputnik);
     // Closes the kind's slot: the slots that moved show their new kind, the one emptied is hidden.
-    void closeSlot(int tipe, const SputnikFlight* sputnik);
+    void closeSlot(int tipe, const flight::SputnikFlight* sputnik);
 };
 
-}  // namespace game::flight
+}  // namespace game::hud

@@ -1,13 +1,13 @@
 // Drawing the power-up slots.
-#include "game/flight/TuningHud.h"
+#include "game/hud/TuningHud.h"
 
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
 #include "game/flight/SputnikFlight.h"
 
-namespace game::flight {
+namespace game::hud {
 
-float TuningHud::procTuning(const SputnikFlight* sputnik, int tipe) {
+float TuningHud::procTuning(const flight::SputnikFlight* sputnik, int tipe) {
     if (!sputnik || tipe < 0 || tipe >= kTuningKinds || tipe == 4) return 0;
     const float full = tipe == 2 ? sputnik->bataryTime : sputnik->tuningLifeTime;
     return full > 0 ? sputnik->tuningTime(tipe) / full : 0;
@@ -21,14 +21,14 @@ void TuningHud::showSlot(int slot, int tipe, float fill) {
     engine::show(tunElement[s], true);
 }
 
-void TuningHud::fillSlots(const SputnikFlight* sputnik) {
+void TuningHud::fillSlots(const flight::SputnikFlight* sputnik) {
     for (int i = 0; i < countTuning && i < kTunSlots; ++i) {
         const auto s = static_cast<std::size_t>(i);
         engine::setFill(tunTimeline[s], procTuning(sputnik, tunTipe[s]));
     }
 }
 
-void TuningHud::closeSlot(int tipe, const SputnikFlight* sputnik) {
+void TuningHud::closeSlot(int tipe, const flight::SputnikFlight* sputnik) {
     const Closed closed = removeSlot(tipe);
     for (int i = 0; i < kTunSlots; ++i) {
         const auto s = static_cast<std::size_t>(i);
@@ -37,4 +37,4 @@ void TuningHud::closeSlot(int tipe, const SputnikFlight* sputnik) {
     if (closed.hidden >= 0) engine::show(tunElement[static_cast<std::size_t>(closed.hidden)], false);
 }
 
-}  // namespace game::flight
+}  // namespace game::hud

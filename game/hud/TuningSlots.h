@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace game::flight {
+namespace game::hud {
 
 struct TuningSlots {
     static constexpr int kTunSlots = 3;
@@ -24,4 +24,4 @@ struct TuningSlots {
     Closed removeSlot(int tipe);
 };
 
-}  // namespace game::flight
+}  // namespace game::hud

@@ -1,11 +1,11 @@
 // Rocket and hit counts and the damage bar.
-#include "game/flight/HitsHud.h"
+#include "game/hud/HitsHud.h"
 
 #include "engine/GameObject.h"
 #include "engine/Ui.h"
 #include "game/flight/SputnikFlight.h"
 
-namespace game::flight {
+namespace game::hud {
 
 namespace {
 
@@ -24,7 +24,7 @@ void HitsHud::countRocket(int tipe) {
         ++rocketsR;
 }
 
-void HitsHud::countHit(int tipe, const SputnikFlight* sputnik) {
+void HitsHud::countHit(int tipe, const flight::SputnikFlight* sputnik) {
     if (tipe == 3)
         ++hitsR;
     else if (tipe == 2)
@@ -35,7 +35,7 @@ void HitsHud::countHit(int tipe, const SputnikFlight* sputnik) {
     engine::show(timeLineDamage, true);
 }
 
-void HitsHud::damageBarStep(const SputnikFlight* sputnik) {
+void HitsHud::damageBarStep(const flight::SputnikFlight* sputnik) {
     if (sputnik && sputnik->stop) {
         if (engine::shown(timeLineDamage)) engine::show(timeLineDamage, false);
     } else if (sputnik && sputnik->damage > 0) {
@@ -45,11 +45,11 @@ void HitsHud::damageBarStep(const SputnikFlight* sputnik) {
     }
 }
 
-void HitsHud::updateDamageBar(const SputnikFlight* sputnik) {
+void HitsHud::updateDamageBar(const flight::SputnikFlight* sputnik) {
     if (!timeDamage || !sputnik) return;
     const float d = sputnik->damage;
     timeDamage->fillAmount = d / 100;
     timeDamage->color = d < 30 ? kBarWhite : (d < 80 ? kBarYellow : kBarRed);
 }
 
-}  // namespace game::flight
+}  // namespace game::hud

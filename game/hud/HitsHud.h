@@ -8,8 +8,10 @@ class UIImage;
 }  // namespace engine
 
 namespace game::flight {
-
 class SputnikFlight;
+}  // namespace game::flight
+
+namespace game::hud {
 
 class HitsHud {
 public:
@@ -25,12 +27,12 @@ public:
     // A rocket of colour `tipe` (1 white, 2 yellow, 3 red) launched, or hitting the satellite: the hit
     // brings the damage bar up.
     void countRocket(int tipe);
-    void countHit(int tipe, const SputnikFlight* sputnik);
+    void countHit(int tipe, const flight::SputnikFlight* sputnik);
     // The bar follows the damage while the satellite flies and is hidden once it is undamaged or out.
-    void damageBarStep(const SputnikFlight* sputnik);
+    void damageBarStep(const flight::SputnikFlight* sputnik);
 
 private:
-    void updateDamageBar(const SputnikFlight* sputnik);
+    void updateDamageBar(const flight::SputnikFlight* sputnik);
 };
 
-}  // namespace game::flight
+}  // namespace game::hud

@@ -1,5 +1,5 @@
 // The battery gauge's bands and sounds.
-#include "game/flight/BataryScript.h"
+#include "game/hud/BataryScript.h"
 
 #include "engine/Audio.h"
 #include "engine/Ui.h"

@@ -1,0 +1,73 @@
+#include "game/run/CoinRun.h"
+
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/Ui.h"
+#include "game/flight/SputnikFlight.h"
+#include "game/hud/BataryScript.h"
+
+namespace game {
+
+void CoinRun::addTuning(int tipe) {
+    if (tipe == 7 && setDoubleMnoj(true)) setText(tBonus, mnojLabel());
+    const int slot = addSlot(tipe);
+    if (slot < 0) {
+        runComponent().engine().log().warning(std::string(runName()) + ": no free power-up slot for kind " +
+                                              std::to_string(tipe));
+        return;
+    }
+    showSlot(slot, tipe, 1);
+}
+
+void CoinRun::removeTuning(int tipe) {
+    if (tipe == 7 && setDoubleMnoj(false)) setText(tBonus, mnojLabel());
+    closeSlot(tipe, runSputnik());
+}
+
+float CoinRun::getProcTuning(int tipe) const {
+    return procTuning(runSputnik(), tipe);
+}
+
+CoinRun::Drop CoinRun::hudStep(float dt, Pay pay, int bonusKind) {
+    tickMnoj(dt);
+    setFill(timeBonus, mnojFill());
+    if (const int c = tickBonus(dt, pay)) addBonus(bonusKind, c);
+    const flight::SputnikFlight* sp = runSputnik();
+    if (bataryScript && sp && sp->bataryTime > 0) bataryScript->setProcent(sp->timerBatary / sp->bataryTime);
+    fillSlots(sp);
+    const Drop drop = expireMnoj();
+    switch (drop) {
+        case Drop::ToThree:
+            setText(tBonus, mnojLabel());
+            setFill(timeBonus, 1);
+            break;
+        case Drop::ToOne:
+            show(timeLine, false);
+            break;
+        case Drop::None:
+            break;
+    }
+    return drop;
+}
+
+void CoinRun::zapuskRocket(int tipe) {
+    countRocket(tipe);
+}
+
+void CoinRun::StopDamageVzriv(bool uslObl) {
+    if (uslObl)
+        runComponent().invoke("showPanelDamage", kGameOverDelay, [this] { showPanelDamage(); });
+    else
+        runComponent().invoke("showPanelShotDown", kGameOverDelay, [this] { showPanelShotDown(); });
+}
+
+void CoinRun::showPanelShotDown() {
+    showGameOver(1);
+}
+
+void CoinRun::showPanelDamage() {
+    showGameOver(2);
+}
+
+}  // namespace game
