@@ -106,8 +106,10 @@ std::string play(const ModeRun& run) {
         room.roomState.players = {{1, "Ace"}, {2, "Bob"}, {3, "Cy"}};
         room.roomState.master = 1;
         room.roomState.objects = {
-            protocol::Object{protocol::makeObjectId(2, 1), kPlayerTemplate, 2, away, 0, {std::int32_t{0}}},
-            protocol::Object{protocol::makeObjectId(3, 1), kPlayerTemplate, 3, away, 0, {std::int32_t{1}}}};
+            protocol::Object{
+                protocol::makeObjectId(2, 1), kPlayerTemplate, 2, away, 0, {std::int32_t{0}}, "Bob"},
+            protocol::Object{
+                protocol::makeObjectId(3, 1), kPlayerTemplate, 3, away, 0, {std::int32_t{1}}, "Cy"}};
         room.joinAnswers = {test::ScriptedRoom::Answer::Succeed};
         client.setNickname("Ace");
         client.connectUsingSettings();
