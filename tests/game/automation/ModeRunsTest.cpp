@@ -113,9 +113,15 @@ std::string play(const ModeRun& run) {
         room.joinAnswers = {test::ScriptedRoom::Answer::Succeed};
         client.setNickname("Ace");
         client.connectUsingSettings();
-        for (int i = 0; i < 200 && !client.isConnected(); ++i) room.advance(0.01);
+        for (int i = 0; i < 200 && !client.isConnected(); ++i) {
+            room.advance(0.01);
+            client.deliver();
+        }
         client.joinRandomRoom();
-        for (int i = 0; i < 200 && !client.inRoom(); ++i) room.advance(0.01);
+        for (int i = 0; i < 200 && !client.inRoom(); ++i) {
+            room.advance(0.01);
+            client.deliver();
+        }
         client.deliver();
         EXPECT_TRUE(client.inRoom()) << run.name;
     }

@@ -3,6 +3,7 @@
 // damage it holds of the other, and learns the other's fate from its state stream.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,7 +147,9 @@ TEST_F(RoomSatellitesTest, ACollisionCountsOnceAPassWhateverTheModelsColliders) 
         frames(60);
         ace.own().damage = c.aceDamage;
         bob.own().damage = c.bobDamage;
-        frames(2);
+        // Bob's damage reaches Ace's copy of him with his stream.
+        until([&] { return std::abs(ace.copyOf(bob.own())->damage - bob.own().damage) < 0.5f; });
+        ace.own().damage = c.aceDamage;
         // Ace brushes past Bob, as Ace's client shows him: a few steps through him, then away.
         const BallControllerOnline& bobOnAce = *ace.copyOf(bob.own());
         ace.own().transform().setRotation(bobOnAce.transform().rotation());
