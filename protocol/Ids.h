@@ -7,7 +7,8 @@
 namespace protocol {
 
 inline constexpr std::uint32_t kIdsPerActor = 1U << 20;
-inline constexpr std::int32_t kMaxActor = 4000;  // actors count up per room to this, then the lowest free one is reused
+// Actors count up per room to this, then the lowest free number is reused.
+inline constexpr std::int32_t kMaxActor = 4000;
 
 inline std::uint32_t makeObjectId(std::int32_t actor, std::uint32_t counter) {
     return static_cast<std::uint32_t>(actor) * kIdsPerActor + (counter % kIdsPerActor);
