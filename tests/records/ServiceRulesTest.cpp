@@ -5,6 +5,7 @@
 #include <libpq-fe.h>
 
 #include <future>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "server/records/PostgresRecordsBackend.h"
@@ -41,12 +42,24 @@ struct Service {
     static RecordsServer::Options options() {
         auto o = LocalServer::quiet();
         o.nameOk = [](const std::string&) { return true; };
-        o.log = [](const std::string& line) { lines().push_back(line); };
+        // The service logs from its worker threads.
+        o.log = [](const std::string& line) {
+            std::lock_guard lock(linesMutex());
+            lines().push_back(line);
+        };
         return o;
+    }
+    static std::mutex& linesMutex() {
+        static std::mutex m;
+        return m;
     }
     static std::vector<std::string>& lines() {
         static std::vector<std::string> l;
         return l;
+    }
+    static std::vector<std::string> linesSoFar() {
+        std::lock_guard lock(linesMutex());
+        return lines();
     }
     std::unique_ptr<RecordsBackend> backend() {
         return std::make_unique<SqliteRecordsBackend>(dir.path() / "r.db", 2);
@@ -61,7 +74,10 @@ struct Service {
 
 TEST(ServiceRules, WideIntegersAndUnknownRoutesAreRefusedAndLogLinesStayOneLine) {
     Service s;
-    Service::lines().clear();
+    {
+        std::lock_guard lock(Service::linesMutex());
+        Service::lines().clear();
+    }
     struct Case {
         const char* what;
         std::string path, body;
@@ -84,8 +100,9 @@ TEST(ServiceRules, WideIntegersAndUnknownRoutesAreRefusedAndLogLinesStayOneLine)
         EXPECT_EQ(r->status, c.status) << c.what << ": " << r->body;
         EXPECT_EQ(platform::RecordsJson::decodeError(r->body).field, c.field) << c.what;
     }
-    ASSERT_FALSE(Service::lines().empty());
-    for (const auto& line : Service::lines()) EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    const std::vector<std::string> logged = Service::linesSoFar();
+    ASSERT_FALSE(logged.empty());
+    for (const auto& line : logged) EXPECT_EQ(line.find('\n'), std::string::npos) << line;
 }
 
 TEST(ServiceRules, AResendWithItsKeyIsStoredOnceAndAStoredRunUnderAnotherNameNotAgain) {
