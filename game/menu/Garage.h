@@ -32,7 +32,7 @@ public:
     static constexpr float kUnlockMessageTime = 1.3f;
     // How far a model on the stage reaches from its centre as it turns (its antennas, in world units),
     // so the stage is placed where no text runs over it.
-    static constexpr float kModelReach = 2.0f;
+    static constexpr float kModelReach = 2.7f;
     // The coin button of the confirm panel beside the video button and alone (UI y grows downward).
     static constexpr float kPodtvBuyX = 100.0f;
     static constexpr float kPodtvButtonsY = 120.0f;

@@ -49,6 +49,10 @@ constexpr float kStageX = -340.0f;
 // Upright the stage stands in the middle of the upper half, over the parts' rows.
 constexpr Vec3 kStagePosPortrait{0.0f, 3.2f, -47.0f};
 constexpr float kStageYPortrait = -287.0f;  // its model's centre seen on the canvas (from the centre)
+// The model itself a little lower, so its antennas pass under the mark of the model flown.
+constexpr float kModelYPortrait = kStageYPortrait + 45.0f;
+constexpr float kStageScalePortrait = 80.0f;  // canvas units a world unit spans there, on any phone
+constexpr float kPedestalRaisePortrait = 0.55f;
 
 // The start screen's pieces that move in a window taller than wide (from the bottom centre, or the top).
 constexpr Vec2 kGaragPortrait{-190, -548};
@@ -125,15 +129,26 @@ void buildWorld(engine::Engine& e, StartManager& sm) {
     auto& pose = stage.addComponent<PortraitPose>();
     pose.landscape = kStagePos;
     pose.portrait = kStagePosPortrait;
-    stage.transform().setLocalEulerAngles(Vec3(-4.0f, 0.0f, 0.0f));
+    // Upright the stage stands above the eye: it leans further toward it, so the pedestal is seen from
+    // a little above rather than edge-on.
+    pose.landscapeEuler = Vec3(-4.0f, 0.0f, 0.0f);
+    pose.portraitEuler = Vec3(-17.0f, 0.0f, 0.0f);
+    stage.transform().setLocalEulerAngles(*pose.landscapeEuler);
+    // Upright the pedestal stands closer under the model, clear of its antennas as it turns.
+    const auto uprightCloser = [](GameObject& g, Vec3 at) {
+        auto& p = g.addComponent<PortraitPose>();
+        p.landscape = at;
+        p.portrait = at + Vec3(0, kPedestalRaisePortrait, 0);
+        g.transform().setLocalPosition(at);
+    };
     GameObject& platform = e.createObject("stagePlatform", "", &stage);
-    platform.transform().setLocalPosition(Vec3(0, -2.95f, 0));
+    uprightCloser(platform, Vec3(0, -2.95f, 0));
     platform.transform().setLocalScale(Vec3(6.6f, 0.7f, 6.6f));
     auto& pedestal = platform.addComponent<engine::MeshRenderer>();
     pedestal.mesh = as::kMeshSphere;  // flattened into a round pedestal
     pedestal.color = Vec4(0.2f, 0.25f, 0.4f, 1);
     GameObject& ring = e.createObject("stageRing", "", &stage);
-    ring.transform().setLocalPosition(Vec3(0, -2.58f, 0));
+    uprightCloser(ring, Vec3(0, -2.58f, 0));
     ring.transform().setLocalEulerAngles(Vec3(90.0f, 0, 0));
     ring.transform().setLocalScale(Vec3(5.8f));
     auto& ringMesh = ring.addComponent<engine::MeshRenderer>();
@@ -476,6 +491,10 @@ void buildStartScreen(UiBuilder& b, const MenuLook& look, StartManager& sm, Lang
 void buildGarage(UiBuilder& b, const MenuLook& look, StartManager& sm, LanguageScript& lv) {
     GameObject& cv = b.canvas("canvasGarage", 0);
     sm.garage.canvasGarage = &cv;
+    // Upright the stage is framed against this canvas: the model where the column leaves room for it.
+    if (auto* pose = sm.garage.cube ? sm.garage.cube->getComponent<PortraitPose>() : nullptr)
+        pose->framing = PortraitPose::Framing{cv.getComponent<engine::UICanvas>(), kModelYPortrait,
+                                              kStageScalePortrait, Vec3(0, 0.3f, 0)};
     iconButton(b, "butGaragBack", cv, Vec2(0, 0), Vec2(70, 64), 80, kGrey, as::kSpriteBack,
                [&sm] { sm.onCancelBut(); });
     sm.tCoinsGarage = &look.coinPill("coinPillGarage", cv, false, "coinPillGarageText");
