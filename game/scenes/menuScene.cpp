@@ -61,7 +61,9 @@ constexpr float kGaragPortraitSize = 130;
 constexpr float kPortraitTitleY = 336;
 // Upright, the start screen's cards between the title and the garage and shop (from the centre).
 constexpr float kNastrPortraitY = -112;
-constexpr float kCornerStep = 86;  // the top-right buttons, one under the other
+constexpr float kCornerStep = 86;
+constexpr float kBalanceCount =
+    1.1f;  // seconds a balance takes to count to a new sum  // the top-right buttons, one under the other
 
 using Action = std::function<void()>;
 
@@ -93,6 +95,12 @@ GameObject& glow(UiBuilder& b, const std::string& name, GameObject& parent, Vec2
     UiBuilder::image(g, as::kSpriteGlow, kGlow);
     g.addComponent<UiPulse>().phase = phase;
     return g;
+}
+
+// A coin balance: coins won fly into it and it counts up to the new sum (spent ones count down).
+void balance(UIText& t) {
+    t.countUp = kBalanceCount;
+    t.countChanges = true;
 }
 
 // ------------------------------------------------------------------------------ the 3D set
@@ -204,6 +212,7 @@ void buildStartScreen(UiBuilder& b, const MenuLook& look, StartManager& sm, Lang
     GameObject& cv = b.canvas("canvasStart", 0);
     sm.startScreen.canvasStart = &cv;
     sm.tCoins = &look.coinPill("coinPillStart", cv, true, "coinPillStartText");
+    balance(*sm.tCoins);
 
     // Top right, down the edge: exit (the back action: the quit panel), settings, privacy; each with
     // its name on its left.
@@ -498,6 +507,7 @@ void buildGarage(UiBuilder& b, const MenuLook& look, StartManager& sm, LanguageS
     iconButton(b, "butGaragBack", cv, Vec2(0, 0), Vec2(70, 64), 80, kGrey, as::kSpriteBack,
                [&sm] { sm.onCancelBut(); });
     sm.tCoinsGarage = &look.coinPill("coinPillGarage", cv, false, "coinPillGarageText");
+    balance(*sm.tCoinsGarage);
     // Upright, the stage's pieces stand in a column over the rows (offsets from the centre, y down).
     const float sy = kStageYPortrait;
     sm.garage.textNameSputnik =
@@ -709,6 +719,7 @@ void buildShop(UiBuilder& b, const MenuLook& look, StartManager& sm, LanguageScr
     iconButton(b, "butMagazBack", cv, Vec2(0, 0), Vec2(70, 64), 80, kGrey, as::kSpriteBack,
                [&sm] { sm.onCancelBut(); });
     sm.tCoinsMagaz = &look.coinPill("coinPillMagaz", cv, false, "coinPillMagazText");
+    balance(*sm.tCoinsMagaz);
     UIText& title = b.text("t_add_coins", cv, Vec2(0), Vec2(560, 80), 52, kText, true);
     UIRect* tr = title.gameObject().getComponent<UIRect>();
     tr->anchorMin = tr->anchorMax = Vec2(0.5f, 0.0f);
