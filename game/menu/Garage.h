@@ -127,6 +127,8 @@ public:
 private:
     void grantUpgrade();
     void afterUpgrade();
+    // The upgrade seen on the stage: an effect at the model and the part's new level over it.
+    void showUpgradeOnStage(int model, int level);
     int& levelField(int tipe);
     void setPodtvButtons(bool withVideo);
     void setBuyTexts(int model);
