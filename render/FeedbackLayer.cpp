@@ -250,7 +250,8 @@ void FeedbackLayer::overlay(engine::Engine& e, const Screen& s, double realNow, 
     }
 
     // Rockets closing in: a pulsing arrow at the edge on the side they come from.
-    const SpriteRegion* pointer = atlas.find(assets::kSpritePointer);
+    // A threat's shape, never a goal's: the player tells a rocket from a station by its outline.
+    const SpriteRegion* pointer = atlas.find(assets::kSpritePointerThreat);
     const SpriteRegion* glow = atlas.find(assets::kSpriteGlow);
     engine::GameObject* cam = e.findWithTag("MainCamera");
     engine::FixedJoint* rig = cam ? cam->getComponent<engine::FixedJoint>() : nullptr;

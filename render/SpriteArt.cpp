@@ -141,6 +141,49 @@ const std::map<std::string, std::function<void(P&)>>& iconTable() {
              p.paint([arrow](vec2 q) { return P::polygon(q, arrow) + 0.1f; },
                      vgrad(rgb(1, 1, 1), rgb(0.82f, 0.82f, 0.82f)));
          }},
+        {assets::kSpritePointerGoal,
+         [](P& p) {
+             // A pin: a round head drawn out to a point ahead, with a hollow eye in the head.
+             auto pin = [](vec2 q) {
+                 const float head = P::circle(q, {0, -0.22f}, 0.56f);
+                 const float tip = P::polygon(q, {{0, 0.92f}, {0.46f, -0.02f}, {-0.46f, -0.02f}});
+                 return std::max(std::min(head, tip), -P::circle(q, {0, -0.22f}, 0.22f));
+             };
+             p.shadow(pin, {0, -0.04f}, 0.1f, 0.45f);
+             p.fill([pin](vec2 q) { return pin(q) - 0.05f; }, rgb(0.06f, 0.06f, 0.08f));
+             p.paint(pin, vgrad(rgb(1, 1, 1), rgb(0.84f, 0.84f, 0.84f)));
+         }},
+        {assets::kSpritePointerThreat,
+         [](P& p) {
+             // Two sharp chevrons, one behind the other, with barbs out to the sides: nothing round.
+             auto chevron = [](vec2 q, float y) {
+                 return P::polygon(q, {{0, y + 0.62f},
+                                       {0.8f, y - 0.2f},
+                                       {0.5f, y - 0.2f},
+                                       {0, y + 0.22f},
+                                       {-0.5f, y - 0.2f},
+                                       {-0.8f, y - 0.2f}});
+             };
+             auto threat = [chevron](vec2 q) { return std::min(chevron(q, 0.26f), chevron(q, -0.42f)); };
+             p.shadow(threat, {0, -0.04f}, 0.1f, 0.45f);
+             p.fill([threat](vec2 q) { return threat(q) - 0.06f; }, rgb(0.06f, 0.06f, 0.08f));
+             p.paint(threat, vgrad(rgb(1, 1, 1), rgb(0.86f, 0.86f, 0.86f)));
+         }},
+        {assets::kSpriteDamage,
+         [](P& p) {
+             // A riveted hull plate with a jagged crack through it, the crack's edges lit red.
+             auto plate = [](vec2 q) { return P::roundBox(q, {0, 0}, {0.7f, 0.78f}, 0.16f); };
+             const std::vector<vec2> crack = {
+                 {-0.12f, 0.95f}, {0.1f, 0.95f},    {0.02f, 0.36f},  {0.3f, 0.1f},  {0.04f, -0.3f},
+                 {0.16f, -0.95f}, {-0.06f, -0.95f}, {-0.16f, -0.3f}, {0.08f, 0.1f}, {-0.2f, 0.36f}};
+             auto split = [plate, crack](vec2 q) { return std::max(plate(q), -P::polygon(q, crack)); };
+             p.shadow(split, {0.02f, -0.06f}, 0.08f, 0.45f);
+             p.paint(split, vgrad(rgb(0.78f, 0.8f, 0.86f), rgb(0.46f, 0.48f, 0.56f)));
+             p.fill([crack](vec2 q) { return P::polygon(q, crack) - 0.06f; }, rgb(1.0f, 0.32f, 0.18f, 0.9f));
+             p.fill([crack](vec2 q) { return P::polygon(q, crack); }, rgb(0.12f, 0.04f, 0.04f));
+             for (vec2 r : {vec2(-0.5f, 0.56f), vec2(0.5f, 0.56f), vec2(-0.5f, -0.56f), vec2(0.5f, -0.56f)})
+                 p.fill([r](vec2 q) { return P::circle(q, r, 0.07f); }, rgb(0.3f, 0.32f, 0.38f));
+         }},
         {assets::kSpriteMarkerHit,
          [](P& p) {
              vec2 c(0, -0.4f);
