@@ -39,6 +39,8 @@ LanguageScript::LanguageScript() {
     sound = g("sound");
     language = g("language");
     ads = g("ads");
+    video_level = g("video_level");
+    video_coins = g("video_coins");
     text1 = g("text1");
     text2 = g("text2");
     text3 = g("text3");
