@@ -224,6 +224,16 @@ TEST_P(ScreenLayout, OnlineLobby) {
     // However the connection stands, start and the bot switch are both within reach.
     obj("butStart").getComponent<engine::UIButton>()->interactable = true;
     check("online lobby");
+    // The bot switch says where it stands, in words and by its knob, and keeps its layout either way.
+    const auto state = [this] { return obj("botsState").getComponent<engine::UIText>()->text; };
+    const auto knobX = [this] { return obj("botsKnob").getComponent<engine::UIRect>()->anchoredPosition.x; };
+    EXPECT_EQ(state(), GetParam() ? "ВКЛ" : "ON");
+    EXPECT_GT(knobX(), 0);
+    click("butBots");
+    EXPECT_EQ(store.getInt("onlineBots"), 0);
+    EXPECT_EQ(state(), GetParam() ? "ВЫКЛ" : "OFF");
+    EXPECT_LT(knobX(), 0);
+    check("online lobby, bots off");
 }
 
 TEST_P(ScreenLayout, SoloRunHudAndPanels) {
