@@ -124,6 +124,13 @@ inline constexpr char kSpriteRing[] = "ring";
 inline constexpr char kSpriteCoin[] = "coin";
 inline constexpr char kSpriteBattery[] = "battery";  // the gauge frame (five segments stack inside)
 inline constexpr char kSpritePointer[] = "pointer";  // edge arrow pointing to +y; tint red, yellow or green
+// The two families of edge pointers, told apart by shape alone: a goal (a station, a pick-up) is a
+// round-headed pin with a hollow eye; a threat (a rocket) a sharp double chevron with barbs. Both
+// point to +y and take their tint on a white body.
+inline constexpr char kSpritePointerGoal[] = "pointer_goal";
+inline constexpr char kSpritePointerThreat[] = "pointer_threat";
+// The damage gauge's mark: a hull plate split by a crack (damage taken, not health).
+inline constexpr char kSpriteDamage[] = "damage";
 inline constexpr char kSpriteMarkerHit[] = "marker_hit";  // hit marker: a burst arc opening toward +y
 inline constexpr char kSpriteHeart[] = "heart";
 inline constexpr char kSpriteStar[] = "star";

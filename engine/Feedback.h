@@ -1,7 +1,7 @@
-// The game's moments that the front end dresses up (a station taken, a hit, the satellite destroyed):
-// a short list of recent events, each with a serial so a reader picks up only the ones it has not
-// seen. Presentation only: nothing in the game reads it back, so runs and their fingerprints are the
-// same with or without a front end.
+// The game's moments that the front end dresses up (a station taken, a hit, the satellite destroyed, a
+// part upgraded in the garage): a short list of recent events, each with a serial so a reader picks up
+// only the ones it has not seen. Presentation only: nothing in the game reads it back, so runs and their
+// fingerprints are the same with or without a front end.
 #pragma once
 
 #include <cstdint>
@@ -13,12 +13,13 @@
 namespace engine {
 
 struct FeedbackEvent {
-    enum class Kind { Collected, Hit, Destroyed };
+    enum class Kind { Collected, Hit, Destroyed, Upgraded };
     Kind kind = Kind::Collected;
     Vec3 position{0};  // where it happened, in the world
     Vec3 source{0};    // a hit: where the blow came from
-    int amount = 0;    // coins taken, or damage in percent
+    int amount = 0;    // coins taken, or damage in percent, or an upgrade's new level
     int multiplier = 1;
+    std::string label;         // an upgrade: what it shows, in the player's language
     std::uint64_t serial = 0;  // 1 for the first event of the world
     double time = 0;           // game time
 };

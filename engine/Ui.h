@@ -95,6 +95,9 @@ public:
     // Presentation only: a whole number shown here counts up to itself over this many seconds when
     // it first appears or changes (0: shown at once).
     float countUp = 0;
+    // With countUp, a balance: it shows its first number at once, and counts from the number shown to
+    // a new one over countUp seconds; a rise sends coins flying into it first.
+    bool countChanges = false;
 };
 
 class UIImage : public Component {

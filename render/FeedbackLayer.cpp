@@ -18,6 +18,8 @@ namespace {
 
 using Kind = engine::FeedbackEvent::Kind;
 constexpr float kPi = 3.14159265358979f;
+// How far under an upgraded model its pedestal's ring lies (world units).
+constexpr float kStageDrop = 2.6f;
 // The HUD's row along the top of the window, in pixels at 720 lines.
 constexpr float kHudBand = 150.0f;
 
@@ -29,6 +31,8 @@ double lifeOf(Kind k) {
             return FeedbackLayer::kHitLife;
         case Kind::Destroyed:
             return FeedbackLayer::kDestroyLife;
+        case Kind::Upgraded:
+            return FeedbackLayer::kUpgradeLife;
     }
     return 0;
 }
@@ -97,13 +101,21 @@ void line(std::vector<BatchVertex>& out, TextCache* text, const std::string& s, 
     r.v0 = l->v0;
     r.u1 = l->u1;
     r.v1 = l->v1;
-    const float shadow = std::max(1.0f, std::round(static_cast<float>(px) * 0.07f));
-    const glm::vec4 dark(0, 0, 0, colour.w * 0.7f);
-    for (const glm::vec2 d : {glm::vec2(shadow, shadow), glm::vec2(-shadow * 0.5f, shadow)}) {
+    // A dark outline all round and a drop shadow under it: the gold reads over white ice, pale
+    // desert and dark sea alike.
+    const float edge = std::max(1.0f, std::round(static_cast<float>(px) * 0.06f));
+    const float drop = std::max(1.0f, std::round(static_cast<float>(px) * 0.09f));
+    const glm::vec4 dark(0.03f, 0.03f, 0.08f, colour.w * 0.9f), soft(0, 0, 0, colour.w * 0.45f);
+    auto copy = [&](glm::vec2 d, glm::vec4 tint) {
         const glm::vec2 p[4] = {o + d, o + d + glm::vec2(w, 0), o + d + glm::vec2(w, hh),
                                 o + d + glm::vec2(0, hh)};
-        const glm::vec4 c[4] = {dark, dark, dark, dark};
+        const glm::vec4 c[4] = {tint, tint, tint, tint};
         quad(out, p, c, r, QuadBatch::kText);
+    };
+    copy(glm::vec2(drop * 0.5f, drop + edge), soft);
+    for (int k = 0; k < 8; ++k) {
+        const float a = static_cast<float>(k) * kPi / 4;
+        copy(glm::round(glm::vec2(std::cos(a), std::sin(a)) * edge), dark);
     }
     const glm::vec2 p[4] = {o, o + glm::vec2(w, 0), o + glm::vec2(w, hh), o + glm::vec2(0, hh)};
     const glm::vec4 c[4] = {colour, colour, colour, colour};
@@ -133,7 +145,7 @@ float FeedbackLayer::shakeAmplitude(double age) {
 glm::vec2 FeedbackLayer::shake(double realNow) const {
     float a = 0;
     for (const Active& e : active_) {
-        if (e.event.kind == Kind::Collected) continue;
+        if (e.event.kind != Kind::Hit && e.event.kind != Kind::Destroyed) continue;
         const float strength = e.event.kind == Kind::Destroyed ? 0.55f : 0.3f;
         a = std::max(a, strength * shakeAmplitude(realNow - e.shownAt));
     }
@@ -147,7 +159,10 @@ void FeedbackLayer::particles(double realNow, std::vector<Particle>& out) const 
     using PK = engine::ParticleEffect::Kind;
     for (const Active& a : active_) {
         const engine::FeedbackEvent& ev = a.event;
-        const glm::vec3 up = glm::length(ev.position) > 0 ? glm::normalize(ev.position) : glm::vec3(0, 0, -1);
+        // Up is away from the globe's centre in flight; the garage stage stands upright in the world.
+        const glm::vec3 up = ev.kind == Kind::Upgraded      ? glm::vec3(0, 1, 0)
+                             : glm::length(ev.position) > 0 ? glm::normalize(ev.position)
+                                                            : glm::vec3(0, 0, -1);
         auto burst = [&](PK kind, glm::vec4 colour, float size, float duration, glm::vec3 at, int salt) {
             EmitterState s{kind,
                            colour,
@@ -177,6 +192,12 @@ void FeedbackLayer::particles(double realNow, std::vector<Particle>& out) const 
                 burst(PK::Ring, {1.0f, 0.85f, 0.6f, 1}, 9.0f, 0.9f, ev.position, 2);
                 burst(PK::Sparks, {1.0f, 0.75f, 0.35f, 1}, 3.0f, 1.8f, ev.position, 3);
                 burst(PK::Fireworks, {0.8f, 0.82f, 0.86f, 1}, 2.4f, 2.2f, ev.position, 4);
+                break;
+            case Kind::Upgraded:
+                // Sparks round the model and a ring running out over the pedestal.
+                burst(PK::Fireworks, {0.45f, 0.9f, 1.0f, 1}, 3.2f, 1.1f, ev.position, 1);
+                burst(PK::Sparks, {1.0f, 0.85f, 0.35f, 1}, 2.4f, 0.9f, ev.position, 2);
+                burst(PK::Ring, {0.4f, 0.85f, 1.0f, 1}, 7.0f, 0.8f, ev.position - up * kStageDrop, 3);
                 break;
         }
     }
@@ -229,7 +250,8 @@ void FeedbackLayer::overlay(engine::Engine& e, const Screen& s, double realNow, 
     }
 
     // Rockets closing in: a pulsing arrow at the edge on the side they come from.
-    const SpriteRegion* pointer = atlas.find(assets::kSpritePointer);
+    // A threat's shape, never a goal's: the player tells a rocket from a station by its outline.
+    const SpriteRegion* pointer = atlas.find(assets::kSpritePointerThreat);
     const SpriteRegion* glow = atlas.find(assets::kSpriteGlow);
     engine::GameObject* cam = e.findWithTag("MainCamera");
     engine::FixedJoint* rig = cam ? cam->getComponent<engine::FixedJoint>() : nullptr;
@@ -309,7 +331,20 @@ void FeedbackLayer::overlay(engine::Engine& e, const Screen& s, double realNow, 
             if (glow) sprite(out, *glow, p, size * 1.8f, 0, {1.0f, 0.8f, 0.3f, 0.45f * (1 - k)}, true);
         }
     }
-    (void)kPi;
+
+    // An upgrade: the part's new level rises over the model on the stage.
+    for (const Active& a : active_) {
+        if (a.event.kind != Kind::Upgraded || a.event.label.empty()) continue;
+        const float age = static_cast<float>(realNow - a.shownAt), life = static_cast<float>(kUpgradeLife);
+        glm::vec2 at;
+        // Starting over the model's antennas, so the model stays in view under it.
+        if (!project(s.viewProj, a.event.position + glm::vec3(0, kStageDrop, 0), w, h, at)) continue;
+        const float fade = std::clamp((life - age) / (life * 0.35f), 0.0f, 1.0f);
+        const float pop = age < 0.18f ? 0.6f + 2.2f * age : 1.0f;
+        const glm::vec2 rise = at - glm::vec2(0, 50 * std::sqrt(age / life) * unit);
+        line(out, text, a.event.label, rise, static_cast<int>(std::lround(40 * unit * pop)),
+             {0.55f, 0.92f, 1.0f, fade});
+    }
 }
 
 }  // namespace render

@@ -36,43 +36,64 @@ TextCache::~TextCache() {
     if (ttfStarted_) TTF_Quit();
 }
 
-std::string TextCache::findFont(bool bold) {
+namespace {
+
+// The file fontconfig gives for a pattern, only when it really is that family (fontconfig answers
+// every pattern with some font).
+std::string fontconfigFile(const char* pattern, const char* family) {
     std::string path;
-    if (FcInit()) {
-        FcPattern* pat = FcNameParse(
-            reinterpret_cast<const FcChar8*>(bold ? "DejaVu Sans:style=Bold" : "DejaVu Sans:style=Book"));
-        if (pat) {
-            FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-            FcDefaultSubstitute(pat);
-            FcResult result = FcResultNoMatch;
-            FcPattern* match = FcFontMatch(nullptr, pat, &result);
-            if (match) {
-                FcChar8* file = nullptr;
-                FcChar8* family = nullptr;
-                if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-                    FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
-                    std::strcmp(reinterpret_cast<const char*>(family), "DejaVu Sans") == 0)
-                    path = reinterpret_cast<const char*>(file);
-                FcPatternDestroy(match);
-            }
-            FcPatternDestroy(pat);
-        }
+    if (!FcInit()) return path;
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+    if (!pat) return path;
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(nullptr, pat, &result)) {
+        FcChar8* file = nullptr;
+        FcChar8* found = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+            FcPatternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch &&
+            std::strcmp(reinterpret_cast<const char*>(found), family) == 0)
+            path = reinterpret_cast<const char*>(file);
+        FcPatternDestroy(match);
     }
-    if (path.empty()) {
-        // Debian's fonts-dejavu-core, should fontconfig not know it.
-        const char* fallback = bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-                                    : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-        std::error_code ec;
-        if (std::filesystem::exists(fallback, ec)) path = fallback;
-    }
+    FcPatternDestroy(pat);
     return path;
 }
 
+std::string existing(const char* file) {
+    std::error_code ec;
+    return std::filesystem::exists(file, ec) ? std::string(file) : std::string();
+}
+
+}  // namespace
+
+std::string TextCache::findFont(bool bold) {
+    std::string path =
+        fontconfigFile(bold ? "DejaVu Sans:style=Bold" : "DejaVu Sans:style=Book", "DejaVu Sans");
+    // Debian's fonts-dejavu-core, should fontconfig not know it.
+    if (path.empty())
+        path = existing(bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+                             : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    return path;
+}
+
+std::string TextCache::findGameFont(bool bold) {
+    // Titles, buttons and numbers are set bold, in Play, a square-cut face that suits the
+    // satellites; running text in Open Sans, which stays readable small. Both carry Cyrillic.
+    std::string path = bold ? fontconfigFile("Play:style=Bold", "Play")
+                            : fontconfigFile("Open Sans:style=Regular", "Open Sans");
+    if (path.empty())
+        path = existing(bold ? "/usr/share/fonts/truetype/play/Play-Bold.ttf"
+                             : "/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf");
+    return path.empty() ? findFont(bold) : path;
+}
+
 bool TextCache::init(std::string& error) {
-    regularPath_ = findFont(false);
-    boldPath_ = findFont(true);
+    regularPath_ = findGameFont(false);
+    boldPath_ = findGameFont(true);
     if (regularPath_.empty()) {
-        error = "DejaVu Sans not found (install fonts-dejavu-core)";
+        error = "no font found (install fonts-open-sans, fonts-play or fonts-dejavu-core)";
         return false;
     }
     if (boldPath_.empty()) boldPath_ = regularPath_;

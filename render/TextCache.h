@@ -1,4 +1,5 @@
-// Text through SDL2_ttf with DejaVu Sans (found through fontconfig): whole lines rasterised once per
+// Text through SDL2_ttf in the game's two faces (found through fontconfig, DejaVu Sans standing in for
+// either when it is missing): whole lines rasterised once per
 // (text, pixel size, weight) into one coverage atlas and tinted when drawn, plus cached line breaking.
 #pragma once
 
@@ -38,6 +39,9 @@ public:
     bool init(std::string& error);
     // The font files fontconfig picks for DejaVu Sans (empty when none is found).
     static std::string findFont(bool bold);
+    // The game's faces: the display face for bold (titles, buttons, numbers), the text face for
+    // regular; DejaVu Sans where one is missing, empty when that is missing too.
+    static std::string findGameFont(bool bold);
 
     // A rasterised line of valid UTF-8 (sanitise first); null for empty text or a full atlas.
     const Line* line(const std::string& text, int pixels, bool bold);

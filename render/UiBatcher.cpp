@@ -238,7 +238,7 @@ void UiBatcher::walk(engine::GameObject& g, float scale, double realTime) {
                             : (txt->align == engine::UIText::Align::Center ? 1 : 2);
             glm::vec4 c = saturate(txt->color) * glm::vec4(1, 1, 1, tint.w);
             float lum = 0.3f * c.x + 0.59f * c.y + 0.11f * c.z;
-            text(txt, countedUp(*txt), r, txt->fontSize, c, align, txt->bold, txt->wrap, scale * k,
+            text(txt, countedUp(*txt, r, scale), r, txt->fontSize, c, align, txt->bold, txt->wrap, scale * k,
                  lum > 0.55f);
             ++elements_;
         }
@@ -264,20 +264,73 @@ void UiBatcher::focusRing(Rect r, float scale, double realTime) {
     frame(x0, y0, x1, y1, w, {1.0f, 0.82f + 0.1f * breath, 0.15f, 0.8f + 0.2f * breath});
 }
 
-const std::string& UiBatcher::countedUp(const engine::UIText& t) {
+const std::string& UiBatcher::countedUp(const engine::UIText& t, Rect r, float scale) {
     if (t.countUp <= 0 || t.text.empty() || t.text.size() > 15 ||
         !std::all_of(t.text.begin(), t.text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return t.text;
     Tally& tally = tallies_[&t];
-    // Counting starts over when the number changes or comes back into view.
-    if (tally.text != t.text || tally.frame + 1 != frame_) {
+    const long long target = std::stoll(t.text);
+    const bool inView = tally.frame != 0 && tally.frame + 1 == frame_;
+    if (tally.text != t.text || !inView) {
+        if (!t.countChanges) {
+            // Counting starts over from zero when the number changes or comes back into view.
+            tally.from = 0;
+            tally.startedAt = realTime_;
+        } else if (!inView) {
+            tally.from = target;  // a balance coming into view: shown as it stands
+            tally.startedAt = realTime_;
+        } else {
+            // From what the player last saw; a rise lands its coins first, from the middle of the
+            // screen where the rewards are given, into the number.
+            tally.from = tally.value;
+            tally.startedAt = realTime_;
+            if (target > tally.from) {
+                const glm::vec2 to(
+                    t.align == engine::UIText::Align::Left ? r.x + 0.3f * r.h : r.x + r.w * 0.5f,
+                    r.y + r.h * 0.5f);
+                for (int i = 0; i < kFlyingCoins; ++i) {
+                    const float a = static_cast<float>(i) * 2.39996f;  // a golden-angle spread
+                    const float spread = 60.0f * scale * std::sqrt(static_cast<float>(i) / kFlyingCoins);
+                    flights_.push_back({screenCentre_ + spread * glm::vec2(std::cos(a), std::sin(a)), to,
+                                        realTime_ + kCoinSpacing * i, 46 * scale});
+                }
+                tally.startedAt = realTime_ + kCoinFlight;
+            }
+        }
         tally.text = t.text;
-        tally.startedAt = realTime_;
     }
     tally.frame = frame_;
-    const long long target = std::stoll(t.text);
-    tally.shown = std::to_string(FeedbackLayer::tally(target, realTime_ - tally.startedAt, t.countUp));
+    const double elapsed = realTime_ - tally.startedAt;
+    if (elapsed <= 0)
+        tally.value = tally.from;
+    else
+        tally.value = tally.from + FeedbackLayer::tally(target - tally.from, elapsed, t.countUp);
+    tally.shown = std::to_string(tally.value);
     return tally.shown;
+}
+
+void UiBatcher::coinFlights() {
+    std::erase_if(flights_, [this](const CoinFlight& f) { return realTime_ > f.startsAt + kCoinFlight; });
+    const SpriteRegion* coin = atlas_.find(assets::kSpriteCoin);
+    const SpriteRegion* glow = atlas_.find(assets::kSpriteGlow);
+    if (!coin) return;
+    for (const CoinFlight& f : flights_) {
+        const double age = realTime_ - f.startsAt;
+        if (age < 0) continue;
+        const float t = static_cast<float>(age / kCoinFlight), k = t * t * (3 - 2 * t);
+        // An arc that rises first, so the coins are seen to leave the reward and land in the number.
+        const glm::vec2 mid = (f.from + f.to) * 0.5f + glm::vec2(0, -0.25f * glm::distance(f.from, f.to));
+        const glm::vec2 p = (1 - k) * (1 - k) * f.from + 2 * (1 - k) * k * mid + k * k * f.to;
+        const float size = glm::mix(f.size, f.size * 0.6f, k), h = size * 0.5f;
+        if (glow) {
+            const float g = size * 0.9f;
+            rect(p.x - g, p.y - g, p.x + g, p.y + g, glow->u0, glow->v0, glow->u1, glow->v1,
+                 {1.0f, 0.8f, 0.3f, 0.5f * (1 - k)}, QuadBatch::kSprite);
+        }
+        rect(p.x - h, p.y - h, p.x + h, p.y + h, coin->u0, coin->v0, coin->u1, coin->v1, glm::vec4(1),
+             QuadBatch::kSprite);
+        ++elements_;
+    }
 }
 
 void UiBatcher::build(engine::Engine& e, std::vector<BatchVertex>& out) {
@@ -285,6 +338,9 @@ void UiBatcher::build(engine::Engine& e, std::vector<BatchVertex>& out) {
     elements_ = 0;
     ++frame_;
     realTime_ = e.time().realtimeSinceStartup;
+    screenCentre_ =
+        glm::vec2(static_cast<float>(e.input().screenWidth), static_cast<float>(e.input().screenHeight)) *
+        0.5f;
     // Forget the counters of texts not drawn for a while (their panels closed, their scene gone).
     if (frame_ % 600 == 0)
         std::erase_if(tallies_, [this](const auto& kv) { return kv.second.frame + 1 < frame_; });
@@ -294,6 +350,7 @@ void UiBatcher::build(engine::Engine& e, std::vector<BatchVertex>& out) {
         if (!canvas->enabled) continue;
         walk(canvas->gameObject(), canvas->scaleFactor(), now);
     }
+    coinFlights();
     const engine::UiFocus& focus = e.ui().focus();
     if (focus.shown())
         if (auto* ur = focus.current()->getComponent<engine::UIRect>()) {

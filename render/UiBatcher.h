@@ -36,6 +36,11 @@ public:
     static constexpr float kFocusWidth = 5.0f;  // canvas units
     static constexpr float kFocusGap = 4.0f;
     static constexpr float kFocusPeriod = 1.2f;
+    // A balance's rise: this many coins fly into it one after another, each over kCoinFlight seconds,
+    // and the number starts counting as the first one lands.
+    static constexpr int kFlyingCoins = 9;
+    static constexpr double kCoinFlight = 0.55;
+    static constexpr double kCoinSpacing = 0.07;
 
     UiBatcher(const SpriteAtlas& atlas, TextCache* text) : atlas_(atlas), text_(text) {}
 
@@ -59,14 +64,25 @@ private:
     void radial(Rect r, const SpriteRegion& reg, float amount, glm::vec4 c, float tex);
     void focusRing(Rect r, float scale, double realTime);
 
-    // What a text shows now: itself, or a number on its way up to it.
-    const std::string& countedUp(const engine::UIText& t);
+    // What a text shows now: itself, or a number on its way up to it (or, a balance, from the one shown
+    // before; a rise sends coins into `r`).
+    const std::string& countedUp(const engine::UIText& t, Rect r, float scale);
+    // The coins on their way to a balance, drawn over everything.
+    void coinFlights();
 
     struct Tally {
         std::string text, shown;
+        long long from = 0, value = 0;
         double startedAt = 0;
         std::uint64_t frame = 0;
     };
+    struct CoinFlight {
+        glm::vec2 from, to;
+        double startsAt = 0;
+        float size = 40;
+    };
+    std::vector<CoinFlight> flights_;
+    glm::vec2 screenCentre_{0};
     std::unordered_map<const engine::UIText*, Tally> tallies_;
     std::uint64_t frame_ = 0;
     double realTime_ = 0;

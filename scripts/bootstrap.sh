@@ -14,7 +14,7 @@ game_packages=(
   libsqlite3-dev libglm-dev nlohmann-json3-dev libpcre2-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libepoxy-dev
   libgl1-mesa-dri libgl1-mesa-dev
-  fontconfig libfontconfig-dev fonts-dejavu-core
+  fontconfig libfontconfig-dev fonts-dejavu-core fonts-play fonts-open-sans
   xplanet-images
   libenet-dev libhiredis-dev libcpp-httplib-dev libpq-dev libcli11-dev
 )

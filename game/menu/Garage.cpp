@@ -6,6 +6,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Engine.h"
+#include "engine/Feedback.h"
 #include "engine/Ui.h"
 #include "game/core/PrefsKeys.h"
 #include "game/menu/LanguageScript.h"
@@ -305,9 +306,24 @@ void Garage::grantUpgrade() {
     if (platform::SettingsStore* s = m_.store()) s->setInt(PrefsKeys::upgradeLevel(buyTipe, m), field);
     zapolnitDetali(buyTipe, buyLevel + 1);
     if (timerActiveScript* fx = butDetaliPS[static_cast<std::size_t>(buyTipe)]) fx->startAct();
+    showUpgradeOnStage(m, field);
     if (platform::SettingsStore* s = m_.store()) s->setInt(PrefsKeys::kCoins, m_.coins);
     m_.showCoins();
     afterUpgrade();
+}
+
+void Garage::showUpgradeOnStage(int model, int level) {
+    // For the front end only: a burst at the model and the part's new level rising over it.
+    const engine::GameObject* shown = sputnik[static_cast<std::size_t>(SputnikModels::clampModel(model))];
+    if (!shown || !shown->activeInHierarchy()) return;
+    engine::FeedbackEvent fx;
+    fx.kind = engine::FeedbackEvent::Kind::Upgraded;
+    fx.position = shown->transform().position();
+    fx.amount = std::clamp(level, 0, SputnikModels::kMaxLevel) + 1;
+    const std::size_t k = static_cast<std::size_t>(SputnikModels::clampRespect(buyTipe));
+    fx.label = (m_.langv ? m_.langv->get(m_.langv->part[k]) + "  " + m_.langv->getTextLevel() : "LEVEL") +
+               " " + std::to_string(fx.amount);
+    m_.engine().feedback().post(fx, m_.engine().time().time);
 }
 
 void Garage::afterUpgrade() {

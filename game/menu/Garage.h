@@ -30,6 +30,9 @@ public:
     static constexpr int kLikeGameSum = 18;
     static constexpr int kUnlockSum = 27;
     static constexpr float kUnlockMessageTime = 1.3f;
+    // How far a model on the stage reaches from its centre as it turns (its antennas, in world units),
+    // so the stage is placed where no text runs over it.
+    static constexpr float kModelReach = 2.7f;
     // The coin button of the confirm panel beside the video button and alone (UI y grows downward).
     static constexpr float kPodtvBuyX = 100.0f;
     static constexpr float kPodtvButtonsY = 120.0f;
@@ -124,6 +127,8 @@ public:
 private:
     void grantUpgrade();
     void afterUpgrade();
+    // The upgrade seen on the stage: an effect at the model and the part's new level over it.
+    void showUpgradeOnStage(int model, int level);
     int& levelField(int tipe);
     void setPodtvButtons(bool withVideo);
     void setBuyTexts(int model);

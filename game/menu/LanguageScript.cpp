@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/StateDump.h"
 #include "engine/Ui.h"
+#include "game/menu/BonusAndShop.h"
 #include "platform/SettingsStore.h"
 #include "platform/SystemServices.h"
 
@@ -38,6 +39,8 @@ LanguageScript::LanguageScript() {
     sound = g("sound");
     language = g("language");
     ads = g("ads");
+    video_level = g("video_level");
+    video_coins = g("video_coins");
     text1 = g("text1");
     text2 = g("text2");
     text3 = g("text3");
@@ -83,7 +86,12 @@ void LanguageScript::writeTexts() {
     put(t_exit, exit, lang);
     put(t_upgrade, upgrade, lang);
     for (engine::UIText* t : {t_video, t_video2, t_video3}) put(t, video, lang);
-    for (engine::UIText* t : {t_watch, t_watch2, t_watch3}) put(t, video_ads, lang);
+    // The video buttons say what they give; the shop's tile keeps its plain "watch ads".
+    put(t_watch, video_level, lang);
+    if (t_watch2)
+        t_watch2->text =
+            "+" + std::to_string(BonusAndShop::kFreeGiftCoins) + " " + TextTable::pick(video_coins, lang);
+    put(t_watch3, video_ads, lang);
     put(t_confirm, confirm, lang);
     put(t_no_coins, no_coin, lang);
     put(t_go_store, go_store, lang);

@@ -46,6 +46,8 @@ public:
     // The captions of the round buttons, the garage's part names and marks, the bonus track's days.
     Pair garage, shop, privacy, leave, flying, unlock_how, day;
     std::array<Pair, kParts> part;
+    // What the video buttons give: the next level of a part, and the gift's coins (after the sum).
+    Pair video_level, video_coins;
 
     // The elements it writes (set by the scene; any may be left null).
     engine::UIText* t_la = nullptr;

@@ -1,4 +1,5 @@
-// What the menu scene's builders share: its own colours, the garage stage's place, and its button looks.
+// What the menu scene's builders share: its own colours, the garage stage's place, coin balances and its
+// button looks.
 #pragma once
 
 #include <functional>
@@ -9,6 +10,7 @@
 #include "game/core/UiBuilder.h"
 #include "game/menu/UiPulse.h"
 #include "game/scenes/MenuLook.h"
+#include "game/scenes/menuStage.h"
 
 namespace game::menuscene {
 
@@ -28,13 +30,18 @@ inline constexpr Vec4 kGlow{1.0f, 0.85f, 0.4f, 0.55f};
 // Laid over an upgrade button the coins cannot pay: it greys the green face and its "+".
 inline constexpr Vec4 kUpgradeShort{0.32f, 0.35f, 0.42f, 0.72f};
 
-// The garage stage, to the left of the screen's centre.
-inline constexpr Vec3 kStagePos{-8.2f, -0.3f, -47.0f};
-// The stage's centre seen on the reference canvas (x offset from the centre).
-inline constexpr float kStageX = -340.0f;
-// Upright the stage stands in the middle of the upper half, over the parts' rows.
-inline constexpr Vec3 kStagePosPortrait{0.0f, 3.2f, -47.0f};
-inline constexpr float kStageYPortrait = -287.0f;  // its model's centre seen on the canvas (from the centre)
+// The garage stage's place on the canvas, which the garage's layout is drawn round.
+using menustage::kStageX;
+using menustage::kStageYPortrait;
+
+// Seconds a coin balance takes to count to a new sum.
+inline constexpr float kBalanceCount = 1.1f;
+
+// A coin balance: coins won fly into it and it counts up to the new sum (spent ones count down).
+inline void balance(UIText& t) {
+    t.countUp = kBalanceCount;
+    t.countChanges = true;
+}
 
 // The start screen's pieces that move in a window taller than wide (from the bottom centre, or the top).
 inline constexpr Vec2 kGaragPortrait{-190, -548};

@@ -276,7 +276,8 @@ void buildWorld(engine::Engine& e) {
     }
     label(e, "Shapes", Vec3(ecol(6) + 0.05f, rowC - 0.8f, z));
 
-    // A satellite seen from above with its edge pointers (station yellow, pick-up green, rocket red)
+    // A satellite seen from above with its edge pointers (goals: station yellow, pick-up green; the
+    // threat: rocket red)
     // and a red hit marker, as the run shows them.
     GameObject& hub = e.createObject("Pointer demo");
     hub.transform().setLocalPosition(Vec3(ecol(8) + 0.3f, rowC + 0.05f, z));
@@ -284,11 +285,14 @@ void buildWorld(engine::Engine& e) {
     const struct {
         float angle;
         Vec4 colour;
-    } pointers[] = {{40, Vec4(1, 1, 0, 0.95f)}, {150, Vec4(0, 1, 0, 0.95f)}, {250, Vec4(1, 0, 0, 0.95f)}};
+        const char* shape;
+    } pointers[] = {{40, Vec4(1, 1, 0, 0.95f), a::kSpritePointerGoal},
+                    {150, Vec4(0, 1, 0, 0.95f), a::kSpritePointerGoal},
+                    {250, Vec4(1, 0, 0, 0.95f), a::kSpritePointerThreat}};
     for (const auto& p : pointers) {
         GameObject& arm = e.createObject("pointer arm", "", &hub);
         arm.transform().setLocalEulerAngles(Vec3(0, 0, p.angle));
-        sprite(e, "pointer", a::kSpritePointer, Vec3(0, 0.62f, 0), Vec2(0.26f), p.colour, false, &arm);
+        sprite(e, "pointer", p.shape, Vec3(0, 0.62f, 0), Vec2(0.26f), p.colour, false, &arm);
     }
     GameObject& hitArm = e.createObject("hit arm", "", &hub);
     hitArm.transform().setLocalEulerAngles(Vec3(0, 0, -40));
@@ -363,7 +367,7 @@ void buildUi(engine::Engine& e) {
                            a::kSpriteLock,       a::kSpriteArrowLeft,  a::kSpriteArrowRight,
                            a::kSpriteGift,       a::kSpriteTicket,     a::kSpriteTrophy,
                            a::kSpriteFinishFlag, a::kSpriteRocketIcon, a::kSpriteSatelliteIcon,
-                           a::kSpriteHeart,      a::kSpriteStar,       a::kSpriteCoin};
+                           a::kSpriteDamage,     a::kSpriteStar,       a::kSpriteCoin};
     for (int i = 0; i < 21; ++i) {
         float x = 16.0f + 47.0f * static_cast<float>(i % 7), y = 532.0f + 48.0f * static_cast<float>(i / 7);
         UiBuilder::image(b.topLeft(std::string("icon bg ") + icons[i], side, Vec2(x, y), Vec2(42, 42)),
@@ -442,7 +446,7 @@ void buildUi(engine::Engine& e) {
     for (int i = 0; i < 3; ++i)
         UiBuilder::image(b.topLeft("UI pointer " + std::to_string(i), pu,
                                    Vec2(718.0f + 34.0f * static_cast<float>(i), 14), Vec2(30, 30)),
-                         a::kSpritePointer, pointerColours[i]);
+                         i == 0 ? a::kSpritePointerThreat : a::kSpritePointerGoal, pointerColours[i]);
     UiBuilder::image(b.topLeft("UI hit marker", pu, Vec2(822, 10), Vec2(40, 40)), a::kSpriteMarkerHit,
                      Vec4(1, 0.25f, 0.2f, 1));
     b.label(b.topLeft("Pointer names", pu, Vec2(712, 66), Vec2(150, 22)), "pointers · hit", 14, kMuted, false,

@@ -4,10 +4,13 @@
 // name of its own, so scripts and tests can press it.
 #include "game/scenes/lobyScene.h"
 
+#include <array>
+
 #include "assets/Assets.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Ui.h"
+#include "game/core/TextTable.h"
 #include "game/core/UiBuilder.h"
 #include "game/menu/ZagruzkaScript.h"
 #include "game/online/LanguageScript3.h"
@@ -30,6 +33,27 @@ namespace as = assets;
 constexpr Vec4 kLobyCard{0.09f, 0.12f, 0.22f, 0.94f};
 constexpr Vec4 kField{0.93f, 0.95f, 1.0f, 1.0f};
 constexpr Vec2 kCardSize{720, 330};
+constexpr Vec4 kBotsFace{0.16f, 0.2f, 0.32f, 0.95f};
+constexpr Vec2 kBotsSize{280, 64};
+constexpr float kKnobShift = 21.0f;  // the knob's offset from the track's centre, right when on
+
+// The bot switch's state as the player reads it: the knob on the side of the state, and the word
+// beside it. Presentation only; the manager keeps the state and the track's colour.
+class BotsSwitchLook : public engine::Component {
+public:
+    const LobyManager* manager = nullptr;
+    const LanguageScript3* lang = nullptr;
+    engine::UIRect* knob = nullptr;
+    UIText* state = nullptr;
+    std::array<TextTable::Pair, 2> texts;  // off, on
+
+    void update() override {
+        if (!manager || !knob || !state || !lang) return;
+        const bool on = manager->wantsBots();
+        knob->anchoredPosition.x = on ? kKnobShift : -kKnobShift;
+        state->text = lang->get(texts[on ? 1 : 0]);
+    }
+};
 
 void buildLobby(UiBuilder& b, const MenuLook& look, LobyManager& m, LanguageScript3& lv) {
     GameObject& cv = b.canvas("canvasLoby", 0);
@@ -57,7 +81,7 @@ void buildLobby(UiBuilder& b, const MenuLook& look, LobyManager& m, LanguageScri
             &b.text("t_plaing", r, Vec2(-205, 0), Vec2(300, 52), 26, kTextDim, false, "", Align::Right);
         m.countPlaers = &b.text("countPlaers", r, Vec2(0, 0), Vec2(100, 52), 34, kText, true, "0+");
         // Wide enough for the Russian word on one line.
-        lv.t_users = &b.text("t_users", r, Vec2(180, 0), Vec2(250, 52), 26, kTextDim, false, "", Align::Left);
+        lv.t_users = &b.text("t_users", r, Vec2(200, 0), Vec2(290, 52), 26, kTextDim, false, "", Align::Left);
     }
 
     // The nickname the others see over the satellite.
@@ -72,13 +96,26 @@ void buildLobby(UiBuilder& b, const MenuLook& look, LobyManager& m, LanguageScri
         m.vvod = &field;
     }
 
-    // The bot switch, small in the bottom left corner: green while bot pilots may join.
+    // The bot switch, small in the bottom left corner (upright: centred above start, clear of it): a
+    // track with a knob that stands right and green while bot pilots may join, left and grey when not.
     {
         GameObject& sw =
-            b.placed("butBots", cv, Vec2(0.0f, 1.0f), Vec2(0.0f, 1.0f), Vec2(30, -40), Vec2(170, 64));
-        m.botsSwitch = &UiBuilder::image(sw, as::kSpriteRounded, kGreen, 24, true);
+            b.placed("butBots", cv, Vec2(0.0f, 1.0f), Vec2(0.0f, 1.0f), Vec2(30, -40), kBotsSize);
+        UiBuilder::portrait(sw, Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0, -200), kBotsSize);
+        UiBuilder::image(sw, as::kSpriteRounded, kBotsFace, 24, true);
         b.onClick(sw, [&m] { m.toggleBots(); });
-        lv.t_bots = &b.text("t_bots", sw, Vec2(0, 0), Vec2(150, 56), 28, kWhite, true);
+        lv.t_bots = &b.text("t_bots", sw, Vec2(-89, 0), Vec2(96, 56), 28, kWhite, true);
+        GameObject& track = b.box("botsTrack", sw, Vec2(0, 0), Vec2(86, 44));
+        m.botsSwitch = &UiBuilder::image(track, as::kSpriteRounded, kGreen, 23);
+        GameObject& knob = b.box("botsKnob", track, Vec2(kKnobShift, 0), Vec2(38, 38));
+        UiBuilder::image(knob, as::kSpriteCircle, kWhite);
+        BotsSwitchLook& state = sw.addComponent<BotsSwitchLook>();
+        state.manager = &m;
+        state.lang = &lv;
+        state.knob = knob.getComponent<engine::UIRect>();
+        state.state = &b.text("botsState", sw, Vec2(92, 0), Vec2(88, 56), 20, kWhite, true);
+        state.texts = {TextTable::instance().pair(LanguageScript3::kComponent, "botsOff"),
+                       TextTable::instance().pair(LanguageScript3::kComponent, "botsOn")};
     }
 
     // Start: matchmaking, usable once connected.

@@ -27,9 +27,14 @@ namespace game::menuscene {
 void buildGarage(UiBuilder& b, const MenuLook& look, StartManager& sm, LanguageScript& lv) {
     GameObject& cv = b.canvas("canvasGarage", 0);
     sm.garage.canvasGarage = &cv;
+    // Upright the stage is framed against this canvas: the model where the column leaves room for it.
+    if (auto* pose = sm.garage.cube ? sm.garage.cube->getComponent<PortraitPose>() : nullptr)
+        pose->framing = PortraitPose::Framing{cv.getComponent<engine::UICanvas>(), menustage::kModelYPortrait,
+                                              menustage::kStageScalePortrait, Vec3(0, 0.3f, 0)};
     iconButton(b, "butGaragBack", cv, Vec2(0, 0), Vec2(70, 64), 80, kGrey, as::kSpriteBack,
                [&sm] { sm.onCancelBut(); });
     sm.tCoinsGarage = &look.coinPill("coinPillGarage", cv, false, "coinPillGarageText");
+    balance(*sm.tCoinsGarage);
     // Upright, the stage's pieces stand in a column over the rows (offsets from the centre, y down).
     const float sy = kStageYPortrait;
     sm.garage.textNameSputnik =
@@ -241,6 +246,7 @@ void buildShop(UiBuilder& b, const MenuLook& look, StartManager& sm, LanguageScr
     iconButton(b, "butMagazBack", cv, Vec2(0, 0), Vec2(70, 64), 80, kGrey, as::kSpriteBack,
                [&sm] { sm.onCancelBut(); });
     sm.tCoinsMagaz = &look.coinPill("coinPillMagaz", cv, false, "coinPillMagazText");
+    balance(*sm.tCoinsMagaz);
     UIText& title = b.text("t_add_coins", cv, Vec2(0), Vec2(560, 80), 52, kText, true);
     UIRect* tr = title.gameObject().getComponent<UIRect>();
     tr->anchorMin = tr->anchorMax = Vec2(0.5f, 0.0f);

@@ -53,7 +53,8 @@ TEST_F(Sprites, EveryAssetSpriteIsPaintedAndPackedWithoutOverlap) {
         a::kSpriteSoundOff,      a::kSpriteGift,      a::kSpriteLock,       a::kSpriteTicket,
         a::kSpriteTrophy,        a::kSpriteVideo,     a::kSpriteCheck,      a::kSpriteSettings,
         a::kSpriteFlagEn,        a::kSpriteFlagRu,    a::kSpriteFinishFlag, a::kSpriteRocketIcon,
-        a::kSpriteSatelliteIcon, a::kSpriteShield,    a::kSpriteExit};
+        a::kSpriteSatelliteIcon, a::kSpriteShield,    a::kSpriteExit,       a::kSpritePointerGoal,
+        a::kSpritePointerThreat, a::kSpriteDamage};
     for (int k = 0; k < a::kTuningKinds; ++k) ids.push_back(a::tuningSprite(k));
     EXPECT_EQ(SpriteArt::ids().size(), ids.size());
     SpriteAtlas atlas;

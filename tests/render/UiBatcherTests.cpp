@@ -262,3 +262,40 @@ TEST_F(UiQuads, APoppingTextGrowsAwayFromTheEdgeItIsAlignedTo) {
         }
     }
 }
+
+// A balance (a count-up that counts changes): shown as it stands when it comes into view; a rise while
+// in view sends coins into it and counts from the old sum; a fall counts down with no coins; a plain
+// count-up is not a balance and sends none.
+TEST_F(UiQuads, ABalanceRisesWithCoinsFlyingIntoItAndFallsWithout) {
+    const render::SpriteRegion* coin = atlas_->find(a::kSpriteCoin);
+    ASSERT_NE(coin, nullptr);
+    auto& g = e_.createObject("balance", "", canvas_);
+    g.addComponent<engine::UIRect>().setCentered(engine::Vec2(-400, -300), engine::Vec2(220, 56));
+    auto& t = g.addComponent<engine::UIText>();
+    t.align = engine::UIText::Align::Left;
+    t.countUp = 1.0f;
+    t.countChanges = true;
+    t.text = "100";
+    render::UiBatcher b(*atlas_, nullptr);
+    const auto coinsDrawn = [&] {
+        std::vector<BatchVertex> out;
+        b.build(e_, out);
+        int n = 0;
+        for (std::size_t i = 0; i + 3 < out.size(); i += 4)
+            if (out[i].u == coin->u0 && out[i].v == coin->v0) ++n;
+        return n;
+    };
+    EXPECT_EQ(coinsDrawn(), 0) << "first seen: no reward";
+    t.text = "300";
+    EXPECT_EQ(coinsDrawn(), 1) << "the first coin leaves at once";
+    for (int i = 0; i < 12; ++i) e_.frame(0.05f);
+    EXPECT_GT(coinsDrawn(), 1) << "the others follow";
+    for (int i = 0; i < 60; ++i) e_.frame(0.05f);
+    EXPECT_EQ(coinsDrawn(), 0) << "all landed";
+
+    t.text = "50";
+    EXPECT_EQ(coinsDrawn(), 0) << "spending sends no coins";
+    t.countChanges = false;
+    t.text = "900";
+    EXPECT_EQ(coinsDrawn(), 0) << "a plain count-up is no balance";
+}

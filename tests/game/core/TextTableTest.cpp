@@ -64,7 +64,7 @@ TEST(TextTable, TheShippedFileHoldsEveryComponentsTables) {
     // Entries per component, lists counted entry by entry (bonus days, route names).
     int total = 0;
     for (const Component& c :
-         {Component{"LanguageScript", 49}, Component{"LanguageScript2", 25}, Component{"LanguageScript3", 9},
+         {Component{"LanguageScript", 51}, Component{"LanguageScript2", 25}, Component{"LanguageScript3", 11},
           Component{"LanguageScript4", 26}, Component{"LanguageScript5", 15}, Component{"SaveNotice", 1}})
         total += c.tables;
     EXPECT_EQ(t.size(), static_cast<std::size_t>(total));

@@ -3,13 +3,16 @@
 // out of its box, and no two controls a finger can reach overlap.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Ui.h"
+#include "engine/Visual.h"
 #include "game/core/SceneNames.h"
+#include "game/menu/Garage.h"
 #include "game/menu/StartManager.h"
 #include "game/scenes/Scenes.h"
 #include "game/solo/GameManager.h"
@@ -183,6 +186,54 @@ TEST_P(ScreenLayout, GarageAndItsPanels) {
     checkShown("unlockSputnik", "the unlock message");
     checkShown("panelNoCoins", "not enough coins");
     checkShown("panelLikeGame", "rating");
+}
+
+// The garage's model as it turns on the stage, in window pixels: the box its farthest reach sweeps.
+engine::UIRect::Rect modelSweep(engine::Engine& e, const engine::GameObject& model) {
+    const engine::GameObject* cam = e.findWithTag("MainCamera");
+    const float w = static_cast<float>(e.input().screenWidth), h = static_cast<float>(e.input().screenHeight);
+    const auto& c = *cam->getComponent<engine::Camera>();
+    const engine::Vec3 at = model.transform().position() - cam->transform().position();
+    const float perUnit = h * 0.5f / (at.z * std::tan(glm::radians(c.verticalFov(w / h)) * 0.5f));
+    const float reach = Garage::kModelReach * perUnit;
+    return {w * 0.5f + at.x * perUnit - reach, h * 0.5f - at.y * perUnit - reach, 2 * reach, 2 * reach};
+}
+
+TEST_P(ScreenLayout, GarageModelClearOfItsTexts) {
+    returningPlayer(1500);
+    load(kStartScene);
+    click("butGarag");
+    for (const Window& w : kWindows) {
+        e.input().screenWidth = w.w;
+        e.input().screenHeight = w.h;
+        e.input().safeArea = w.safe;
+        frames(1);
+        const auto sweep = modelSweep(e, obj("sputnik0"));
+        for (const char* text : {"textNameSputnik", "flyingMark", "detalRul", "butRight", "butLeft"})
+            if (engine::Ui::visible(obj(text))) {
+                EXPECT_FALSE(
+                    testing::rectsOverlap(sweep, obj(text).getComponent<engine::UIRect>()->screenRect()))
+                    << "the model runs under " << text << " at " << w.name;
+            }
+    }
+}
+
+TEST_P(ScreenLayout, OnlineLobby) {
+    returningPlayer(5000);
+    load(kOnlineLobbyScene);
+    // However the connection stands, start and the bot switch are both within reach.
+    obj("butStart").getComponent<engine::UIButton>()->interactable = true;
+    check("online lobby");
+    // The bot switch says where it stands, in words and by its knob, and keeps its layout either way.
+    const auto state = [this] { return obj("botsState").getComponent<engine::UIText>()->text; };
+    const auto knobX = [this] { return obj("botsKnob").getComponent<engine::UIRect>()->anchoredPosition.x; };
+    EXPECT_EQ(state(), GetParam() ? "ВКЛ" : "ON");
+    EXPECT_GT(knobX(), 0);
+    click("butBots");
+    EXPECT_EQ(store.getInt("onlineBots"), 0);
+    EXPECT_EQ(state(), GetParam() ? "ВЫКЛ" : "OFF");
+    EXPECT_LT(knobX(), 0);
+    check("online lobby, bots off");
 }
 
 TEST_P(ScreenLayout, SoloRunHudAndPanels) {

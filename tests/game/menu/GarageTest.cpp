@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "engine/Feedback.h"
 #include "game/core/SputnikModels.h"
 #include "tests/game/menu/StartManagerFixture.h"
 
@@ -126,6 +127,30 @@ TEST_F(GarageTest, FiveFiveFiveThreeWithFourHundredCoinsOpensTheRatingPanelOnce)
     EXPECT_EQ(sumOf(sm), 20);
     EXPECT_FALSE(shown("panelLikeGame"));
     EXPECT_EQ(sm.tipePanel, 0);
+}
+
+// An upgrade shows on the stage: one event for the front end at the model, with the part's new level in
+// the player's language; a refused one (coins short) shows nothing.
+TEST_F(GarageTest, AnUpgradeShowsItsNewLevelOnTheStageInThePlayersLanguage) {
+    for (int lang : {0, 1}) {
+        store.setInt("lang", lang);
+        StartManager& sm = garage({1, 1, 1, 3}, 400);
+        const std::uint64_t before = e.feedback().lastSerial();
+        ASSERT_TRUE(click("butBat"));
+        ASSERT_TRUE(click("butPodtvBuy"));
+        const auto events = e.feedback().since(before);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].kind, engine::FeedbackEvent::Kind::Upgraded);
+        EXPECT_EQ(events[0].amount, 5);
+        EXPECT_EQ(events[0].label, lang ? "Батарея  УРОВЕНЬ 5" : "Battery  LEVEL 5");
+        const engine::Vec3 model = sm.garage.sputnik[0]->transform().position();
+        EXPECT_LT(glm::distance(events[0].position, model), 1e-4f);
+
+        sm.coins = 0;
+        click("butRull");
+        click("butPodtvBuy");
+        EXPECT_EQ(e.feedback().since(before).size(), 1u);
+    }
 }
 
 TEST_F(GarageTest, ReachingTwentyEightUnlocksSputnikTwoWhetherPaidByCoinsOrVideo) {

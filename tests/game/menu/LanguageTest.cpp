@@ -61,6 +61,10 @@ TEST_F(LanguageTest, ARussianDeviceGetsRussianEverywhereAndStoresIt) {
     EXPECT_EQ(textOf("t_yes_razr"), "Да (персонализированная реклама)");
     EXPECT_EQ(textOf("butStartGonkiText"), "Космические гонки");
     EXPECT_EQ(textOf("t_video3"), "ВИДЕО");
+    // The video buttons say what they give; the shop's tile keeps its plain line.
+    EXPECT_EQ(textOf("t_watch"), "+1 уровень");
+    EXPECT_EQ(textOf("t_watch2"), "+200 монет");
+    EXPECT_EQ(textOf("t_watch3"), "реклама");
 
     // The bonus panel and the garage's level text are written at run time, also in Russian.
     store.setInt("isObuchen", 1);
@@ -89,6 +93,8 @@ TEST_F(LanguageTest, AnyOtherSystemLanguageGivesEnglishAndAStoredChoiceWins) {
     EXPECT_EQ(textOf("t_quit"), "Quit the game?");
     EXPECT_EQ(textOf("t_podsk5"), "Welcome to the game \n\"Zorvex\"! \n\n Click on the screen to continue");
     EXPECT_EQ(sm.langv->getTextBonusDay(4), "Fifth day");
+    EXPECT_EQ(textOf("t_watch"), "+1 level");
+    EXPECT_EQ(textOf("t_watch2"), "+200 coins");
 
     system.language = 1;  // the device changed its language later: the stored choice stays
     open();
