@@ -5,6 +5,9 @@
 #   bash scripts/bootstrap.sh test   to build and run every check (scripts/test.sh, CI): adds the
 #                                    test and benchmark libraries, Xvfb, Clang with its sanitizer and
 #                                    libFuzzer runtimes, and clang-format
+#   bash scripts/bootstrap.sh web    to build the browser build and test it (scripts/web_deps.sh,
+#                                    scripts/test_web.sh): Debian's emscripten, the tools that unpack and
+#                                    prepare the libraries' source packages, and headless Chromium
 # Without an argument it installs both sets.
 set -euo pipefail
 
@@ -23,12 +26,17 @@ test_packages=(
   clang-14 libclang-rt-14-dev clang-format-14
   postgresql redis-server
 )
+web_packages=(
+  emscripten node-acorn dpkg-dev tcl
+  chromium
+)
 
 case "${1:-all}" in
   game) packages=("${game_packages[@]}") ;;
   test | all) packages=("${game_packages[@]}" "${test_packages[@]}") ;;
+  web) packages=("${game_packages[@]}" "${web_packages[@]}") ;;
   *)
-    echo "usage: bash scripts/bootstrap.sh [game|test]" >&2
+    echo "usage: bash scripts/bootstrap.sh [game|test|web]" >&2
     exit 2
     ;;
 esac
