@@ -6,11 +6,14 @@
 
 #include "engine/Engine.h"
 #include "platform/Analytics.h"
+#ifndef __EMSCRIPTEN__
 #include "platform/EnetRoomService.h"
 #include "platform/HttpRecordsStore.h"
+#endif
 #include "platform/MemoryAnalytics.h"
 #include "platform/MemorySettingsStore.h"
 #include "platform/RecordsStore.h"
+#include "platform/RoomService.h"
 #include "platform/SimulatedAdService.h"
 #include "platform/SqliteAnalytics.h"
 #include "platform/SqliteRecordsStore.h"
@@ -58,10 +61,12 @@ Services::Services(OnDisk setup) {
     // device otherwise.
     const std::string recordsUrl =
         !setup.recordsUrl.empty() ? setup.recordsUrl : store_->getString(kRecordsUrlKey);
+#ifndef __EMSCRIPTEN__
     if (!recordsUrl.empty())
         records_ =
             std::make_unique<HttpRecordsStore>(HttpRecordsStore::Setup{recordsUrl, setup.dataDir, setup.log});
     else
+#endif
         records_ = std::make_unique<SqliteRecordsStore>(setup.dataDir, setup.log, setup.shippedRuns);
 
     if (setup.system) {
@@ -78,6 +83,7 @@ Services::Services(OnDisk setup) {
     adItems_.insert(adItems_.end(), setup.adItems.begin(), setup.adItems.end());
     ads_ = std::make_unique<SimulatedAdService>(AdSettings::parse(adItems_, setup.log), setup.log);
 
+#ifndef __EMSCRIPTEN__
     std::string server = setup.roomServer.empty() ? store_->getString(kRoomServerKey) : setup.roomServer;
     if (!server.empty()) {
         if (auto config = parseRoomServer(server)) {
@@ -97,6 +103,7 @@ Services::Services(OnDisk setup) {
         };
         rooms_ = std::make_unique<EnetRoomService>(std::move(config));
     }
+#endif
 }
 
 Services::Services(InMemory setup) {

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -38,6 +40,7 @@ TextCache::~TextCache() {
 
 std::string TextCache::findFont(bool bold) {
     std::string path;
+#ifndef __EMSCRIPTEN__
     if (FcInit()) {
         FcPattern* pat = FcNameParse(
             reinterpret_cast<const FcChar8*>(bold ? "DejaVu Sans:style=Bold" : "DejaVu Sans:style=Book"));
@@ -58,6 +61,7 @@ std::string TextCache::findFont(bool bold) {
             FcPatternDestroy(pat);
         }
     }
+#endif
     if (path.empty()) {
         // Debian's fonts-dejavu-core, should fontconfig not know it.
         const char* fallback = bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"

@@ -18,7 +18,7 @@ game_packages=(
   libgl1-mesa-dri libgl1-mesa-dev
   fontconfig libfontconfig-dev fonts-dejavu-core
   xplanet-images
-  libenet-dev libhiredis-dev libcpp-httplib-dev libpq-dev libcli11-dev
+  libenet-dev libhiredis-dev libcpp-httplib-dev libpq-dev libcli11-dev zlib1g-dev
 )
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
