@@ -5,7 +5,7 @@
 #   ${ZORVEX_WEB_CACHE:-${XDG_CACHE_HOME:-~/.cache}/zorvex-web}/<versions>/prefix
 # Debian's emscripten has no ports of these and cannot download any; the sources come through apt with a
 # private source list, so the machine's own apt configuration is left alone. Prints the prefix on its last
-# line. Source this file's `web_env` (bash scripts/web_deps.sh --env) for the compiler's environment.
+# line; `eval "$(bash scripts/web_deps.sh --env)"` sets the compiler's environment.
 set -euo pipefail
 
 # What is built; a new version (or a change to how it is built) makes a new cache entry.
@@ -34,9 +34,10 @@ web_env() {
   fi
 }
 
+# eval "$(bash scripts/web_deps.sh --env)": the compiler's environment in the caller's shell.
 if [ "${1:-}" = "--env" ]; then
   web_env
-  echo "$prefix"
+  echo "export NODE_PATH='$NODE_PATH' EM_CACHE='$EM_CACHE' ZORVEX_WEB_PREFIX='$prefix'"
   exit 0
 fi
 

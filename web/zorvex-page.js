@@ -4,7 +4,9 @@
   'use strict';
 
   const params = new URLSearchParams(location.search);
-  const kDataDir = '/zorvex';
+  // ?profile=NAME keeps a progress of its own beside the player's (tests, a second player).
+  const profile = (params.get('profile') || '').replace(/[^A-Za-z0-9_-]/g, '').slice(0, 40);
+  const kDataDir = profile ? '/zorvex-' + profile : '/zorvex';
   const kScript = '/page/script.txt';
   const fill = document.getElementById('loader-fill');
   const label = document.getElementById('loader-text');
@@ -144,6 +146,7 @@
     window.addEventListener(type, firstTouch, {capture: true, passive: true});
 
   let firstFrame = false;
+  let mainStarted = 0;
   function onFirstFrame() {
     firstFrame = true;
     const ms = performance.now();
@@ -181,14 +184,17 @@
       status('Starting…', 1);
       // The window's game returns at once and runs on the animation frames; a headless run returns
       // when its script is done.
-      setTimeout(() => Module.callMain(args), 0);
+      setTimeout(() => {
+        mainStarted = performance.now();
+        Module.callMain(args);
+      }, 0);
     },
     postMainLoop: () => {
       if (!firstFrame) onFirstFrame();
     },
     onGameEnd: (code) => {
       window.zorvexExit = code;
-      console.log('zorvex: exit ' + code);
+      console.log('zorvex: exit ' + code + ' after ' + Math.round(performance.now() - mainStarted) + ' ms');
       persist();
       if (!firstFrame) loader.classList.add('done');
     },

@@ -1,0 +1,320 @@
+"""The browser build in headless Chromium, served by zorvex-server web on loopback:
+  - the pinned desktop runs (tests/golden) replay in the page to the same dumps, and a solo minute gives
+    the dumps of the native build's run of the same script;
+  - a run is played by touch events on an upright phone (taps, a held half, a second finger);
+  - a reload keeps the coins a run earned (IndexedDB);
+  - screenshots of the menu, the garage, a solo flight and the race on a phone and at 1280x720;
+  - figures: the compressed download, the first frame, time per frame, the headless speed against native.
+Exits non-zero on the first check that fails."""
+
+import argparse
+import base64
+import gzip
+import json
+import os
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.parse
+import urllib.request
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cdp import Browser, CdpError  # noqa: E402
+
+PHONE = (390, 844, 3, True)
+DESKTOP = (1280, 720, 1, False)
+# The pinned desktop runs that start from an empty store: name, script, seed, clock, language.
+GOLDEN = [
+    ("menu_tour", "menu_tour.txt", 5, "2026-12-23T10:00:00Z", "en"),
+    ("menu_tour_ru", "menu_tour.txt", 8, "2027-01-01T00:00:30Z", "ru"),
+    ("solo_bot_continue", "solo_bot_continue.txt", 5, "2026-12-23T10:00:00Z", "en"),
+    ("solo_hands", "solo_hands.txt", 17, "2026-06-01T21:17:43Z", "en"),
+    ("solo_seed_only", "solo_bot_continue.txt", 41, None, "en"),
+]
+TIPS = ["tap 0.5 0.5", "wait 0.1"] * 6 + ["wait 0.3", "click adsNo", "wait 0.5"]
+
+
+def fail(msg):
+    print("web test: FAILED: " + msg, flush=True)
+    sys.exit(1)
+
+
+def step(msg):
+    print("web test: " + msg, flush=True)
+
+
+def data_url(text):
+    return "data:text/plain;base64," + base64.b64encode(text.encode()).decode()
+
+
+def page_url(base, script=None, **options):
+    q = []
+    for k, v in options.items():
+        if v is None or v is False:
+            continue
+        q.append(k if v is True else k + "=" + urllib.parse.quote(str(v), safe=":"))
+    if script is not None:
+        q.append("script=" + urllib.parse.quote(data_url(script), safe=":;,"))
+    return base + ("?" + "&".join(q) if q else "")
+
+
+def dumps(page):
+    return [line for line in page.console if line.startswith("{")]
+
+
+def run_to_end(page, url, timeout=300):
+    page.navigate(url)
+    line = page.wait_console(lambda l: l.startswith("zorvex: exit"), timeout, "the end of the script")
+    m = re.match(r"zorvex: exit (-?\d+)(?: after (\d+) ms)?", line)
+    return int(m.group(1)), (int(m.group(2)) if m.group(2) else None), dumps(page)
+
+
+def element(dump, name):
+    for e in dump["ui"]:
+        if e["name"] == name:
+            return e["rect"]
+    raise CdpError("no element %s in the %s dump" % (name, dump["scene"]))
+
+
+def native_run(binary, script_path, seed, clock, lang):
+    with tempfile.TemporaryDirectory(prefix="zorvex-native-") as work:
+        args = [binary, "--headless", "--data-dir", work, "--seed", str(seed), "--lang", lang, "--script", script_path]
+        if clock:
+            args += ["--clock", clock]
+        t0 = time.monotonic()
+        out = subprocess.run(args, capture_output=True, text=True, timeout=300)
+        ms = (time.monotonic() - t0) * 1000
+        if out.returncode != 0:
+            fail("the native run of %s failed: %s" % (script_path, out.stderr[-500:]))
+        return [l for l in out.stdout.splitlines() if l.startswith("{")], ms
+
+
+def check_served(base, report):
+    total_plain = total_sent = 0
+    for name, want in [("index.html", "text/html"), ("zorvex.js", "text/javascript"), ("zorvex.wasm", "application/wasm"),
+                       ("zorvex.data", "application/octet-stream"), ("zorvex-page.js", "text/javascript"),
+                       ("zorvex.css", "text/css")]:
+        req = urllib.request.Request(base + name, headers={"Accept-Encoding": "gzip"})
+        with urllib.request.urlopen(req) as r:
+            body = r.read()
+            ctype = r.headers.get("Content-Type", "")
+            enc = r.headers.get("Content-Encoding", "")
+        if not ctype.startswith(want):
+            fail("%s is served as %s, not %s" % (name, ctype, want))
+        plain = len(gzip.decompress(body)) if enc == "gzip" else len(body)
+        if name in ("zorvex.wasm", "zorvex.js") and enc != "gzip":
+            fail("%s is not compressed" % name)
+        total_plain += plain
+        total_sent += len(body)
+    report["download_kb"] = round(total_sent / 1024)
+    report["unpacked_kb"] = round(total_plain / 1024)
+    step("served with their types, %d KB compressed (%d KB unpacked)" % (total_sent / 1024, total_plain / 1024))
+
+
+def check_golden(page, base, golden_dir):
+    for name, script, seed, clock, lang in GOLDEN:
+        with open(os.path.join(golden_dir, script)) as f:
+            text = f.read()
+        code, ms, got = run_to_end(page, page_url(base, text, headless=True, profile="golden-" + name, seed=seed,
+                                                  clock=clock, lang=lang))
+        with open(os.path.join(golden_dir, name + ".jsonl")) as f:
+            want = f.read().splitlines()
+        if code != 0 or got != want:
+            at = next((i for i, (a, b) in enumerate(zip(want, got)) if a != b), min(len(want), len(got)))
+            fail("%s: exit %d, dump %d of %d parts from the desktop's" % (name, code, at + 1, len(want)))
+        step("%s: the page's %d dumps are the desktop's (%d ms)" % (name, len(got), ms or 0))
+
+
+def check_solo_minute(page, base, native, scripts_dir, report):
+    path = os.path.join(scripts_dir, "solo_minute.txt")
+    with open(path) as f:
+        text = f.read()
+    seed, clock = 5, "2026-12-23T10:00:00Z"
+    web_ms = []
+    for i in range(3):
+        code, ms, got = run_to_end(page, page_url(base, text, headless=True, profile="minute-%d" % i, seed=seed,
+                                                  clock=clock, lang="en"))
+        web_ms.append(ms)
+    native_ms = []
+    for _ in range(3):
+        want, ms = native_run(native, path, seed, clock, "en")
+        native_ms.append(ms)
+    if code != 0 or got != want or not got:
+        fail("the solo minute in the page parts from the native run (exit %d, %d dumps)" % (code, len(got)))
+    w, n = statistics.median(web_ms), statistics.median(native_ms)
+    report["solo_minute_web_ms"] = w
+    report["solo_minute_native_ms"] = round(n)
+    step("solo minute: the page's dumps are the native build's; headless %d ms in the page, %d ms native "
+         "(%.1fx)" % (w, n, w / n))
+
+
+def tap(page, x, y, ident=0):
+    page.touch("touchStart", [(x, y, ident)])
+    time.sleep(0.06)
+    page.touch("touchEnd", [])
+
+
+def check_touch(page, base, shots):
+    page.emulate(*PHONE[:3], PHONE[3], True)
+    script = "\n".join([
+        "wait 1", "dump", "until adsNo 30", "wait 0.3", "dump", "until butStartSolo 30", "wait 0.3", "dump",
+        "until SAmpleScene 30", "wait 0.5", "dump", "wait 5", "dump"
+    ])
+    page.navigate(page_url(base, script, profile="touch", fullscreen=0))
+    ratio = page.evaluate("window.devicePixelRatio")
+    w, h = PHONE[0], PHONE[1]
+    want = 1
+
+    def next_dump():
+        nonlocal want
+        page.wait_console(lambda l: len(dumps(page)) >= want, 90, "dump %d" % want)
+        want += 1
+        return json.loads(dumps(page)[want - 2])
+
+    def centre(rect):
+        return ((rect[0] + rect[2] / 2) / ratio, (rect[1] + rect[3] / 2) / ratio)
+
+    next_dump()  # the first start's tips
+    for _ in range(6):
+        tap(page, w / 2, h / 2)
+        time.sleep(0.15)
+    tap(page, *centre(element(next_dump(), "adsNo")))
+    menu = next_dump()
+    tap(page, *centre(element(menu, "butStartSolo")))
+    solo = next_dump()
+    if solo["scene"] != "SAmpleScene":
+        fail("a tap on the solo button did not start the run (%s)" % solo["scene"])
+    tap(page, w / 2, h * 0.6)
+    time.sleep(0.3)
+    # The left half held, a second finger on the right while it stays, then both lifted.
+    page.touch("touchStart", [(w * 0.2, h * 0.7, 1)])
+    time.sleep(1.0)
+    page.touch("touchMove", [(w * 0.2, h * 0.7, 1), (w * 0.8, h * 0.7, 2)])
+    time.sleep(0.6)
+    page.touch("touchEnd", [])
+    flying = next_dump()
+    page.screenshot(os.path.join(shots, "touch_phone.png"))
+    if flying["scene"] != "SAmpleScene" or not flying["state"].get("isStartGame") or flying["state"].get(
+            "isEndGame"):
+        fail("the run did not start by touch: " + json.dumps(flying["state"])[:300])
+    if flying["time"] <= solo["time"]:
+        fail("the run's time did not move")
+    step("touch: taps through the tips and the menu, a run started and steered by a held half and a second "
+         "finger")
+
+
+def coins(dump):
+    return int(dump.get("settings", {}).get("coins", 0))
+
+
+def check_reload(page, base, golden_dir):
+    page.emulate(*DESKTOP[:3], False, False)
+    with open(os.path.join(golden_dir, "solo_bot_continue.txt")) as f:
+        text = f.read()
+    code, _, got = run_to_end(page, page_url(base, text, headless=True, profile="coins", seed=5,
+                                             clock="2026-12-23T10:00:00Z"))
+    earned = coins(json.loads(got[-1]))
+    stored = page.evaluate("window.zorvexStored()")
+    if code != 0 or earned <= 0:
+        fail("the run earned no coins (exit %d, %d coins)" % (code, earned))
+    if stored.get("lastError"):
+        fail("the store could not be kept: " + stored["lastError"])
+    code, _, got = run_to_end(page, page_url(base, "dump\n", headless=True, profile="coins"))
+    kept = coins(json.loads(got[-1])) if got else -1
+    if code != 0 or kept != earned:
+        fail("after a reload the page has %d coins, not the %d earned" % (kept, earned))
+    step("reload: the %d coins earned are there after a reload" % earned)
+
+
+def shoot(page, base, device, label, shots, report):
+    page.emulate(*device[:3], device[3], device[3])
+    profile = "shots-" + label
+    # The menu (through the first start's tips), the garage, then a solo flight.
+    script = "\n".join(["wait 1"] + TIPS + [
+        "wait 1", "dump", "click butGarag", "wait 1.5", "dump", "click butGaragBack", "wait 1", "click butStartSolo",
+        "wait 1", "tap 0.5 0.6", "bot on", "wait 8", "dump", "wait 0.5"
+    ])
+    page.navigate(page_url(base, script, profile=profile, fullscreen=0, seed=5, clock="2026-12-23T10:00:00Z"))
+    for i, name in enumerate(["menu", "garage", "solo"]):
+        page.wait_console(lambda l, n=i + 1: len(dumps(page)) >= n, 120, name)
+        page.screenshot(os.path.join(shots, "%s_%s.png" % (name, label)))
+    page.wait_console(lambda l: l.startswith("zorvex: exit"), 60, "the end of the screenshots' script")
+    # The race against the shipped ghosts, with frame times on the way out.
+    script = "\n".join(["wait 1", "click butStartGonki", "wait 1.5", "click butStart", "wait 1", "bot on", "wait 8",
+                        "dump", "wait 10"])
+    page.navigate(page_url(base, script, profile=profile, fullscreen=0, seed=5, stats=True))
+    page.wait_console(lambda l: len(dumps(page)) >= 1, 120, "the race")
+    race = json.loads(dumps(page)[0])
+    page.screenshot(os.path.join(shots, "race_%s.png" % label))
+    if race["scene"] != "GonkiScene":
+        fail("the race did not start (%s)" % race["scene"])
+    page.wait_console(lambda l: l.startswith("zorvex: exit"), 60, "the end of the race's script")
+    for line in page.console:
+        m = re.search(r"wall time per frame.*?median ([\d.]+)", line)
+        if m:
+            report["frame_ms_" + label] = float(m.group(1))
+    step("screenshots on the %s: menu, garage, solo flight, race" % label)
+
+
+def first_frames(page, base, report):
+    page.emulate(*DESKTOP[:3], False, False)
+    times = []
+    for i in range(3):
+        page.navigate(page_url(base, None, profile="first-frame", fullscreen=0))
+        page.wait_console(lambda l: "first frame after" in l, 60, "the first frame")
+        times.append(page.evaluate("window.zorvexFirstFrameMs"))
+    report["first_frame_ms"] = round(statistics.median(times))
+    step("first menu frame %d ms after opening the page (median of 3)" % report["first_frame_ms"])
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--page", required=True)
+    ap.add_argument("--server", required=True)
+    ap.add_argument("--native", required=True)
+    ap.add_argument("--golden", required=True)
+    ap.add_argument("--scripts", required=True)
+    ap.add_argument("--shots", required=True)
+    ap.add_argument("--report")
+    a = ap.parse_args()
+    os.makedirs(a.shots, exist_ok=True)
+    server = subprocess.Popen([a.server, "web", "--dir", a.page, "--port", "0"], stdout=subprocess.PIPE, text=True)
+    report = {}
+    browser = None
+    try:
+        line = server.stdout.readline()
+        m = re.search(r"(http://127\.0\.0\.1:\d+/)", line)
+        if not m:
+            fail("zorvex-server web did not start: " + line)
+        base = m.group(1)
+        check_served(base, report)
+        browser = Browser()
+        page = browser.page()
+        page.emulate(*DESKTOP[:3], False, False)
+        check_golden(page, base, a.golden)
+        check_solo_minute(page, base, a.native, a.scripts, report)
+        check_reload(page, base, a.golden)
+        first_frames(page, base, report)
+        check_touch(page, base, a.shots)
+        shoot(page, base, PHONE, "phone", a.shots, report)
+        shoot(page, base, DESKTOP, "720p", a.shots, report)
+        if page.errors:
+            fail("the page reported errors: " + "; ".join(page.errors[:3]))
+    except CdpError as e:
+        fail(str(e))
+    finally:
+        if browser:
+            browser.close()
+        server.terminate()
+        server.wait(timeout=10)
+    if a.report:
+        with open(a.report, "w") as f:
+            json.dump(report, f, indent=1)
+    step("passed: " + json.dumps(report))
+
+
+if __name__ == "__main__":
+    main()
