@@ -5,12 +5,13 @@
 #   headless  GCC without the front end (-DZORVEX_FRONTEND=OFF): its suite
 #   clang     clang++-14 with both sanitizers, warnings as errors: the whole suite
 #   fuzz      the libFuzzer targets of fuzz/, each for ZORVEX_FUZZ_SECONDS (default 20)
+#   web       the browser build in headless Chromium (scripts/test_web.sh)
 # Name stages to run only those: bash scripts/test.sh gcc fuzz. Each configuration has its own build
 # folder under build/ (ZORVEX_TEST_BUILD moves the gcc one); ZORVEX_JOBS caps parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_stages=(format gcc headless clang fuzz)
+all_stages=(format gcc headless clang fuzz web)
 stages=("$@")
 [ ${#stages[@]} -eq 0 ] && stages=("${all_stages[@]}")
 for s in "${stages[@]}"; do
@@ -111,6 +112,11 @@ stage_fuzz() {
     echo "fuzz: failed: ${failed[*]} (inputs in $dir/crashes/)" >&2
     return 1
   fi
+}
+
+stage_web() {
+  section "the browser build in headless Chromium (scripts/test_web.sh)"
+  bash scripts/test_web.sh
 }
 
 bash scripts/bootstrap.sh test

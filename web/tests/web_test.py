@@ -161,7 +161,7 @@ def check_touch(page, base, shots):
     page.emulate(*PHONE[:3], PHONE[3], True)
     script = "\n".join([
         "wait 1", "dump", "until adsNo 30", "wait 0.3", "dump", "until butStartSolo 30", "wait 0.3", "dump",
-        "until SAmpleScene 30", "wait 0.5", "dump", "wait 5", "dump"
+        "until SAmpleScene 30", "wait 0.5", "dump", "wait 5", "dump", "wait 2"
     ])
     page.navigate(page_url(base, script, profile="touch", fullscreen=0))
     ratio = page.evaluate("window.devicePixelRatio")
