@@ -63,6 +63,7 @@ file(GLOB browser_platform_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/platfo
 list(APPEND platform_srcs ${browser_platform_srcs})
 add_library(platform STATIC ${platform_srcs})
 zorvex_include_root(platform PUBLIC platform)
+zorvex_include_root(platform PRIVATE web)
 target_link_libraries(platform PUBLIC engine SQLite::SQLite3 PRIVATE protocol nlohmann_json::nlohmann_json)
 zorvex_warnings(platform)
 
@@ -99,7 +100,7 @@ set_target_properties(zorvex PROPERTIES OUTPUT_NAME zorvex SUFFIX ".js" RUNTIME_
 target_link_options(
   zorvex PRIVATE -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
   --profiling-funcs -sINITIAL_MEMORY=64MB -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1
-  -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,MEMFS,callMain,addRunDependency,removeRunDependency] -lidbfs.js
+  -sEXPORTED_FUNCTIONS=[_main,_malloc,_free] -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,MEMFS,callMain,addRunDependency,removeRunDependency] -lidbfs.js
   ${packed})
 set_property(TARGET zorvex APPEND PROPERTY LINK_DEPENDS ${ZORVEX_DATA_DIR}/stations.txt)
 

@@ -6,7 +6,9 @@
 
 #include "engine/Engine.h"
 #include "platform/Analytics.h"
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+#include "web/platform/FetchRecordsStore.h"
+#else
 #include "platform/EnetRoomService.h"
 #include "platform/HttpRecordsStore.h"
 #endif
@@ -61,12 +63,15 @@ Services::Services(OnDisk setup) {
     // device otherwise.
     const std::string recordsUrl =
         !setup.recordsUrl.empty() ? setup.recordsUrl : store_->getString(kRecordsUrlKey);
-#ifndef __EMSCRIPTEN__
-    if (!recordsUrl.empty())
-        records_ =
-            std::make_unique<HttpRecordsStore>(HttpRecordsStore::Setup{recordsUrl, setup.dataDir, setup.log});
-    else
+#ifdef __EMSCRIPTEN__
+    using RemoteRecordsStore = FetchRecordsStore;  // the page's fetch()
+#else
+    using RemoteRecordsStore = HttpRecordsStore;
 #endif
+    if (!recordsUrl.empty())
+        records_ = std::make_unique<RemoteRecordsStore>(
+            RemoteRecordsStore::Setup{recordsUrl, setup.dataDir, setup.log});
+    else
         records_ = std::make_unique<SqliteRecordsStore>(setup.dataDir, setup.log, setup.shippedRuns);
 
     if (setup.system) {

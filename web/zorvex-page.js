@@ -110,6 +110,18 @@
     });
   }
 
+  // The records service's health, asked before the game starts, as the desktop's client asks it.
+  function askRecords(url) {
+    const base = url.replace(/\/+$/, '');
+    Module.addRunDependency('zorvex-records');
+    const controller = new AbortController();
+    setTimeout(() => controller.abort(), 3000);
+    fetch(base + '/v1/health', {signal: controller.signal})
+      .then((r) => (Module.recordsHealth = {url: base, ok: r.status === 200}))
+      .catch(() => (Module.recordsHealth = {url: base, ok: false}))
+      .finally(() => Module.removeRunDependency('zorvex-records'));
+  }
+
   function fetchScript() {
     Module.addRunDependency('zorvex-script');
     fetch(scriptUrl)
@@ -178,6 +190,7 @@
       () => {
         mountStorage();
         if (scriptUrl) fetchScript();
+        if (params.get('records')) askRecords(params.get('records'));
       },
     ],
     onRuntimeInitialized: () => {

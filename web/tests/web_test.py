@@ -206,6 +206,34 @@ def check_touch(page, base, shots):
          "finger")
 
 
+def check_records(page, base, server_bin):
+    """The race against a records service, reached by the page's fetch() across origins (CORS)."""
+    with tempfile.TemporaryDirectory(prefix="zorvex-records-") as work:
+        service = subprocess.Popen([server_bin, "records", "--db", "sqlite:" + os.path.join(work, "r.db"), "--port",
+                                    "0", "--seed-shipped"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                   text=True)
+        try:
+            m = re.search(r"on (127\.0\.0\.1):(\d+)", service.stdout.readline())
+            if not m:
+                fail("the records service did not start")
+            url = "http://127.0.0.1:%s" % m.group(2)
+            page.emulate(*DESKTOP[:3], False, False)
+            script = "\n".join(["wait 1"] + TIPS + ["click butStartGonki", "wait 3", "dump", "click butStart",
+                                                   "wait 3", "dump", "wait 1"])
+            code, _, got = run_to_end(page, page_url(base, script, profile="remote", fullscreen=0, seed=5,
+                                                     records=url), timeout=120)
+            with urllib.request.urlopen(url + "/v1/stats") as r:
+                stats = json.loads(r.read())
+            race = json.loads(got[-1]) if got else {}
+            if code != 0 or race.get("scene") != "GonkiScene" or stats.get("queries", 0) < 1:
+                fail("the race against the records service: exit %d, scene %s, %s" %
+                     (code, race.get("scene"), json.dumps(stats)))
+            step("records: the race asked the records service %d times across origins" % stats["queries"])
+        finally:
+            service.terminate()
+            service.wait(timeout=10)
+
+
 def coins(dump):
     return int(dump.get("settings", {}).get("coins", 0))
 
@@ -297,6 +325,7 @@ def main():
         check_golden(page, base, a.golden)
         check_solo_minute(page, base, a.native, a.scripts, report)
         check_reload(page, base, a.golden)
+        check_records(page, base, a.server)
         first_frames(page, base, report)
         check_touch(page, base, a.shots)
         shoot(page, base, PHONE, "phone", a.shots, report)
