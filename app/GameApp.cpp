@@ -270,7 +270,8 @@ int GameApp::run() {
             return true;
         };
 #ifdef __EMSCRIPTEN__
-        // The browser owns the loop: each animation frame is one step, and this call does not return.
+        // The browser owns the loop: each animation frame is one step, run after this call has returned.
+        WebLoop::setDump([&m] { return game::ScriptRunner::dumpJson(m.engine, &m.services->store()); });
         WebLoop::start(
             std::move(frontEnd), before, [&m] { m.afterFrame(); },
             [&m](int rc) { return m.finish(m.scriptExit != 0 ? m.scriptExit : rc); });

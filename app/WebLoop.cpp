@@ -16,6 +16,7 @@ EM_JS(void, pageGameEnd, (int code), { if (Module.onGameEnd) Module.onGameEnd(co
 
 struct Loop;
 Loop* running = nullptr;
+std::function<std::string()> dumper;
 
 struct Loop {
     std::unique_ptr<render::FrontEnd> frontEnd;
@@ -43,6 +44,10 @@ void start(std::unique_ptr<render::FrontEnd> frontEnd, render::FrontEnd::BeforeF
     emscripten_set_main_loop_arg(frame, loop, 0, 0);
 }
 
+void setDump(std::function<std::string()> dump) {
+    dumper = std::move(dump);
+}
+
 void reportEnd(int code) {
     std::cout.flush();
     std::fflush(stdout);
@@ -56,4 +61,9 @@ void reportEnd(int code) {
 // once, and the game must still see the window hidden and take its application pause.
 extern "C" EMSCRIPTEN_KEEPALIVE void zorvex_web_frame() {
     if (app::WebLoop::running) app::WebLoop::frame(app::WebLoop::running);
+}
+
+// A dump of the game as it stands, on the console: the page's tests read the game between frames.
+extern "C" EMSCRIPTEN_KEEPALIVE void zorvex_web_dump() {
+    if (app::WebLoop::dumper) std::cout << app::WebLoop::dumper() << std::endl;
 }

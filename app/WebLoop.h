@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "render/FrontEnd.h"
 
@@ -16,6 +17,9 @@ constexpr int kRunning = -1;
 // turns the front end's exit code into the game's, and the page is told it (Module.onGameEnd).
 void start(std::unique_ptr<render::FrontEnd> frontEnd, render::FrontEnd::BeforeFrame before,
            render::FrontEnd::AfterFrame after, std::function<int(int)> finish);
+
+// What the page's Module._zorvex_web_dump() prints: the script runner's dump of the running game.
+void setDump(std::function<std::string()> dump);
 
 // Tells the page that the game ended with `code`.
 void reportEnd(int code);

@@ -234,6 +234,47 @@ def check_records(page, base, server_bin):
             service.wait(timeout=10)
 
 
+def live_dump(page):
+    before = len(dumps(page))
+    page.evaluate("Module._zorvex_web_dump()")
+    page.wait_console(lambda l: len(dumps(page)) > before, 10, "a dump of the running game")
+    return json.loads(dumps(page)[-1])
+
+
+def set_hidden(page, hidden):
+    page.evaluate("""(() => {
+        for (const [k, v] of [['hidden', %s], ['visibilityState', '%s']])
+            Object.defineProperty(document, k, {value: v, configurable: true});
+        document.dispatchEvent(new Event('visibilitychange'));
+    })()""" % ("true" if hidden else "false", "hidden" if hidden else "visible"))
+
+
+def check_pause(page, base):
+    """A player's page (no script): the tab put away takes the game's application pause."""
+    page.emulate(*PHONE[:3], PHONE[3], True)
+    page.navigate(page_url(base, None, profile="touch", fullscreen=0))
+    page.wait_console(lambda l: "first frame after" in l, 60, "the first frame")
+    time.sleep(1)
+    ratio = page.evaluate("window.devicePixelRatio")
+    r = element(live_dump(page), "butStartSolo")
+    tap(page, (r[0] + r[2] / 2) / ratio, (r[1] + r[3] / 2) / ratio)
+    time.sleep(2)
+    tap(page, PHONE[0] / 2, PHONE[1] * 0.6)
+    time.sleep(1)
+    flying = live_dump(page)
+    if flying["scene"] != "SAmpleScene" or not flying["state"].get("isStartGame"):
+        fail("the player's page did not start a run by touch")
+    if "resumeButton" in [e["name"] for e in flying["ui"]]:
+        fail("the run was paused before the tab was put away")
+    set_hidden(page, True)
+    paused = live_dump(page)
+    set_hidden(page, False)
+    shown = [e["name"] for e in paused["ui"]]
+    if "resumeButton" not in shown:
+        fail("the tab put away did not pause the run: " + ", ".join(shown[:30]))
+    step("pause: the tab put away pauses the run")
+
+
 def coins(dump):
     return int(dump.get("settings", {}).get("coins", 0))
 
@@ -328,6 +369,7 @@ def main():
         check_records(page, base, a.server)
         first_frames(page, base, report)
         check_touch(page, base, a.shots)
+        check_pause(page, base)
         shoot(page, base, PHONE, "phone", a.shots, report)
         shoot(page, base, DESKTOP, "720p", a.shots, report)
         if page.errors:
