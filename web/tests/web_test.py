@@ -301,10 +301,12 @@ def check_reload(page, base, golden_dir):
 def shoot(page, base, device, label, shots, report):
     page.emulate(*device[:3], device[3], device[3])
     profile = "shots-" + label
-    # The menu (through the first start's tips), the garage, then a solo flight.
+    # The menu (through the first start's tips), the garage, then a solo flight. The picture is taken
+    # when a dump is seen, while the script waits a moment after it.
     script = "\n".join(["wait 1"] + TIPS + [
-        "wait 1", "dump", "click butGarag", "wait 1.5", "dump", "click butGaragBack", "wait 1", "click butStartSolo",
-        "wait 1", "tap 0.5 0.6", "bot on", "wait 8", "dump", "wait 0.5"
+        "wait 1", "dump", "wait 0.3", "click butGarag", "wait 1.5", "dump", "wait 0.3", "click butGaragBack", "wait 1",
+        "click butStartSolo",
+        "wait 1", "tap 0.5 0.6", "bot on", "wait 4", "dump", "wait 0.5"
     ])
     page.navigate(page_url(base, script, profile=profile, fullscreen=0, seed=5, clock="2026-12-23T10:00:00Z"))
     for i, name in enumerate(["menu", "garage", "solo"]):
@@ -312,8 +314,8 @@ def shoot(page, base, device, label, shots, report):
         page.screenshot(os.path.join(shots, "%s_%s.png" % (name, label)))
     page.wait_console(lambda l: l.startswith("zorvex: exit"), 60, "the end of the screenshots' script")
     # The race against the shipped ghosts, with frame times on the way out.
-    script = "\n".join(["wait 1", "click butStartGonki", "wait 1.5", "click butStart", "wait 1", "bot on", "wait 8",
-                        "dump", "wait 10"])
+    script = "\n".join(["wait 1", "click butStartGonki", "wait 1.5", "click butStart", "wait 1", "bot on", "wait 4",
+                        "dump", "wait 4"])
     page.navigate(page_url(base, script, profile=profile, fullscreen=0, seed=5, stats=True))
     page.wait_console(lambda l: len(dumps(page)) >= 1, 120, "the race")
     race = json.loads(dumps(page)[0])
