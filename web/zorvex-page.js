@@ -85,6 +85,12 @@
   window.zorvexStored = () =>
     new Promise((resolve) => (scheduled || syncing || again ? idle.push(() => resolve({saved, lastError})) : resolve({saved, lastError})));
 
+  // Sends what the data directory holds now (the tests damage a store this way).
+  window.zorvexSave = () => {
+    persist();
+    return window.zorvexStored();
+  };
+
   function mountStorage() {
     const FS = Module.FS;
     FS.mkdir(kDataDir);

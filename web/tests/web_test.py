@@ -234,6 +234,24 @@ def check_records(page, base, server_bin):
             service.wait(timeout=10)
 
 
+def check_damaged(page, base):
+    """A store damaged in the browser's storage is set aside, as on the desktop, and the game plays on."""
+    page.emulate(*DESKTOP[:3], False, False)
+    code, _, _ = run_to_end(page, page_url(base, "dump\n", headless=True, profile="damaged"))
+    page.evaluate("""(() => {
+        const dir = '/zorvex-damaged/';
+        for (const f of Module.FS.readdir(dir))
+            if (f.startsWith('settings.db')) Module.FS.unlink(dir + f);
+        Module.FS.writeFile(dir + 'settings.db', 'not a database, whatever a browser did to it '.repeat(200));
+        return window.zorvexSave();
+    })()""")
+    code, _, got = run_to_end(page, page_url(base, "dump\n", headless=True, profile="damaged"))
+    aside = [l for l in page.console if "is damaged" in l]
+    if code != 0 or not got or not aside:
+        fail("a damaged store in the browser: exit %d, %d dumps, %s" % (code, len(got), aside))
+    step("damaged store: set aside and started afresh (%s)" % aside[0][:90])
+
+
 def live_dump(page):
     before = len(dumps(page))
     page.evaluate("Module._zorvex_web_dump()")
@@ -369,6 +387,7 @@ def main():
         check_solo_minute(page, base, a.native, a.scripts, report)
         check_reload(page, base, a.golden)
         check_records(page, base, a.server)
+        check_damaged(page, base)
         first_frames(page, base, report)
         check_touch(page, base, a.shots)
         check_pause(page, base)
