@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser build, tested in a real browser: builds the web libraries (cached), the page
-# (build/web) and a native headless build beside it (build/web-native: zorvex-server serves the page, and
-# its zorvex runs the same scripts natively), then drives Debian's headless Chromium through its DevTools
+# (build/web) and takes a native build beside it (zorvex-server serves the page, and its zorvex runs the
+# same scripts natively): ZORVEX_WEB_NATIVE, else the headless stage's build/headless when it is there,
+# else a Release one in build/web-native. Then drives Debian's headless Chromium through its DevTools
 # protocol (web/tests/web_test.py). Screenshots land in build/web/shots, the figures in
 # build/web/report.json.
 set -euo pipefail
@@ -19,10 +20,17 @@ emcmake cmake -S . -B build/web -DZORVEX_WEB=ON -DZORVEX_WEB_PREFIX="$ZORVEX_WEB
 cmake --build build/web -j "$jobs"
 echo "web: page built after $((SECONDS - start)) s"
 
-native=${ZORVEX_WEB_NATIVE:-build/web-native}
-cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DZORVEX_FRONTEND=OFF -DZORVEX_TESTS=OFF \
-  -DZORVEX_BENCH=OFF >/dev/null
-cmake --build "$native" -j "$jobs" --target zorvex zorvex-server
+native=${ZORVEX_WEB_NATIVE:-}
+if [ -z "$native" ] && [ -x build/headless/app/zorvex ] && [ -x build/headless/app/zorvex-server ]; then
+  native=build/headless
+  # Brought up to date with this tree (it is the headless stage's, so usually nothing to do).
+  cmake --build "$native" -j "$jobs" --target zorvex zorvex-server >/dev/null
+elif [ -z "$native" ]; then
+  native=build/web-native
+  cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DZORVEX_FRONTEND=OFF -DZORVEX_TESTS=OFF \
+    -DZORVEX_BENCH=OFF >/dev/null
+  cmake --build "$native" -j "$jobs" --target zorvex zorvex-server
+fi
 echo "web: native build ready after $((SECONDS - start)) s"
 
 python3 web/tests/web_test.py --page build/web/page --server "$native/app/zorvex-server" \

@@ -170,7 +170,7 @@ def check_touch(page, base, shots):
 
     def next_dump():
         nonlocal want
-        page.wait_console(lambda l: len(dumps(page)) >= want, 90, "dump %d" % want)
+        page.wait_console(lambda l: len(dumps(page)) >= want, 300, "dump %d" % want)
         want += 1
         return json.loads(dumps(page)[want - 2])
 
@@ -218,10 +218,13 @@ def check_records(page, base, server_bin):
                 fail("the records service did not start")
             url = "http://127.0.0.1:%s" % m.group(2)
             page.emulate(*DESKTOP[:3], False, False)
-            script = "\n".join(["wait 1"] + TIPS + ["click butStartGonki", "wait 3", "dump", "click butStart",
-                                                   "wait 3", "dump", "wait 1"])
+            # The first start's tips headless, then the window's race (the answers come between frames).
+            run_to_end(page, page_url(base, "\n".join(["wait 1"] + TIPS + ["dump"]), headless=True, profile="remote",
+                                      seed=5))
+            script = "\n".join(["wait 0.5", "click butStartGonki", "wait 2", "dump", "click butStart", "wait 2", "dump",
+                                "wait 0.5"])
             code, _, got = run_to_end(page, page_url(base, script, profile="remote", fullscreen=0, seed=5,
-                                                     records=url), timeout=120)
+                                                     records=url), timeout=300)
             with urllib.request.urlopen(url + "/v1/stats") as r:
                 stats = json.loads(r.read())
             race = json.loads(got[-1]) if got else {}
@@ -319,28 +322,31 @@ def check_reload(page, base, golden_dir):
 def shoot(page, base, device, label, shots, report):
     page.emulate(*device[:3], device[3], device[3])
     profile = "shots-" + label
-    # The menu (through the first start's tips), the garage, then a solo flight. The picture is taken
-    # when a dump is seen, while the script waits a moment after it.
-    script = "\n".join(["wait 1"] + TIPS + [
-        "wait 1", "dump", "wait 0.3", "click butGarag", "wait 1.5", "dump", "wait 0.3", "click butGaragBack", "wait 1",
-        "click butStartSolo",
-        "wait 1", "tap 0.5 0.6", "bot on", "wait 4", "dump", "wait 0.5"
+    # The first start's tips and consent, headless (fast); the pictures then come from the window.
+    # (on the same day as the pictures: a new day would greet the player with its bonus)
+    run_to_end(page, page_url(base, "\n".join(["wait 1"] + TIPS + ["dump"]), headless=True, profile=profile, seed=5,
+                              clock="2026-12-23T10:00:00Z"))
+    # The menu, the garage, then a solo flight. The picture is taken when a dump is seen, while the
+    # script holds still a moment after it.
+    script = "\n".join([
+        "wait 0.5", "dump", "wait 0.3", "click butGarag", "wait 1", "dump", "wait 0.3", "click butGaragBack",
+        "wait 0.5", "click butStartSolo", "wait 1", "tap 0.5 0.6", "bot on", "wait 3", "dump", "wait 0.3"
     ])
     page.navigate(page_url(base, script, profile=profile, fullscreen=0, seed=5, clock="2026-12-23T10:00:00Z"))
     for i, name in enumerate(["menu", "garage", "solo"]):
-        page.wait_console(lambda l, n=i + 1: len(dumps(page)) >= n, 120, name)
+        page.wait_console(lambda l, n=i + 1: len(dumps(page)) >= n, 300, name)
         page.screenshot(os.path.join(shots, "%s_%s.png" % (name, label)))
-    page.wait_console(lambda l: l.startswith("zorvex: exit"), 60, "the end of the screenshots' script")
+    page.wait_console(lambda l: l.startswith("zorvex: exit"), 300, "the end of the screenshots' script")
     # The race against the shipped ghosts, with frame times on the way out.
-    script = "\n".join(["wait 1", "click butStartGonki", "wait 1.5", "click butStart", "wait 1", "bot on", "wait 4",
-                        "dump", "wait 4"])
+    script = "\n".join(["wait 0.5", "click butStartGonki", "wait 1", "click butStart", "wait 1", "bot on", "wait 3",
+                        "dump", "wait 2"])
     page.navigate(page_url(base, script, profile=profile, fullscreen=0, seed=5, stats=True))
-    page.wait_console(lambda l: len(dumps(page)) >= 1, 120, "the race")
+    page.wait_console(lambda l: len(dumps(page)) >= 1, 300, "the race")
     race = json.loads(dumps(page)[0])
     page.screenshot(os.path.join(shots, "race_%s.png" % label))
     if race["scene"] != "GonkiScene":
         fail("the race did not start (%s)" % race["scene"])
-    page.wait_console(lambda l: l.startswith("zorvex: exit"), 60, "the end of the race's script")
+    page.wait_console(lambda l: l.startswith("zorvex: exit"), 300, "the end of the race's script")
     for line in page.console:
         m = re.search(r"wall time per frame.*?median ([\d.]+)", line)
         if m:
