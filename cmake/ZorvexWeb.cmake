@@ -100,7 +100,7 @@ set_target_properties(zorvex PROPERTIES OUTPUT_NAME zorvex SUFFIX ".js" RUNTIME_
 target_link_options(
   zorvex PRIVATE -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
   --profiling-funcs -sINITIAL_MEMORY=64MB -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1
-  -sEXPORTED_FUNCTIONS=[_main,_malloc,_free] -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,MEMFS,callMain,addRunDependency,removeRunDependency] -lidbfs.js
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web/library_funcs.json -sEXPORTED_FUNCTIONS=[_main,_malloc,_free] -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,MEMFS,callMain,addRunDependency,removeRunDependency] -lidbfs.js
   ${packed})
 set_property(TARGET zorvex APPEND PROPERTY LINK_DEPENDS ${ZORVEX_DATA_DIR}/stations.txt)
 

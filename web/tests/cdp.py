@@ -26,7 +26,7 @@ class Browser:
         args = [
             self.binary, "--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
             "--disable-component-update", "--disable-sync", "--user-data-dir=" + self.profile,
-            "--remote-debugging-pipe", "--mute-audio", "--autoplay-policy=no-user-gesture-required",
+            "--remote-debugging-pipe", "--mute-audio",
             "--disable-renderer-backgrounding", "--disable-background-timer-throttling",
             "--enable-unsafe-swiftshader", "--use-angle=swiftshader", *extra_args, "about:blank"
         ]

@@ -178,9 +178,14 @@ def check_touch(page, base, shots):
         return ((rect[0] + rect[2] / 2) / ratio, (rect[1] + rect[3] / 2) / ratio)
 
     next_dump()  # the first start's tips
+    audio = "(Module.SDL2 && Module.SDL2.audioContext) ? Module.SDL2.audioContext.state : 'none'"
+    before = page.evaluate(audio)
     for _ in range(6):
         tap(page, w / 2, h / 2)
         time.sleep(0.15)
+    after = page.evaluate(audio)
+    if after != "running":
+        fail("the sound did not start with the first touches (%s, then %s)" % (before, after))
     tap(page, *centre(element(next_dump(), "adsNo")))
     menu = next_dump()
     tap(page, *centre(element(menu, "butStartSolo")))
@@ -202,8 +207,8 @@ def check_touch(page, base, shots):
         fail("the run did not start by touch: " + json.dumps(flying["state"])[:300])
     if flying["time"] <= solo["time"]:
         fail("the run's time did not move")
-    step("touch: taps through the tips and the menu, a run started and steered by a held half and a second "
-         "finger")
+    step("touch: sound %s before the first touch and running after it; taps through the tips and the menu, a "
+         "run started and steered by a held half and a second finger" % before)
 
 
 def check_records(page, base, server_bin):
