@@ -5,7 +5,9 @@
 #include <iostream>
 
 #include "app/AnalyticsReport.h"
+#ifndef __EMSCRIPTEN__
 #include "app/BotPilots.h"
+#endif
 #include "app/HeadlessPace.h"
 #include "engine/Engine.h"
 #include "game/automation/Autopilot.h"
@@ -25,10 +27,15 @@
 #include "platform/SqliteSettingsStore.h"
 #include "platform/SystemLanguage.h"
 #include "platform/SystemServices.h"
+#ifndef __EMSCRIPTEN__
 #include "server/rooms/RoomHost.h"
+#endif
 
 #ifdef ZORVEX_HAS_FRONTEND
 #include "app/WindowModule.h"
+#endif
+#ifdef __EMSCRIPTEN__
+#include "app/WebLoop.h"
 #endif
 
 namespace app {
@@ -70,11 +77,16 @@ struct GameApp::Impl {
     Options opt;
     std::filesystem::path dataDir;
     engine::Engine engine;
+#ifndef __EMSCRIPTEN__
     // The room service in-process, when no server is named; it outlives the client in `services`. Its
     // bot pilots outlive its thread, which calls them.
     std::unique_ptr<app::BotPilots> localBots;
     std::unique_ptr<server::rooms::RoomHost> localRooms;
+#endif
     std::unique_ptr<platform::Services> services;
+    // The script being run (--script), and its exit code once it failed.
+    std::unique_ptr<game::ScriptRunner> runner;
+    int scriptExit = 0;
 
     // --record: the game reads the clock once a frame, and every frame goes to the file.
     std::unique_ptr<platform::LatchedClock> latchedClock;
@@ -82,7 +94,9 @@ struct GameApp::Impl {
 
     // The services go before the engine: the scenes' listeners, told of their end by the engine's own
     // end, must not reach a room service that is gone.
-    ~Impl() { engine.setService<platform::RoomService>(nullptr); }
+    ~Impl() {
+        engine.setService<platform::RoomService>(nullptr);
+    }
 
     void setBot(bool on) {
         game::Autopilot::setBot(engine, on);
@@ -156,6 +170,7 @@ int GameApp::run() {
     disk.shippedRuns = game::StationTable::dataDir() / "records" / "shipped.txt";
     // Online play needs no network of its own: with no server named, one runs here on loopback.
     disk.roomServer = m.opt.server;
+#ifndef __EMSCRIPTEN__
     disk.localRoomServer = [&m]() -> std::string {
         try {
             // Nobody else is online here: two bot pilots to fly against, unless the lobby turned them off.
@@ -172,6 +187,7 @@ int GameApp::run() {
             return {};
         }
     };
+#endif
     disk.recordsUrl = m.opt.records;
     // Opponents from a records service are raced only when they could have been flown.
     disk.recordsCheck = [](const std::string& collection, const std::vector<platform::RecordField>& fields) {
@@ -214,7 +230,7 @@ int GameApp::run() {
     engine.loadSceneNow(first);
     if (m.opt.bot) m.setBot(true);
 
-    std::unique_ptr<game::ScriptRunner> runner;
+    std::unique_ptr<game::ScriptRunner>& runner = m.runner;
     game::ScriptRunner::Hooks hooks;
     hooks.setClock = [&m](platform::Clock::TimePoint t) { m.services->setClock(t); };
     hooks.setBot = [&m](bool on) { m.setBot(on); };
@@ -247,22 +263,31 @@ int GameApp::run() {
         }
     }
 
-    int exitCode = 0;
+    int& exitCode = m.scriptExit;
 #ifdef ZORVEX_HAS_FRONTEND
     if (frontEnd) {
-        auto before = [&](float& dt) {
-            if (runner) {
-                auto s = runner->tick();
-                if (s == game::ScriptRunner::Status::Done) engine.quit();
+        // Reaches only what the game object owns: in the browser it runs after this call has returned.
+        auto before = [&m](float& dt) {
+            if (m.runner) {
+                auto s = m.runner->tick();
+                if (s == game::ScriptRunner::Status::Done) m.engine.quit();
                 if (s == game::ScriptRunner::Status::Failed) {
-                    std::cerr << "zorvex: " << runner->error() << "\n";
-                    exitCode = 1;
-                    engine.quit();
+                    std::cerr << "zorvex: " << m.runner->error() << "\n";
+                    m.scriptExit = 1;
+                    m.engine.quit();
                 }
             }
             m.beforeFrame(dt);
             return true;
         };
+#ifdef __EMSCRIPTEN__
+        // The browser owns the loop: each animation frame is one step, run after this call has returned.
+        WebLoop::setDump([&m] { return game::ScriptRunner::dumpJson(m.engine, &m.services->store()); });
+        WebLoop::start(
+            std::unique_ptr<render::FrontEnd>(frontEnd.release()), before, [&m] { m.afterFrame(); },
+            [&m](int rc) { return m.finish(m.scriptExit != 0 ? m.scriptExit : rc); });
+        return WebLoop::kRunning;
+#endif
         int rc = frontEnd.get_deleter().api->run(*frontEnd, before, [&m] { m.afterFrame(); });
         return m.finish(exitCode != 0 ? exitCode : rc);
     }

@@ -183,12 +183,15 @@ void CommandLine::declare(Options& o) {
               o.adsDelay = d;
               return true;
           });
+#ifndef __EMSCRIPTEN__
+    // The page reaches no ENet server: its rooms run in the page.
     value("--server", "HOST:PORT", "the room server of the online battle (see below)",
           "--server takes HOST:PORT, e.g. rooms.example.org:7777", [&o](const std::string& v) {
               if (!platform::parseRoomServer(v)) return false;
               o.server = v;
               return true;
           });
+#endif
     text("--records", "URL", o.records, "race against the runs of a records service (see below)");
     text("--log", "FILE", o.logFile, "also write the log to FILE");
     flag("--verbose", o.verbose, "print every log line to stderr");

@@ -1,6 +1,8 @@
 #include "app/WindowModule.h"
 
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include <filesystem>
 #include <mutex>
@@ -9,6 +11,11 @@
 namespace app {
 
 const render::WindowApi* WindowModule::get(std::string& why) {
+#ifdef __EMSCRIPTEN__
+    // The page has no modules to load: the front end is linked in.
+    (void)why;
+    return zorvex_window_api();
+#else
     static std::once_flag once;
     static const render::WindowApi* api = nullptr;
     static std::string error;
@@ -39,6 +46,7 @@ const render::WindowApi* WindowModule::get(std::string& why) {
     });
     if (!api) why = error;
     return api;
+#endif
 }
 
 WindowModule::FrontEndPtr WindowModule::create(const render::WindowApi& api, engine::Engine& engine,

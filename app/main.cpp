@@ -12,6 +12,9 @@
 #ifdef ZORVEX_HAS_FRONTEND
 #include "app/WindowModule.h"
 #endif
+#ifdef __EMSCRIPTEN__
+#include "app/WebLoop.h"
+#endif
 
 namespace {
 
@@ -79,8 +82,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
+#ifdef __EMSCRIPTEN__
+        // The page's game outlives main(): the browser runs its frames from here on.
+        auto* game = new app::GameApp(options);
+        const int code = game->run();
+        if (code == app::WebLoop::kRunning) return 0;
+        app::WebLoop::reportEnd(flushed(code));
+        return code;
+#else
         app::GameApp game(options);
         return flushed(game.run());
+#endif
     } catch (const std::exception& e) {
         std::cerr << "zorvex: " << e.what() << "\n";
         return 1;

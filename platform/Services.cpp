@@ -8,11 +8,16 @@
 
 #include "engine/Engine.h"
 #include "platform/Analytics.h"
+#ifdef __EMSCRIPTEN__
+#include "web/platform/FetchRecordsStore.h"
+#else
 #include "platform/EnetRoomService.h"
 #include "platform/HttpRecordsStore.h"
+#endif
 #include "platform/MemoryAnalytics.h"
 #include "platform/MemorySettingsStore.h"
 #include "platform/RecordsStore.h"
+#include "platform/RoomService.h"
 #include "platform/SimulatedAdService.h"
 #include "platform/SqliteAnalytics.h"
 #include "platform/SqliteRecordsStore.h"
@@ -136,9 +141,15 @@ Services::Services(OnDisk setup) {
     const std::string recordsUrl =
         !setup.recordsUrl.empty() ? setup.recordsUrl : store_->getString(kRecordsUrlKey);
     if (!recordsUrl.empty())
+#ifdef __EMSCRIPTEN__
+        // The page's fetch().
+        records_ = std::make_unique<FetchRecordsStore>(
+            FetchRecordsStore::Setup{recordsUrl, setup.dataDir, setup.log});
+#else
         records_ = std::make_unique<HttpRecordsStore>(
             HttpRecordsStore::Setup{recordsUrl, setup.dataDir, setup.log, std::chrono::milliseconds(3000),
                                     std::chrono::milliseconds(5000), std::move(setup.recordsCheck)});
+#endif
     else
         records_ = std::make_unique<RecordsOnFirstUse>(
             [dir = setup.dataDir, log = setup.log,
@@ -160,6 +171,7 @@ Services::Services(OnDisk setup) {
     adItems_.insert(adItems_.end(), setup.adItems.begin(), setup.adItems.end());
     ads_ = std::make_unique<SimulatedAdService>(AdSettings::parse(adItems_, setup.log), setup.log);
 
+#ifndef __EMSCRIPTEN__
     std::string server = setup.roomServer.empty() ? store_->getString(kRoomServerKey) : setup.roomServer;
     if (!server.empty()) {
         if (auto config = parseRoomServer(server)) {
@@ -179,6 +191,7 @@ Services::Services(OnDisk setup) {
         };
         rooms_ = std::make_unique<EnetRoomService>(std::move(config));
     }
+#endif
 }
 
 Services::Services(InMemory setup) {

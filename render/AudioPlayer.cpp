@@ -90,6 +90,9 @@ namespace {
 
 // True when the kernel lists no sound card: ALSA would only print its failures on stderr.
 bool noSoundCards() {
+#ifdef __EMSCRIPTEN__
+    return false;  // the browser's Web Audio is the card
+#endif
     std::ifstream cards("/proc/asound/cards");
     if (!cards) return true;
     std::string line;

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <epoxy/gl.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -27,6 +30,13 @@
 namespace render {
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// The page measures the notch and bars (the CSS safe-area insets) in the canvas's pixels.
+// clang-format off
+EM_JS(float, pageSafeInset, (int edge), { return Module.safeInset ? Module.safeInset(edge) : 0; });
+// clang-format on
+#endif
 
 double threadCpuMs() {
     timespec ts{};
@@ -81,6 +91,12 @@ struct GlConfig {
 };
 
 constexpr int kCardSamples = 4;
+#ifdef __EMSCRIPTEN__
+// The page has one canvas, whose context cannot be traded for a multisampled one (?msaa=4 asks first).
+constexpr bool kCanReopen = false;
+#else
+constexpr bool kCanReopen = true;
+#endif
 constexpr unsigned kSoftwareRasterThreads = 6;
 
 }  // namespace
@@ -213,6 +229,7 @@ struct FrontEnd::Impl {
                         focusLost = false;
                         break;
                     case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:  // a browser's tab put away
                         minimized = true;
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
@@ -466,7 +483,7 @@ bool FrontEnd::init(std::string& error) {
         const auto* s = reinterpret_cast<const char*>(glGetString(name));
         return std::string(s ? s : "");
     };
-    if (autoSamples && samplesFor(m.opt.msaa, softwareRenderer(glString(GL_RENDERER))) > 0) {
+    if (kCanReopen && autoSamples && samplesFor(m.opt.msaa, softwareRenderer(glString(GL_RENDERER))) > 0) {
         // A graphics card: smooth edges cost it little. Trade the window for a multisampled one,
         // keeping this one should the display refuse.
         SDL_Window* plainWindow = m.window;
@@ -515,6 +532,9 @@ bool FrontEnd::step(const BeforeFrame& beforeFrame, const AfterFrame& afterFrame
     engine::Input& in = m.engine.input();
     in.screenWidth = std::max(w, 1);
     in.screenHeight = std::max(h, 1);
+#ifdef __EMSCRIPTEN__
+    in.safeArea = {pageSafeInset(0), pageSafeInset(1), pageSafeInset(2), pageSafeInset(3)};
+#endif
 
     float dt = m.opt.fixedFrameTime > 0 ? m.opt.fixedFrameTime
                                         : (!m.opt.screenshotPath.empty() ? 1.0f / 60.0f : 0.0f);

@@ -11,6 +11,11 @@
 namespace render {
 
 bool FrontEnd::displayMissing(std::string& why) {
+#ifdef __EMSCRIPTEN__
+    // The page is the display.
+    (void)why;
+    return false;
+#endif
     // Asked before anything is made: with nothing to connect to, SDL's Wayland attempt prints a warning
     // of its own about XDG_RUNTIME_DIR, and the game would have created its files for nothing.
     const auto set = [](const char* name) {

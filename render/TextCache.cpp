@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -42,6 +44,12 @@ namespace {
 // every pattern with some font).
 std::string fontconfigFile(const char* pattern, const char* family) {
     std::string path;
+#ifdef __EMSCRIPTEN__
+    // The page has no fontconfig: the packed fonts are found by their Debian paths.
+    (void)pattern;
+    (void)family;
+    return path;
+#else
     if (!FcInit()) return path;
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
     if (!pat) return path;
@@ -59,6 +67,7 @@ std::string fontconfigFile(const char* pattern, const char* family) {
     }
     FcPatternDestroy(pat);
     return path;
+#endif
 }
 
 std::string existing(const char* file) {

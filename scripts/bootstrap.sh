@@ -6,6 +6,9 @@
 #                                    test and benchmark libraries, Xvfb, Clang with its sanitizer and
 #                                    libFuzzer runtimes, clang-format, and ccache
 #                                    (the checks share compiled objects through it)
+#   bash scripts/bootstrap.sh web    to build the browser build and test it (scripts/web_deps.sh,
+#                                    scripts/test_web.sh): Debian's emscripten, the tools that unpack and
+#                                    prepare the libraries' source packages, and headless Chromium
 # Without an argument it installs both sets.
 set -euo pipefail
 
@@ -16,7 +19,7 @@ game_packages=(
   libgl1-mesa-dri libgl1-mesa-dev
   fontconfig libfontconfig-dev fonts-dejavu-core fonts-play fonts-open-sans
   xplanet-images
-  libenet-dev libhiredis-dev libcpp-httplib-dev libpq-dev libcli11-dev
+  libenet-dev libhiredis-dev libcpp-httplib-dev libpq-dev libcli11-dev zlib1g-dev
 )
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
@@ -25,12 +28,17 @@ test_packages=(
   ccache
   postgresql redis-server
 )
+web_packages=(
+  emscripten node-acorn dpkg-dev tcl
+  chromium
+)
 
 case "${1:-all}" in
   game) packages=("${game_packages[@]}") ;;
   test | all) packages=("${game_packages[@]}" "${test_packages[@]}") ;;
+  web) packages=("${game_packages[@]}" "${web_packages[@]}") ;;
   *)
-    echo "usage: bash scripts/bootstrap.sh [game|test]" >&2
+    echo "usage: bash scripts/bootstrap.sh [game|test|web]" >&2
     exit 2
     ;;
 esac

@@ -8,8 +8,8 @@
 #   clang     clang++-14 with both sanitizers, warnings as errors: the whole suite
 #   release   GCC, Release, warnings as errors: everything, the benchmarks included; the whole suite,
 #             and each benchmark and load driver run once briefly (their figures mean nothing there)
-#   web       the browser build in headless Chromium (scripts/test_web.sh), where the tree has it
 #   fuzz      the libFuzzer targets of fuzz/, each for ZORVEX_FUZZ_SECONDS (default 20)
+#   web       the browser build in headless Chromium (scripts/test_web.sh)
 # Name stages to run only those: bash scripts/test.sh gcc fuzz. Each configuration has its own build
 # folder under build/ (ZORVEX_TEST_BUILD moves the gcc one); ZORVEX_JOBS caps parallel jobs. Compiles
 # go through ccache (bootstrap installs it; its cache in build/ccache unless CCACHE_DIR says otherwise),
@@ -165,16 +165,6 @@ stage_release() {
   fi
 }
 
-stage_web() {
-  section "the browser build in headless Chromium"
-  # The browser build's own script builds, serves and drives it; until the tree has one, nothing to do.
-  if [ -f scripts/test_web.sh ]; then
-    bash scripts/test_web.sh
-  else
-    echo "web: no scripts/test_web.sh in this tree; skipped"
-  fi
-}
-
 stage_fuzz() {
   section "libFuzzer targets (clang++-14, fuzzer + address + undefined)"
   local dir=build/fuzz seconds=${ZORVEX_FUZZ_SECONDS:-20}
@@ -226,6 +216,11 @@ stage_fuzz() {
     echo "fuzz: failed: ${failed[*]} (inputs in $dir/crashes/)" >&2
     return 1
   fi
+}
+
+stage_web() {
+  section "the browser build in headless Chromium (scripts/test_web.sh)"
+  bash scripts/test_web.sh
 }
 
 bash scripts/bootstrap.sh test

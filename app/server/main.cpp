@@ -10,6 +10,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: zorvex-server rooms [options]     the room service (rooms of five over ENet)\n"
     "       zorvex-server records [options]   the records service (race runs over HTTP)\n"
+    "       zorvex-server web [options]       the game's page for the browser\n"
     "       zorvex-server SERVICE --help      that service's options\n";
 
 }  // namespace
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     args.erase(args.begin());
     if (service == "rooms") return app::server::runRooms(args);
     if (service == "records") return app::server::runRecords(args);
+    if (service == "web") return app::server::runWeb(args);
     std::cerr << "zorvex-server: unknown service '" << service << "'\n" << kUsage;
     return 2;
 }

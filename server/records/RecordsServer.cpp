@@ -109,6 +109,15 @@ std::string RecordsServer::client(const httplib::Request& req) const {
 }
 
 void RecordsServer::routes() {
+    // The game's page calls from its own origin: every answer allows any (nothing here rides on cookies),
+    // and the preflight a browser sends before a JSON POST is answered.
+    http_->set_default_headers({{"Access-Control-Allow-Origin", "*"}});
+    http_->Options(R"(/v1/.*)", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Access-Control-Allow-Methods", "GET, POST");
+        res.set_header("Access-Control-Allow-Headers", "Content-Type, Accept");
+        res.set_header("Access-Control-Max-Age", "600");
+        res.status = 204;
+    });
     // Anything the handlers did not answer (unknown path, a body over the limit) still gets a JSON error.
     http_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return;
