@@ -65,7 +65,7 @@ list(APPEND platform_srcs ${browser_platform_srcs})
 add_library(platform STATIC ${platform_srcs})
 zorvex_include_root(platform PUBLIC platform)
 zorvex_include_root(platform PRIVATE web)
-target_link_libraries(platform PUBLIC engine SQLite::SQLite3 PRIVATE protocol nlohmann_json::nlohmann_json)
+target_link_libraries(platform PUBLIC engine protocol SQLite::SQLite3 PRIVATE nlohmann_json::nlohmann_json)
 zorvex_warnings(platform)
 
 add_subdirectory(game)
