@@ -99,12 +99,12 @@ TEST(EngineDestroyHierarchy, ALivingObjectParentedToADyingOneNeverKeepsAFreedPar
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        int lGone = 0;  // outlives the engine, whose end destroys what is left
         Engine e;
         e.log().setEcho(false);
         GameObject& dying = e.createObject("dying");
         GameObject& other = e.createObject("other");
         GameObject& l = e.createObject("living");
-        int lGone = 0;
         l.addComponent<OnGone>().gone = &lGone;
         e.createObject("driver").addComponent<Once>().fn = [&] { c.setUp(e, dying, other, l); };
         e.frame(0.02f);
@@ -147,11 +147,11 @@ TEST(EngineDestroyHierarchy, AnObjectMadeUnderADestroyedOneIsRefusedItsParent) {
 
 // A grandchild added under a doomed subtree by a destroy called from onDestroy goes with it as well.
 TEST(EngineDestroyHierarchy, DestroysAskedFromOnDestroyTakeTheChildrenTheyHaveThen) {
+    int lateGone = 0;
     Engine e;
     GameObject& a = e.createObject("a");
     GameObject& b = e.createObject("b");
     GameObject& late = e.createObject("late");
-    int lateGone = 0;
     late.addComponent<OnGone>().gone = &lateGone;
     a.addComponent<OnGone>().fn = [&] {
         late.transform().setParent(&b.transform());
@@ -168,9 +168,9 @@ TEST(EngineDestroyHierarchy, DestroysAskedFromOnDestroyTakeTheChildrenTheyHaveTh
 // that a dying scene object moves under another one on its way out. What is made under a dying object
 // during the load is refused the parent.
 TEST(EngineDestroyHierarchy, ASceneLoadLeavesNoObjectUnderAFreedOne) {
+    int keptGone = 0, movedGone = 0;
     Engine e;
     e.log().setEcho(false);
-    int keptGone = 0, movedGone = 0;
     e.registerScene("one", [&](Engine& en) {
         GameObject& kept = en.createObject("kept");
         en.dontDestroyOnLoad(kept);
