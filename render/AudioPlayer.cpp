@@ -119,13 +119,19 @@ std::vector<AudioPlayer::PcmClip> AudioPlayer::prepareClips() {
     // shared by two, each clip made one at a time so only a few are ever held in floats.
     const auto ambience = std::find(ids.begin(), ids.end(), std::string(assets::kClipSpaceAmbience));
     const std::size_t alone = static_cast<std::size_t>(ambience - ids.begin());
-    auto first = std::async(std::launch::async, [&] {
+#ifdef __EMSCRIPTEN__
+    // The page has one thread: the clips are made on it, one after another.
+    constexpr std::launch kLaunch = std::launch::deferred;
+#else
+    constexpr std::launch kLaunch = std::launch::async;
+#endif
+    auto first = std::async(kLaunch, [&] {
         if (alone < ids.size()) make(alone);
     });
     std::vector<std::size_t> rest;
     for (std::size_t i = 0; i < ids.size(); ++i)
         if (i != alone) rest.push_back(i);
-    auto second = std::async(std::launch::async, [&] {
+    auto second = std::async(kLaunch, [&] {
         for (std::size_t k = 1; k < rest.size(); k += 2) make(rest[k]);
     });
     for (std::size_t k = 0; k < rest.size(); k += 2) make(rest[k]);
