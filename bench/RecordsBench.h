@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "game/race/constants.h"
 #include "platform/RecordsSchema.h"
 #include "platform/ShippedRuns.h"
 
@@ -56,38 +55,6 @@ inline platform::RecordQuery raceQuery(std::mt19937_64& rng) {
     }
     q.orderBy("score").startAt(target(rng)).limit(3);
     return q;
-}
-
-// A run of 149.95 s (1500 elements): a great circle from the route's start at a model's speed, the
-// battery gone before the first city.
-inline std::vector<platform::RecordField> run150(int route, const std::string& name) {
-    const auto s = game::constants::posStartSp()[static_cast<std::size_t>(route)];
-    const double r = std::sqrt(double(s.x) * s.x + double(s.y) * s.y + double(s.z) * s.z);
-    const double u[3] = {s.x / r, s.y / r, s.z / r};
-    // A tangent: u crossed with an axis it is not along.
-    double w[3] = {u[1] * 0 - u[2] * 1, u[2] * 0 - u[0] * 0, u[0] * 1 - u[1] * 0};
-    const double wl = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
-    for (double& c : w) c /= wl;
-    const double omega = 3.0 / 21.0;
-    platform::RecordBytes pos(12), angle(1500 * 12, 0);
-    for (int k = 1; k < 1500; ++k) {
-        const double a = omega * k * 0.1;
-        for (int c = 0; c < 3; ++c) {
-            const float f = static_cast<float>(21.0 * (std::cos(a) * u[c] + std::sin(a) * w[c]));
-            const auto* b = reinterpret_cast<const std::uint8_t*>(&f);
-            pos.insert(pos.end(), b, b + 4);
-        }
-    }
-    return {{"name", name},
-            {"tipe", std::int64_t{0}},
-            {"dead", std::int64_t{1}},
-            {"time", std::int64_t{149950}},
-            {"day", std::int64_t{100}},
-            {"year", std::int64_t{2026}},
-            {"point", std::int64_t{0}},
-            {"score", std::int64_t{150000}},
-            {"pos", pos},
-            {"angle", angle}};
 }
 
 // Microseconds of the call at this share (0.5 the median, 0.99 the p99) of the timed calls.

@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
     server::RecordsServer::Options o;
     o.queryRate = 0;  // every client comes from 127.0.0.1
     o.uploadRate = 0;
+    o.uploadBudget = 0;
+    o.refuseCopies = false;  // the clients resend the shipped runs
     o.threads = std::max(8, clients);
     std::atomic<std::size_t> logged{0};
     o.log = [&](const std::string& line) {

@@ -1,19 +1,22 @@
 // The records service's speed at 1,000,000 documents: the race's opponent query on SQLite in this process,
 // on PostgreSQL (a cluster of its own on loopback) and end to end over HTTP on loopback (the service and a
-// keep-alive client in this process), and the run check of a 150 s upload. Each reports the median and
-// p99 of single calls as counters (p50_us, p99_us). The million documents carry 20-element paths (240
+// keep-alive client in this process), and the run check of the longest shipped run. Each reports the median
+// and p99 of single calls as counters (p50_us, p99_us). The million documents carry 20-element paths (240
 // bytes a blob) so that they fit a bench machine; the HTTP case also queries 300 runs with full 1500-element
 // paths, the size real answers have. Set ZORVEX_BENCH_DOCS for fewer documents.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
 #include "bench/Brief.h"
 #include "bench/RecordsBench.h"
+#include "game/core/StationTable.h"
 #include "game/race/RunCheck.h"
 #include "platform/RecordsJson.h"
+#include "platform/ShippedRuns.h"
 #include "server/records/PostgresRecordsBackend.h"
 #include "server/records/RecordsServer.h"
 #include "server/records/SqliteRecordsBackend.h"
@@ -159,20 +162,29 @@ BENCHMARK(BM_QueryHttp)
     ->Iterations(bench::iterations(10000))
     ->UseRealTime();
 
-// The run check of a 150 s upload, the name through the game's filter.
-void BM_RunCheck150s(benchmark::State& state) {
-    const auto run = bench::run150(0, "Orion");
-    if (!game::RunCheck::check("vladivostokmoskva", run).ok()) {
-        state.SkipWithError("the 150 s run does not pass");
+// The run check of the longest shipped run (a real flight: its speeds, headings and cities), the name
+// through the game's filter.
+void BM_RunCheckLongestShipped(benchmark::State& state) {
+    const auto runs = platform::ShippedRuns::read(game::StationTable::dataDir() / "records" / "shipped.txt");
+    const auto timeOf = [](const platform::ShippedRun& r) {
+        for (const auto& f : r.fields)
+            if (const auto* t = std::get_if<std::int64_t>(&f.value); t && f.name == "time") return *t;
+        return std::int64_t{0};
+    };
+    const auto longest = std::max_element(
+        runs.begin(), runs.end(), [&](const auto& a, const auto& b) { return timeOf(a) < timeOf(b); });
+    if (longest == runs.end() || !game::RunCheck::check(longest->collection, longest->fields).ok()) {
+        state.SkipWithError("the longest shipped run does not pass");
         return;
     }
+    state.counters["run_s"] = static_cast<double>(timeOf(*longest)) / 1000.0;
     std::vector<double> us;
     for (auto _ : state)
         us.push_back(bench::timedUs(
-            [&] { benchmark::DoNotOptimize(game::RunCheck::check("vladivostokmoskva", run)); }));
+            [&] { benchmark::DoNotOptimize(game::RunCheck::check(longest->collection, longest->fields)); }));
     report(state, us);
 }
-BENCHMARK(BM_RunCheck150s)->Iterations(bench::iterations(5000))->UseRealTime();
+BENCHMARK(BM_RunCheckLongestShipped)->Iterations(bench::iterations(5000))->UseRealTime();
 
 }  // namespace
 
