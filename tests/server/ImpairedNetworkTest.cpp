@@ -25,7 +25,7 @@ protected:
     }
     Client& through(ImpairmentRelay& relay, const std::string& nickname) {
         Client& c = add(nickname, relay.port(), 1000);
-        EXPECT_TRUE(pump([&c] { return c.rec.connectedToMaster > 0; }, 10)) << nickname << " did not connect";
+        EXPECT_TRUE(pump([&c] { return c.rec.connectedToMaster > 0; }, 30)) << nickname << " did not connect";
         return c;
     }
 };
@@ -40,10 +40,10 @@ TEST_F(Impaired, DroppedForTenSecondsTheSameSatelliteComesBackForThirtyItIsGoneE
     ASSERT_TRUE(pump([&] { return a.rec.spawned.size() == 1; }));
 
     relay.set({.blocked = true});
-    ASSERT_TRUE(pump([&] { return held() == 1; }, 10));
+    ASSERT_TRUE(pump([&] { return held() == 1; }, 30));
     advanceServerClock(10);
     relay.set({});
-    ASSERT_TRUE(pump([&] { return held() == 0; }, 10)) << "b did not come back";
+    ASSERT_TRUE(pump([&] { return held() == 0; }, 30)) << "b did not come back";
     pumpFor(0.2);
     EXPECT_TRUE(b.service.inRoom());
     EXPECT_EQ(b.rec.left, 0);
@@ -58,13 +58,13 @@ TEST_F(Impaired, DroppedForTenSecondsTheSameSatelliteComesBackForThirtyItIsGoneE
     ASSERT_TRUE(pump([&] { return !a.rec.streams.empty(); }));
 
     relay.set({.blocked = true});
-    ASSERT_TRUE(pump([&] { return held() == 1; }, 10));
+    ASSERT_TRUE(pump([&] { return held() == 1; }, 30));
     advanceServerClock(30);
     ASSERT_TRUE(pump([&] { return a.rec.leftPlayers.size() == 1 && a.rec.removed.size() == 1; }));
     EXPECT_EQ(a.rec.removed[0], satellite);
     EXPECT_TRUE(a.service.objects().empty());
     relay.set({});
-    ASSERT_TRUE(pump([&] { return b.rec.left == 1; }, 10)) << "b was not told its seat is gone";
+    ASSERT_TRUE(pump([&] { return b.rec.left == 1; }, 30)) << "b was not told its seat is gone";
     EXPECT_FALSE(b.service.inRoom());
     EXPECT_TRUE(b.service.isConnected());
 }
@@ -74,7 +74,7 @@ class Lossy : public RoomFixture {
 protected:
     Client& through(ImpairmentRelay& relay, const std::string& nickname) {
         Client& c = add(nickname, relay.port());
-        EXPECT_TRUE(pump([&c] { return c.rec.connectedToMaster > 0; }, 10)) << nickname << " did not connect";
+        EXPECT_TRUE(pump([&c] { return c.rec.connectedToMaster > 0; }, 30)) << nickname << " did not connect";
         return c;
     }
 };

@@ -96,8 +96,9 @@ protected:
         return client;
     }
 
-    // Delivers on every client until `done` holds; false when `seconds` pass first.
-    bool pump(const std::function<bool()>& done, double seconds = 5.0) {
+    // Delivers on every client until `done` holds; false when `seconds` pass first. The bound only
+    // ends a run that went wrong: a loaded machine under a sanitizer can take seconds for a renewal.
+    bool pump(const std::function<bool()>& done, double seconds = 30.0) {
         auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < until) {
             for (auto& c : clients_) c->service.deliver();

@@ -218,7 +218,7 @@ TEST_F(RoomService, TheClientsClockIsTheServers) {
     Client& a = connected("a");
     // Its estimate settles after the first round trips; the error itself is the soak's figure. Here:
     // the client reads the server's clock, not its own, whatever the machine's load.
-    ASSERT_TRUE(pump([&] { return std::abs(a.service.serverTime() - serverClock()) < 0.5; }, 10));
+    ASSERT_TRUE(pump([&] { return std::abs(a.service.serverTime() - serverClock()) < 0.5; }, 30));
     double before = a.service.serverTime();
     double server = serverClock();
     double after = a.service.serverTime();

@@ -74,7 +74,7 @@ TEST_F(ScaleOut, PlayersOnEitherNodeAreCountedAndMatchedIntoOneRoom) {
 
     Client& third = on(b, "third");
     ASSERT_TRUE(
-        pump([&] { return first.service.countOfPlayers() == 3 && third.service.countOfPlayers() == 3; }, 10));
+        pump([&] { return first.service.countOfPlayers() == 3 && third.service.countOfPlayers() == 3; }, 30));
 
     // Seats claimed from both nodes at once: five in the room, never six.
     std::vector<Client*> racers{&third};
@@ -99,7 +99,7 @@ TEST_F(ScaleOut, PlayersOnEitherNodeAreCountedAndMatchedIntoOneRoom) {
     // Every join was answered before this event was raised and the room keeps its messages' order: a
     // sixth entry would have reached the first player before it.
     seated->service.raiseEvent(40, {std::int32_t{1}}, platform::EventReceivers::Others, true);
-    ASSERT_TRUE(pump([&] { return first.rec.events.size() == 1; }, 10));
+    ASSERT_TRUE(pump([&] { return first.rec.events.size() == 1; }, 30));
     EXPECT_EQ(first.service.currentRoom()->players.size(), 5U);
 }
 
@@ -112,12 +112,12 @@ TEST_F(ScaleOut, ANodeThatStopsRenewingIsNoLongerOffered) {
     host.service.createRoom(options);
     ASSERT_TRUE(pump([&] { return host.rec.joined == 1; }));
     Client& seeker = on(a, "seeker");
-    ASSERT_TRUE(pump([&] { return seeker.service.countOfPlayers() == 2; }, 10));
+    ASSERT_TRUE(pump([&] { return seeker.service.countOfPlayers() == 2; }, 30));
 
     Client& late = on(a, "late");
-    ASSERT_TRUE(pump([&] { return late.service.countOfPlayers() == 3; }, 10));
+    ASSERT_TRUE(pump([&] { return late.service.countOfPlayers() == 3; }, 30));
     c.host->stop();  // the node hangs: no renewals, no goodbye
-    ASSERT_TRUE(pump([&] { return late.service.countOfPlayers() == 2; }, 10));
+    ASSERT_TRUE(pump([&] { return late.service.countOfPlayers() == 2; }, 30));
     late.service.joinRandomRoom({{"slojn", 3}}, 5);
     ASSERT_TRUE(pump([&] { return late.rec.joinFailed == 1; }));
     EXPECT_EQ(late.rec.joined, 0);

@@ -68,6 +68,8 @@ def dumps(page):
 def run_to_end(page, url, timeout=300):
     page.navigate(url)
     line = page.wait_console(lambda l: l.startswith("zorvex: exit"), timeout, "the end of the script")
+    # What the run stored reaches IndexedDB after the end: the next page must find it there.
+    page.evaluate("window.zorvexStored()")
     m = re.match(r"zorvex: exit (-?\d+)(?: after (\d+) ms)?", line)
     return int(m.group(1)), (int(m.group(2)) if m.group(2) else None), dumps(page)
 
