@@ -162,36 +162,11 @@ private:
 class ServerProcess {
 public:
     explicit ServerProcess(const std::string& db, std::vector<std::string> extra = {}) {
-        port_ = TestPostgres::freePort();
-        int out[2];
-        if (pipe(out) != 0) throw std::runtime_error("pipe");
-        std::vector<std::string> args = {
-            ZORVEX_SERVER_EXE, "records", "--db",          db,  "--port",          std::to_string(port_),
-            "--query-rate",    "0",       "--upload-rate", "0", "--upload-budget", "0",
-            "--keep-copies"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            close(out[0]);
-            close(out[1]);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(out[1]);
-        // Serving once it says so.
-        FILE* in = fdopen(out[0], "r");
-        char line[512];
-        if (!in || !std::fgets(line, sizeof line, in) ||
-            std::string(line).find("serving") == std::string::npos) {
-            if (in) std::fclose(in);
-            kill();
-            throw std::runtime_error("zorvex-server records did not start on " + db);
-        }
-        out_ = in;
+        // The free port is found by binding and letting go, so another test may take it before the
+        // service binds it (which it does without sharing): then another port.
+        for (int attempt = 0; attempt < 5; ++attempt)
+            if (launch(db, extra)) return;
+        throw std::runtime_error("zorvex-server records did not start on " + db);
     }
     ~ServerProcess() {
         kill();
@@ -226,6 +201,41 @@ public:
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
 private:
+    // Starts the service on a new free port; true once it says it is serving.
+    bool launch(const std::string& db, const std::vector<std::string>& extra) {
+        port_ = TestPostgres::freePort();
+        int out[2];
+        if (pipe(out) != 0) throw std::runtime_error("pipe");
+        std::vector<std::string> args = {
+            ZORVEX_SERVER_EXE, "records", "--db",          db,  "--port",          std::to_string(port_),
+            "--query-rate",    "0",       "--upload-rate", "0", "--upload-budget", "0",
+            "--keep-copies"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            close(out[1]);
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        // Serving once it says so.
+        FILE* in = fdopen(out[0], "r");
+        char line[512];
+        if (!in || !std::fgets(line, sizeof line, in) ||
+            std::string(line).find("serving") == std::string::npos) {
+            if (in) std::fclose(in);
+            kill();
+            return false;
+        }
+        out_ = in;
+        return true;
+    }
+
     pid_t pid_ = -1;
     int port_ = 0;
     FILE* out_ = nullptr;
