@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ProcessCpu.h"
+
 namespace {
 
 double now() {
@@ -185,21 +187,6 @@ double percentile(std::vector<double>& v, double q) {
     return v[k];
 }
 
-double processCpu(pid_t pid) {
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-    FILE* f = std::fopen(path, "r");
-    if (!f) return 0.0;
-    char buf[1024];
-    std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-    std::fclose(f);
-    buf[n] = 0;
-    const char* p = std::strrchr(buf, ')');
-    unsigned long utime = 0, stime = 0;
-    if (p) std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime);
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -234,11 +221,11 @@ int main(int argc, char** argv) {
         std::vector<std::thread> workers;
         for (auto& s : shards) workers.emplace_back([&s, &stop, &measuring] { s->run(stop, measuring); });
         std::this_thread::sleep_for(std::chrono::seconds(2));
-        const double cpu0 = processCpu(child), t0 = now();
+        const double cpu0 = bench::processCpu(child), t0 = now();
         measuring = true;
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
         measuring = false;
-        const double share = (processCpu(child) - cpu0) / (now() - t0);
+        const double share = (bench::processCpu(child) - cpu0) / (now() - t0);
         stop = true;
         for (auto& w : workers) w.join();
         kill(child, SIGKILL);

@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ProcessCpu.h"
 #include "protocol/Codec.h"
 #include "protocol/Ids.h"
 #include "server/rooms/RoomHost.h"
@@ -249,21 +250,6 @@ struct Trial {
     std::size_t poses = 0;
 };
 
-double processCpu(pid_t pid) {
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-    FILE* f = std::fopen(path, "r");
-    if (!f) return 0.0;
-    char buf[1024];
-    std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-    std::fclose(f);
-    buf[n] = 0;
-    const char* p = std::strrchr(buf, ')');
-    unsigned long utime = 0, stime = 0;
-    if (p) std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime);
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 Trial runTrial(int rooms, int seconds, int threads, double batchMs, double relayTick) {
     Trial out;
     // The server: a child process of its own, so its CPU time is its own.
@@ -320,11 +306,11 @@ Trial runTrial(int rooms, int seconds, int threads, double batchMs, double relay
     }
     std::this_thread::sleep_for(std::chrono::seconds(2));  // the streams settle
 
-    double cpu0 = processCpu(server), t0 = now();
+    double cpu0 = bench::processCpu(server), t0 = now();
     measuring = true;
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     measuring = false;
-    double cpu = processCpu(server) - cpu0, wall = now() - t0;
+    double cpu = bench::processCpu(server) - cpu0, wall = now() - t0;
     out.seated = std::min(out.seated, joined());
     stop = true;
     for (auto& w : workers) w.join();
