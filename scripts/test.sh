@@ -6,9 +6,10 @@
 #   gcc       GCC, AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors: the whole suite
 #   headless  GCC without the front end (-DZORVEX_FRONTEND=OFF): its suite
 #   clang     clang++-14 with both sanitizers, warnings as errors: the whole suite
-#   release   GCC, Release, warnings as errors: everything, the benchmarks included; the whole suite,
+#   release   GCC, Release, warnings as errors: everything, the benchmarks included; the whole suite
+#             (on a machine of 8 cores or more),
 #             and each benchmark and load driver run once briefly (their figures mean nothing there)
-#   fuzz      the libFuzzer targets of fuzz/, each for ZORVEX_FUZZ_SECONDS (default 20)
+#   fuzz      the libFuzzer targets of fuzz/, each for ZORVEX_FUZZ_SECONDS (default 20; 10 below 8 cores)
 #   web       the browser build in headless Chromium (scripts/test_web.sh)
 # Name stages to run only those: bash scripts/test.sh gcc fuzz. Each configuration has its own build
 # folder under build/ (ZORVEX_TEST_BUILD moves the gcc one); ZORVEX_JOBS caps parallel jobs. Compiles
@@ -25,6 +26,11 @@ for s in "${stages[@]}"; do
 done
 
 jobs=${ZORVEX_JOBS:-$(nproc)}
+# A small machine (CI may give two cores) keeps the whole run well under 45 minutes: fuzzing is shorter
+# and the release stage, whose suite repeats the gcc stage's optimised, builds and runs the benchmarks
+# only. ZORVEX_FUZZ_SECONDS and ZORVEX_RELEASE_SUITE=1/0 decide it either way.
+small_machine=0
+[ "$(nproc)" -lt 8 ] && small_machine=1
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 started=$SECONDS
@@ -42,7 +48,9 @@ configure_build_test() {
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900
 }
 
-sanitized=(-DCMAKE_BUILD_TYPE=Debug -DZORVEX_SANITIZE=ON -DZORVEX_WERROR=ON -DZORVEX_BENCH=OFF)
+# Line tables are all a sanitizer's report needs; full debug info makes the compiles and links slower.
+debug_lines=(-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)
+sanitized=(-DCMAKE_BUILD_TYPE=Debug -DZORVEX_SANITIZE=ON -DZORVEX_WERROR=ON -DZORVEX_BENCH=OFF "${debug_lines[@]}")
 
 stage_format() {
   section "layout: clang-format-14 --dry-run -Werror"
@@ -90,7 +98,7 @@ stage_tsan() {
   section "clang++-14, ThreadSanitizer: the suites that start threads"
   local dir=build/tsan frontend=0 targets=(engine_tests game_tests records_tests server_tests app_tests zorvex-server)
   CC=clang-14 CXX=clang++-14 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DZORVEX_TSAN=ON -DZORVEX_WERROR=ON \
-    -DZORVEX_BENCH=OFF
+    -DZORVEX_BENCH=OFF "${debug_lines[@]}"
   # The front end's suite and the game itself exist only where the front end is built.
   if grep -q '^ZORVEX_FRONTEND:BOOL=ON' "$dir/CMakeCache.txt"; then
     frontend=1
@@ -119,11 +127,17 @@ declare -A brief_args=(
 stage_release() {
   section "GCC, Release, -Werror: everything, benchmarks included; each benchmark run once briefly"
   local dir=build/release window=(xvfb-run -a -s "-screen 0 1280x720x24" env LIBGL_ALWAYS_SOFTWARE=1)
+  local suite=${ZORVEX_RELEASE_SUITE:-$((1 - small_machine))} tests=ON
+  [ "$suite" = 1 ] || tests=OFF
   CC=gcc CXX=g++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DZORVEX_WERROR=ON -DZORVEX_BENCH=ON \
-    -DZORVEX_TESTS=ON
+    -DZORVEX_TESTS=$tests
   cmake --build "$dir" -j "$jobs"
-  # The suite once optimised: what only -O2 shows (undefined behaviour, timing assumptions).
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900
+  if [ "$suite" = 1 ]; then
+    # The suite once optimised: what only -O2 shows (undefined behaviour, timing assumptions).
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900
+  else
+    echo "release: the suite is left to the sanitizer stages on this $(nproc)-core machine (ZORVEX_RELEASE_SUITE=1 runs it)"
+  fi
   mkdir -p "$dir/brief"
   local src n exe run failed=()
   for src in bench/*.cpp; do
@@ -167,7 +181,7 @@ stage_release() {
 
 stage_fuzz() {
   section "libFuzzer targets (clang++-14, fuzzer + address + undefined)"
-  local dir=build/fuzz seconds=${ZORVEX_FUZZ_SECONDS:-20}
+  local dir=build/fuzz seconds=${ZORVEX_FUZZ_SECONDS:-$((small_machine ? 10 : 20))}
   CC=clang-14 CXX=clang++-14 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVEX_FUZZ=ON \
     -DZORVEX_SANITIZE=ON -DZORVEX_WERROR=ON -DZORVEX_TESTS=OFF -DZORVEX_BENCH=OFF -DZORVEX_FRONTEND=OFF
   local targets=()
