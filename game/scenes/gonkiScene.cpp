@@ -24,6 +24,7 @@
 #include "game/run/detectorCursor.h"
 #include "game/scenes/MenuLook.h"
 #include "game/scenes/RunHud.h"
+#include "game/scenes/gonkiDress.h"
 #include "game/scenes/sputnikSetup.h"
 #include "game/solo/SoloPhysics.h"
 
@@ -319,6 +320,7 @@ void buildGonkiScene(engine::Engine& e) {
     GameObject& cv = b.canvas("Canvas");
     buildHud(b, look, cv, gm, lang);
     buildPanels(b, look, cv, gm, lang);
+    dressGonkiScene(b, cv, gm, lang);
 }
 
 }  // namespace game
