@@ -110,6 +110,9 @@ void RacePresenter::start() {
         hud->kmWord = text("km");
     }
     if (playerTag.text) playerTag.text->text = text("you");
+    // The language is the scene's once it has started.
+    if (hud && hud->newBest)
+        if (auto* t = hud->newBest->getComponent<engine::UIText>()) t->text = text("newBest");
     if (finishCard)
         if (auto* r = finishCard->getComponent<engine::UIRect>()) {
             cardAt_ = r->anchoredPosition;

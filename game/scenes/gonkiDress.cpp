@@ -132,10 +132,6 @@ void dressGonkiScene(UiBuilder& b, GameObject& cv, GameGonkiManager& gm, Languag
     hud.cueSound = &host.addComponent<engine::AudioSource>();
     hud.wrongClip = as::kClipWrongCity;
     buildBoard(b, cv, hud);
-    if (hud.newBest)
-        if (auto* t = hud.newBest->getComponent<UIText>())
-            t->text = TextTable::pick(TextTable::instance().pair(LanguageScript5::kComponent, "newBest"),
-                                      lang.lang);
 
     RacePresenter& rp = host.addComponent<RacePresenter>();
     rp.hud = &hud;
