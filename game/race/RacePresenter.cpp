@@ -91,10 +91,10 @@ std::string RacePresenter::text(const char* key) const {
     return TextTable::pick(TextTable::instance().pair("LanguageScript5", key), lang ? lang->lang : 0);
 }
 
-std::string RacePresenter::tagText(const std::string& name) {
+std::string RacePresenter::tagText(const std::string& name, std::size_t letters) {
     const auto starts = letterStarts(name);
-    if (starts.size() <= kTagLetters) return name;
-    return name.substr(0, starts[kTagLetters - 1]) + "\u2026";
+    if (starts.size() <= letters || letters == 0) return name;
+    return name.substr(0, starts[letters - 1]) + "\u2026";
 }
 
 float RacePresenter::tagWidth(const std::string& s, float fontSize) {
@@ -333,6 +333,8 @@ void RacePresenter::layoutTags(GameGonkiManager& gm) {
 void RacePresenter::results(GameGonkiManager& gm) {
     if (resultsFilled_ || !gm.panelResults || !engine::Ui::visible(*gm.panelResults)) return;
     resultsFilled_ = true;
+    for (engine::UIText* t : gm.tPRname)
+        if (t) t->text = tagText(t->text, kRowLetters);
     const auto* store = engine().service<platform::SettingsStore>();
     const int won = gm.place >= 0 ? std::max(0, 3 - gm.place) : 0;
     const int ochki = store ? PrefsKeys::readIntOr(*store, PrefsKeys::kOchkiGonki, 0) : 0;

@@ -34,6 +34,8 @@ public:
     static constexpr double kEarthKm = 6371.0;
     // A name tag shows at most this many letters.
     static constexpr std::size_t kTagLetters = 16;
+    // A results row shows at most this many, so a long nickname never runs into its time.
+    static constexpr std::size_t kRowLetters = 12;
 
     struct Tag {
         engine::GameObject* box = nullptr;
@@ -58,7 +60,7 @@ public:
     // A text of the race's table in the player's language.
     std::string text(const char* key) const;
     // How many letters a tag shows, and the tag's width for a text, canvas units at `fontSize`.
-    static std::string tagText(const std::string& name);
+    static std::string tagText(const std::string& name, std::size_t letters = kTagLetters);
     static float tagWidth(const std::string& s, float fontSize);
 
 private:

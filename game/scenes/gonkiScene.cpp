@@ -252,7 +252,7 @@ void buildPanels(UiBuilder& b, const MenuLook& look, GameObject& cv, GameGonkiMa
         gm.rowPlayer[k] = &lit;
         b.text("place" + n, r, Vec2(-335, 0), Vec2(50, 48), 30, i == 0 ? kGold : kTextDim, true, n);
         gm.tPRname[k] =
-            &b.text("tPRname" + n, r, Vec2(-120, 0), Vec2(360, 48), 30, kText, true, "", Align::Left);
+            &b.text("tPRname" + n, r, Vec2(-150, 0), Vec2(300, 48), 30, kText, true, "", Align::Left);
         gm.tPRtime[k] =
             &b.text("tPRtime" + n, r, Vec2(130, 0), Vec2(200, 48), 30, kText, false, "", Align::Right);
         gm.tPRcities[k] =

@@ -17,6 +17,7 @@
 #include "game/race/rotateScaleScript.h"
 #include "game/race/routeSetup.h"
 #include "platform/RecordsSchema.h"
+#include "tests/game/flow/LayoutCheck.h"
 #include "tests/game/race/GonkiWorld.h"
 
 namespace game {
@@ -215,6 +216,48 @@ TEST(RaceLabels, EnglishPlayersReadEnglishLabelsWhileTheStoredRunKeepsTheTablesN
         EXPECT_EQ(uploads[0][i].name, uploads[1][i].name);
         EXPECT_TRUE(uploads[0][i].value == uploads[1][i].value)
             << uploads[0][i].name << " differs by language";
+    }
+}
+
+// The board, the cues, the banner and the results' prize line, with their longest texts, fit and run
+// into nothing at every window size in both languages.
+TEST(RaceHud, ItsPiecesFitAtEverySize) {
+    for (int lang : {0, 1}) {
+        GonkiWorld w(Options{}.with([lang](platform::MemorySettingsStore& s) {
+            s.setInt("lang", lang);
+            s.setString("nickname", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+        }));
+        w.startRace();
+        for (int i = 0; i < 9; ++i) w.gm().raceScript->next();  // a long name, two-figure counts
+        w.gm().timer = 599.9;
+        w.frames(2);
+        RaceHud& hud = *w.e.findIncludingInactive("racePresenter")->getComponent<RaceHud>();
+        hud.wrongOrder(RacePresenter::tagText("x"));
+        engine::show(hud.cityCue, false);
+        const auto checkAll = [&w](const std::string& what) {
+            for (const Window& win : kWindows) {
+                w.e.input().screenWidth = win.w;
+                w.e.input().screenHeight = win.h;
+                w.e.input().safeArea = win.safe;
+                w.frames(1);
+                for (const std::string& f : testing::layoutFaults(w.e))
+                    ADD_FAILURE() << what << " at " << win.w << "x" << win.h << ": " << f;
+            }
+        };
+        w.gm().raceScript->pos = 12;
+        hud.tWrongCue->text =
+            w.e.findIncludingInactive("racePresenter")->getComponent<RacePresenter>()->text("wrongOrder");
+        checkAll("flight");
+        w.completeAt(599.9);
+        w.frames(150);
+        checkAll("finish panel");
+        hud.finishMoment("ФИНИШ!", "10:00:999", "РЕКОРД 10:00:999", false);
+        engine::show(w.gm().panelFinish, false);
+        checkAll("finish banner");
+        engine::show(hud.banner, false);
+        engine::show(w.gm().panelFinish, true);
+        ASSERT_TRUE(w.click("butContinue"));
+        checkAll("results");
     }
 }
 
