@@ -72,15 +72,13 @@ void RaceHud::finishMoment(const std::string& title, const std::string& time, co
 }
 
 std::string RaceHud::clockText(double seconds) {
-    const long tenths = std::lround(std::floor(std::max(0.0, seconds) * 10.0));
-    const long m = tenths / 600, s = (tenths / 10) % 60, f = tenths % 10;
-    std::string out = std::to_string(m) + ":";
-    if (s < 10) out += "0";
-    return out + std::to_string(s) + "." + std::to_string(f);
+    const long whole = std::lround(std::floor(std::max(0.0, seconds)));
+    const long m = whole / 60, s = whole % 60;
+    return std::to_string(m) + (s < 10 ? ":0" : ":") + std::to_string(s);
 }
 
 std::string RaceHud::kmText(double km) {
-    const long n = std::lround(std::max(0.0, km));
+    const long n = std::lround(std::max(0.0, km) / kKmStep) * kKmStep;
     if (n < 1000) return std::to_string(n);
     std::string low = std::to_string(n % 1000);
     while (low.size() < 3) low = "0" + low;

@@ -66,9 +66,12 @@ public:
     // Real seconds since the finish banner came up; below 0 before it.
     float sinceFinish() const { return finishAge_; }
 
-    // "0:42.3": the race clock as the board shows it (tenths, minutes once there are any).
+    // "0:42": the race clock as the board shows it, in whole seconds: each new text is drawn anew by the
+    // front end, and the exact time comes with the finish.
     static std::string clockText(double seconds);
-    // "1 240": a distance in whole kilometres with a gap between thousands.
+    // "1 250": a distance to the nearest kKmStep kilometres (the satellite covers some 1500 km a second,
+    // so finer steps would only flicker), with a gap between thousands.
+    static constexpr long kKmStep = 50;
     static std::string kmText(double km);
 
 private:

@@ -136,7 +136,7 @@ TEST(RaceHud, TheBoardFollowsAScriptedRaceThenTheFinishAndTheResults) {
     w.frames(50);  // a second: Rush is at the first city
     EXPECT_EQ(w.text("racePlace"), "Place 2 / 3");
     EXPECT_EQ(w.gm().raceScript->pos, 0) << "a ghost passes no city of the route itself";
-    EXPECT_EQ(w.text("raceClock").substr(0, 4), "0:01");
+    EXPECT_EQ(w.text("raceClock"), "0:01");
 
     // Touching the city after the target: the wrong-order cue and its sound; nothing counts.
     dopRaceScript& route = *w.gm().raceScript;
