@@ -51,7 +51,7 @@ void dressGhosts(GameGonkiManager& gm) {
             if (model) tint(*model, c);
         if (p->trail) p->trail->color = Vec4(glm::vec3(c), 0.35f);
         // The name goes on a screen tag that never covers another; the label in the world stays unseen.
-        if (p->tName) p->tName->color.w = 0;
+        if (p->tName) p->tName->size = 0;
     }
 }
 
