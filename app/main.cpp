@@ -7,6 +7,7 @@
 #include "game/core/StationTable.h"
 #include "game/core/TextTable.h"
 #include "game/core/filter.h"
+#include "game/race/RouteLabels.h"
 #include "game/race/RouteTable.h"
 
 #ifdef ZORVEX_HAS_FRONTEND
@@ -27,6 +28,7 @@ bool loadTables(const app::Options& options, std::string& error) {
         (void)game::TextTable::instance();
         (void)game::filter::instance();
         (void)game::RouteTable::instance();
+        (void)game::RouteLabels::instance();
         return true;
     } catch (const std::exception& e) {
         error = e.what();

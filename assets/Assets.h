@@ -188,6 +188,7 @@ inline constexpr char kClipPanelHit[] = "panel_hit";
 inline constexpr char kClipCountdownTick[] = "countdown_tick";
 inline constexpr char kClipCountdownGo[] = "countdown_go";
 inline constexpr char kClipExplosion[] = "explosion";
+inline constexpr char kClipWrongCity[] = "wrong_city";  // a race city touched out of order
 inline std::string signalClip(int model) {
     return "signal" + std::to_string(std::clamp(model, 0, 2));
 }

@@ -1,7 +1,7 @@
 // The game's moments that the front end dresses up (a station taken, a hit, the satellite destroyed, a
-// part upgraded in the garage): a short list of recent events, each with a serial so a reader picks up
-// only the ones it has not seen. Presentation only: nothing in the game reads it back, so runs and their
-// fingerprints are the same with or without a front end.
+// part upgraded in the garage, a race city passed, a race's finish): a short list of recent events, each with
+// a serial so a reader picks up only the ones it has not seen. Presentation only: nothing in the game reads
+// it back, so runs and their fingerprints are the same with or without a front end.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,7 @@
 namespace engine {
 
 struct FeedbackEvent {
-    enum class Kind { Collected, Hit, Destroyed, Upgraded };
+    enum class Kind { Collected, Hit, Destroyed, Upgraded, CityPassed, Finished };
     Kind kind = Kind::Collected;
     Vec3 position{0};  // where it happened, in the world
     Vec3 source{0};    // a hit: where the blow came from

@@ -33,6 +33,10 @@ double lifeOf(Kind k) {
             return FeedbackLayer::kDestroyLife;
         case Kind::Upgraded:
             return FeedbackLayer::kUpgradeLife;
+        case Kind::CityPassed:
+            return FeedbackLayer::kCityLife;
+        case Kind::Finished:
+            return FeedbackLayer::kFinishLife;
     }
     return 0;
 }
@@ -198,6 +202,18 @@ void FeedbackLayer::particles(double realNow, std::vector<Particle>& out) const 
                 burst(PK::Fireworks, {0.45f, 0.9f, 1.0f, 1}, 3.2f, 1.1f, ev.position, 1);
                 burst(PK::Sparks, {1.0f, 0.85f, 0.35f, 1}, 2.4f, 0.9f, ev.position, 2);
                 burst(PK::Ring, {0.4f, 0.85f, 1.0f, 1}, 7.0f, 0.8f, ev.position - up * kStageDrop, 3);
+                break;
+            case Kind::CityPassed:
+                // At the marker, in its colour, with a ring running out over the city.
+                burst(PK::Fireworks, {1.0f, 0.45f, 0.3f, 1}, 2.2f, 1.0f, ev.position, 1);
+                burst(PK::Ring, {1.0f, 0.8f, 0.4f, 0.9f}, 4.0f, 0.6f, ev.position, 2);
+                break;
+            case Kind::Finished:
+                // Over the finish gate while the race stands still: fireworks of every colour.
+                burst(PK::Fireworks, {1.0f, 0.85f, 0.3f, 1}, 3.4f, 1.8f, ev.position, 1);
+                burst(PK::Fireworks, {0.4f, 0.9f, 1.0f, 1}, 2.8f, 1.6f, ev.position + up * 0.8f, 2);
+                burst(PK::Fireworks, {1.0f, 0.4f, 0.7f, 1}, 2.4f, 1.7f, ev.position - up * 0.3f, 3);
+                burst(PK::Ring, {1.0f, 0.95f, 0.7f, 1}, 8.0f, 0.9f, ev.position, 4);
                 break;
         }
     }

@@ -1,7 +1,8 @@
 // What the player is shown when something happens in flight: a station taken (a burst, a rising
 // "+n ×m", a coin flying to the counter), a hit (a red flash at the screen's edges, a short shake,
 // sparks), the satellite destroyed (a flash, a shock ring and pieces), a part upgraded in the garage
-// (sparks at the model and its new level over it), and rockets closing in
+// (sparks at the model and its new level over it), a race city passed and the race's finish (bursts at
+// the marker and over the gate), and rockets closing in
 // (a warning at the screen's edge on their side). Reads the engine's feedback events and the scene;
 // keeps only presentation state, timed on real time so the effects play out over a paused game.
 #pragma once
@@ -32,6 +33,8 @@ public:
     static constexpr double kShakeLife = 0.35;
     static constexpr double kCoinFlight = 0.65;
     static constexpr double kUpgradeLife = 1.6;
+    static constexpr double kCityLife = 1.1;
+    static constexpr double kFinishLife = 2.0;
     // The rockets' alarm depth: a hunting rocket nearer than this (the z in the satellite's frame)
     // sounds the alarm, and then shows its warning too.
     static constexpr float kWarnDepth = 5.0f;

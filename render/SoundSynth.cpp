@@ -193,6 +193,15 @@ Buf cancel(int r) {
     return b;
 }
 
+// Two low, buzzing notes falling: a race city touched out of order, unlike any chime of a gain.
+Buf wrongCity(int r) {
+    Buf b(r, 0.42);
+    beep(b, 0.0, 0.16, 233.1, 0.5f, 6);
+    beep(b, 0.19, 0.4, 185.0, 0.55f, 6);
+    for (std::size_t i = 0; i < b.s.size(); ++i) b.s[i] *= static_cast<float>(std::exp(-b.t(i) * 2.5));
+    return b;
+}
+
 Buf reward(int r) {
     Buf b(r, 1.0);
     const double notes[] = {1046.5, 1318.5, 1568.0, 2093.0};
@@ -317,6 +326,7 @@ const std::map<std::string, Recipe>& recipes() {
         {assets::kClipCountdownTick, {countdownTick, false, 0.8f}},
         {assets::kClipCountdownGo, {countdownGo, false, 0.8f}},
         {assets::kClipExplosion, {explosion, false, 0.9f}},
+        {assets::kClipWrongCity, {wrongCity, false, 0.75f}},
     };
     return t;
 }

@@ -299,7 +299,9 @@ void GameGonkiManager::nextOtschet() {
         show(MapIcon, true);
         show(MapText, true);
         const auto& cities = RouteTable::instance().cities(tipeTrassa);
-        if (TextMap && !cities.empty()) TextMap->text = cities.front().name;
+        if (TextMap && !cities.empty())
+            TextMap->text = raceScript && !raceScript->nazvShown.empty() ? raceScript->nazvShown.front()
+                                                                         : cities.front().name;
         show(tapToLeft, false);
         show(tapToRight, false);
         invoke("spryatatStart", kStartFlagTime, [this] { spryatatStart(); });

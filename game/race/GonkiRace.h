@@ -26,6 +26,10 @@ public:
     engine::GameObject* MapText = nullptr;
     engine::UIText* TextMap = nullptr;
 
+    // Cities the player's satellite touched out of order so far: the HUD's cue counts them. Presentation
+    // only, never read by the race.
+    int wrongOrderTouches = 0;
+
     // The route is completed (a gate after the last city).
     virtual void finishTrassa() {}
 };

@@ -47,11 +47,17 @@ void dopRaceScript::next() {
     show(at(nazv, pos), true);
     // A template without names (a route number outside the table) keeps the map text as it was.
     if (hooks && hooks->TextMap && pos < static_cast<int>(nazvGor.size()))
-        hooks->TextMap->text = nazvGor[static_cast<std::size_t>(pos)];
+        hooks->TextMap->text = shownName(pos);
     if (pos + 1 < n)
         show(at(sityObject, pos + 1), true);
     else
         show(stopFlag, true);
+}
+
+const std::string& dopRaceScript::shownName(int i) const {
+    static const std::string none;
+    const auto& list = nazvShown.empty() ? nazvGor : nazvShown;
+    return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(i)] : none;
 }
 
 void dopRaceScript::dumpState(engine::StateDump& out) const {

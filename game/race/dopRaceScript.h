@@ -26,6 +26,8 @@ public:
     std::vector<engine::GameObject*> nazv;        // name labels, same order
     std::vector<engine::Transform*> tchk;         // aiming points, same order
     std::vector<std::string> nazvGor;             // this route's names, set at scene start
+    // The same names as the player reads them (English labels for English players); empty: nazvGor.
+    std::vector<std::string> nazvShown;
     int tipeTrassa = 0;
     int pos = 0;  // next city to pass; the number of cities once all are passed
     startFinishDetector* startDetector = nullptr;
@@ -41,6 +43,9 @@ public:
 
     // The current target city has been passed.
     void next();
+
+    // City i's name as shown: nazvShown's, else nazvGor's; "" past the list.
+    const std::string& shownName(int i) const;
 
     int cityCount() const { return static_cast<int>(sityObject.size()); }
     bool allPassed() const { return pos >= cityCount(); }

@@ -2,6 +2,8 @@
 #include "game/race/rotateScaleScript.h"
 
 #include "engine/Engine.h"
+#include "engine/Physics.h"
+#include "game/race/GonkiRace.h"
 #include "game/race/dopRaceScript.h"
 #include "game/run/RunHost.h"
 
@@ -25,7 +27,7 @@ void rotateScaleScript::move(float dt) {
     t.setLocalPosition(engine::Vec3(0, y, 0));
 }
 
-void rotateScaleScript::onTriggerEnter(engine::Collider& /*other*/) {
+void rotateScaleScript::onTriggerEnter(engine::Collider& other) {
     RunHost* race = RunHost::of(engine());
     auto play = [race](int n) {
         if (race) race->playAudio(n);
@@ -36,6 +38,8 @@ void rotateScaleScript::onTriggerEnter(engine::Collider& /*other*/) {
         uslDisable = false;
     } else {
         play(kSoundWrongCity);
+        if (auto* g = RunHost::of<GonkiRace>(engine()); g && other.gameObject().tag() == "sputnik")
+            ++g->wrongOrderTouches;
     }
 }
 

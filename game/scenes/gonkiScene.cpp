@@ -24,6 +24,7 @@
 #include "game/run/detectorCursor.h"
 #include "game/scenes/MenuLook.h"
 #include "game/scenes/RunHud.h"
+#include "game/scenes/gonkiDress.h"
 #include "game/scenes/sputnikSetup.h"
 #include "game/solo/SoloPhysics.h"
 
@@ -251,7 +252,7 @@ void buildPanels(UiBuilder& b, const MenuLook& look, GameObject& cv, GameGonkiMa
         gm.rowPlayer[k] = &lit;
         b.text("place" + n, r, Vec2(-335, 0), Vec2(50, 48), 30, i == 0 ? kGold : kTextDim, true, n);
         gm.tPRname[k] =
-            &b.text("tPRname" + n, r, Vec2(-120, 0), Vec2(360, 48), 30, kText, true, "", Align::Left);
+            &b.text("tPRname" + n, r, Vec2(-150, 0), Vec2(300, 48), 30, kText, true, "", Align::Left);
         gm.tPRtime[k] =
             &b.text("tPRtime" + n, r, Vec2(130, 0), Vec2(200, 48), 30, kText, false, "", Align::Right);
         gm.tPRcities[k] =
@@ -319,6 +320,7 @@ void buildGonkiScene(engine::Engine& e) {
     GameObject& cv = b.canvas("Canvas");
     buildHud(b, look, cv, gm, lang);
     buildPanels(b, look, cv, gm, lang);
+    dressGonkiScene(b, cv, gm, lang);
 }
 
 }  // namespace game

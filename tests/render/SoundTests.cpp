@@ -12,12 +12,12 @@ namespace a = assets;
 using render::SoundSynth;
 
 namespace {
-const char* const kClips[] = {a::kClipCollect,        a::kClipSignal0,      a::kClipSignal1,
-                              a::kClipSignal2,        a::kClipRocketAlarm,  a::kClipSaucerHum,
-                              a::kClipBatteryWarning, a::kClipBatteryEmpty, a::kClipClick,
-                              a::kClipCancel,         a::kClipReward,       a::kClipSpaceAmbience,
-                              a::kClipUpgrade,        a::kClipPanelBreak,   a::kClipPanelHit,
-                              a::kClipCountdownTick,  a::kClipCountdownGo,  a::kClipExplosion};
+const char* const kClips[] = {
+    a::kClipCollect,     a::kClipSignal0,    a::kClipSignal1,        a::kClipSignal2,
+    a::kClipRocketAlarm, a::kClipSaucerHum,  a::kClipBatteryWarning, a::kClipBatteryEmpty,
+    a::kClipClick,       a::kClipCancel,     a::kClipReward,         a::kClipSpaceAmbience,
+    a::kClipUpgrade,     a::kClipPanelBreak, a::kClipPanelHit,       a::kClipCountdownTick,
+    a::kClipCountdownGo, a::kClipExplosion,  a::kClipWrongCity};
 const char* const kLoops[] = {a::kClipSignal0,      a::kClipSignal1,   a::kClipSignal2,
                               a::kClipRocketAlarm,  a::kClipSaucerHum, a::kClipBatteryWarning,
                               a::kClipSpaceAmbience};

@@ -13,11 +13,13 @@
 #include "engine/Ui.h"
 #include "game/core/PrefsKeys.h"
 #include "game/core/SceneNames.h"
+#include "game/core/TextTable.h"
 #include "game/menu/ZagruzkaScript.h"
 #include "game/race/BallControllerGonki.h"
 #include "game/race/BallControllerPrizrak.h"
 #include "game/race/GameGonkiManager.h"
 #include "game/race/OwnBestRun.h"
+#include "game/race/RouteLabels.h"
 #include "game/race/RouteTable.h"
 #include "game/race/constants.h"
 #include "game/race/dopRaceScript.h"
@@ -90,12 +92,12 @@ TEST(GonkiRun, CountdownShowsThreeTwoOneThenTheRaceStartsAtZero) {
     EXPECT_FALSE(w.shown("textOtschet"));
     EXPECT_FALSE(w.shown("tapToLeft"));
     EXPECT_TRUE(w.shown("MapIcon"));
-    EXPECT_EQ(w.text("MapText"), RouteTable::instance().cities(1).front().name);
+    EXPECT_EQ(w.text("MapText"), RouteLabels::instance().label(1, 0, TextTable::kEnglish));
     EXPECT_TRUE(w.active("startFlag"));
     w.frames(151);
     EXPECT_FALSE(w.active("startFlag")) << "hidden three seconds after the start";
     gm.raceScript->next();
-    EXPECT_EQ(w.text("MapText"), RouteTable::instance().cities(1)[1].name)
+    EXPECT_EQ(w.text("MapText"), RouteLabels::instance().label(1, 1, TextTable::kEnglish))
         << "the next city once one is passed";
     EXPECT_GT(gm.indexPos, 0);
     EXPECT_EQ(gm.indexPos, static_cast<int>((gm.timer + 1e-3) / 0.1));
