@@ -23,6 +23,15 @@ constexpr float kStageDrop = 2.6f;
 // The HUD's row along the top of the window, in pixels at 720 lines.
 constexpr float kHudBand = 150.0f;
 
+// How far up from the window's foot the room's ranking strip reaches (0 without one): the rocket
+// warnings stay off it.
+float footBand(engine::Engine& e, float h) {
+    engine::GameObject* strip = e.find("rankStrip");
+    if (!strip || !engine::Ui::visible(*strip)) return 0;
+    const auto* r = strip->getComponent<engine::UIRect>();
+    return r ? std::max(0.0f, h - r->screenRect().y) : 0;
+}
+
 double lifeOf(Kind k) {
     switch (k) {
         case Kind::Collected:
@@ -276,9 +285,10 @@ void FeedbackLayer::overlay(engine::Engine& e, const Screen& s, double realNow, 
             const float pulse =
                 0.65f + 0.35f * std::sin(static_cast<float>(std::fmod(realNow, 100.0)) * 14.0f);
             const float size = (44 + 28 * near) * unit;
-            // On the edges of the window below the HUD's top row.
+            // On the edges of the window below the HUD's top row, and above a strip along the foot.
             const float band = std::min(kHudBand * unit, h * 0.4f);
-            glm::vec2 c = edgePoint(satScreen - glm::vec2(0, band), dir, w, h - band, size * 0.75f) +
+            const float foot = std::min(footBand(e, h), h * 0.4f);
+            glm::vec2 c = edgePoint(satScreen - glm::vec2(0, band), dir, w, h - band - foot, size * 0.75f) +
                           glm::vec2(0, band);
             // The arrow's picture points up (−y on screen): turn it toward the rocket.
             const float angle = std::atan2(dir.x, -dir.y);

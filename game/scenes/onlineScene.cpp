@@ -32,6 +32,7 @@
 #include "game/run/detectorCursor.h"
 #include "game/scenes/MenuLook.h"
 #include "game/scenes/RunHud.h"
+#include "game/scenes/onlineRoomLook.h"
 #include "game/scenes/soloRocketsSetup.h"
 #include "game/scenes/soloTuningSetup.h"
 #include "game/scenes/soloWorldSetup.h"
@@ -448,6 +449,7 @@ void buildOnlineScene(engine::Engine& e) {
     buildHud(b, cv, gm, lang);
     gm.board = &buildBoard(b, cv);
     buildPanels(b, cv, gm, lang);
+    dressOnlineRoom(b, cv, gm, lang);
 }
 
 }  // namespace game
