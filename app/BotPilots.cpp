@@ -135,9 +135,7 @@ void BotPilots::step() {
         if (!free && static_cast<int>(pilots_.size()) < config_.maxBots) {
             // Named as the game names a player who has not chosen a name.
             const std::string nick = "Sputnik" + std::to_string(1 + numbers_() % 99999);
-            game::PilotStyle style = game::PilotStyle::draw(numbers_());
-            // Neighbours open to opposite sides, so they leave the spawn apart whatever was drawn.
-            style.openingSide = pilots_.size() % 2 == 0 ? 1 : -1;
+            const auto style = game::PilotStyle::draw(numbers_(), static_cast<int>(pilots_.size()));
             pilots_.push_back(std::make_unique<Pilot>(config_, nick, style, network_));
             free = pilots_.back().get();
         }

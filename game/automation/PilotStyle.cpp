@@ -4,7 +4,7 @@
 
 namespace game {
 
-PilotStyle PilotStyle::draw(std::uint64_t seed) {
+PilotStyle PilotStyle::draw(std::uint64_t seed, int pilot) {
     // A generator of the style's own: the engine's shared one belongs to the run.
     engine::Random r(static_cast<std::uint32_t>(seed ^ (seed >> 32)));
     PilotStyle s;
@@ -17,7 +17,7 @@ PilotStyle PilotStyle::draw(std::uint64_t seed) {
     s.aheadBias = r.rangeFloat(0.0f, 2.5f);
     s.pickUpBias = r.rangeFloat(0.6f, 1.4f);
     s.opening = r.rangeFloat(0.4f, 1.6f);
-    s.openingSide = r.rangeInt(0, 1) == 0 ? -1 : 1;
+    s.openingSide = pilot % 2 == 0 ? 1 : -1;
     return s;
 }
 

@@ -28,8 +28,9 @@ struct PilotStyle {
 
     static constexpr float kMaxWander = 40.0f;
 
-    // A pilot of its own drawn from `seed`: every field spread over the range a fair player covers.
-    static PilotStyle draw(std::uint64_t seed);
+    // A pilot of its own drawn from `seed`: every field spread over the range a fair player covers. Pilots
+    // numbered one after the other open to opposite sides, so they leave the spawn apart whatever was drawn.
+    static PilotStyle draw(std::uint64_t seed, int pilot);
 };
 
 }  // namespace game

@@ -23,6 +23,8 @@ float advance(char32_t c) {
 void rank(std::vector<RankEntry>& entries) {
     std::stable_sort(entries.begin(), entries.end(), [](const RankEntry& a, const RankEntry& b) {
         if (a.coins != b.coins) return a.coins > b.coins;
+        // At equal coins the player finds the own row first.
+        if (a.own != b.own) return a.own;
         if (a.out != b.out) return !a.out;
         return a.name < b.name;
     });

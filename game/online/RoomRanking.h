@@ -20,8 +20,8 @@ struct RankEntry {
 
 namespace roomranking {
 
-// Sorts richest first (then pilots still in play, then by name, so the order never flickers) and numbers
-// the places.
+// Sorts richest first (at equal coins the player's own, then pilots still in play, then by name, so the
+// order never flickers) and numbers the places.
 void rank(std::vector<RankEntry>& entries);
 
 // The text cut at a letter boundary with "…" so it takes at most `ems` widths of the font's size (an

@@ -45,8 +45,8 @@ constexpr float kStripFont = 20;
 constexpr float kAvatar = 26;
 
 // --- the results card
-constexpr Vec2 kCard{1120, 620};
-constexpr Vec2 kCardUpright{740, 1180};
+constexpr Vec2 kRoomCard{1120, 620};
+constexpr Vec2 kRoomCardUpright{740, 1180};
 constexpr Vec2 kStanding{510, 40};
 constexpr float kStandingFont = 26;
 
@@ -75,7 +75,9 @@ TextTable::Pair text(const char* table) {
     return TextTable::instance().pair(kTexts, table);
 }
 
-void dressStrip(UiBuilder& b, GameObject& cv, GameOnlineManager& gm, LanguageScript2& lang) {
+}  // namespace
+
+void dressRankStrip(UiBuilder& b, GameObject& cv, GameOnlineManager& gm, LanguageScript2& lang) {
     topScript* board = gm.board;
     if (!board) return;
     GameObject& strip =
@@ -125,12 +127,12 @@ void dressStrip(UiBuilder& b, GameObject& cv, GameOnlineManager& gm, LanguageScr
     rs.nameEms = 186 / kStripFont - 0.4f;
 }
 
-void dressResults(UiBuilder& b, GameOnlineManager& gm, LanguageScript2& lang) {
+void dressRoomResults(UiBuilder& b, GameOnlineManager& gm, LanguageScript2& lang) {
     if (!gm.resTime || !gm.panelResults) return;
     engine::Transform* cardTr = gm.resTime->gameObject().transform().parent();
     if (!cardTr) return;
     GameObject& card = cardTr->gameObject();
-    place(&card, Vec2(0), kCard, Vec2(0), kCardUpright);
+    place(&card, Vec2(0), kRoomCard, Vec2(0), kRoomCardUpright);
 
     // Title and the place in the room.
     place(lang.t_result, Vec2(0, -262), Vec2(600, 60), Vec2(0, -540), Vec2(600, 60));
@@ -207,13 +209,6 @@ void dressResults(UiBuilder& b, GameOnlineManager& gm, LanguageScript2& lang) {
             std::string(name) == "doubleButton" ? -230.0f : (std::string(name) == "butMenu" ? 0.0f : 230.0f);
         place(g, Vec2(x, 242), Vec2(210, 80), Vec2(x, 470), Vec2(210, 80));
     }
-}
-
-}  // namespace
-
-void dressOnlineRoom(UiBuilder& b, GameObject& cv, GameOnlineManager& gm, LanguageScript2& lang) {
-    dressStrip(b, cv, gm, lang);
-    dressResults(b, gm, lang);
 }
 
 }  // namespace game

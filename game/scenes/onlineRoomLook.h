@@ -13,7 +13,10 @@ class GameOnlineManager;
 class LanguageScript2;
 class UiBuilder;
 
-// Dresses what the room scene built (its board and results panel) on canvas `cv`.
-void dressOnlineRoom(UiBuilder& b, engine::GameObject& cv, GameOnlineManager& gm, LanguageScript2& lang);
+// The strip round the room scene's board, on canvas `cv`: built after the board and before the panels,
+// which then cover it.
+void dressRankStrip(UiBuilder& b, engine::GameObject& cv, GameOnlineManager& gm, LanguageScript2& lang);
+// The room's results on the results panel the room scene built.
+void dressRoomResults(UiBuilder& b, GameOnlineManager& gm, LanguageScript2& lang);
 
 }  // namespace game

@@ -448,8 +448,9 @@ void buildOnlineScene(engine::Engine& e) {
     GameObject& cv = b.canvas("Canvas");
     buildHud(b, cv, gm, lang);
     gm.board = &buildBoard(b, cv);
+    dressRankStrip(b, cv, gm, lang);
     buildPanels(b, cv, gm, lang);
-    dressOnlineRoom(b, cv, gm, lang);
+    dressRoomResults(b, gm, lang);
 }
 
 }  // namespace game
