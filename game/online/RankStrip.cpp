@@ -37,7 +37,11 @@ std::vector<RankEntry> RankStrip::entries() const {
 void RankStrip::update() {
     if (title && lang) title->text = lang->get(titleText);
     const std::vector<RankEntry> ranked = entries();
-    for (auto* ring : ownRing) engine::show(ring, false);
+    for (std::size_t k = 0; k < ownRing.size(); ++k) {
+        engine::show(ownRing[k], false);
+        if (engine::GameObject* avatar = board ? board->avotars[k] : nullptr)
+            if (auto* r = avatar->getComponent<engine::UIRect>()) r->sizeDelta = engine::Vec2(kAvatar);
+    }
     for (std::size_t i = 0; i < rows.size(); ++i) {
         Row& row = rows[i];
         const bool used = i < ranked.size();
@@ -54,7 +58,10 @@ void RankStrip::update() {
             const engine::GameObject* avatar = board->avotars[slot];
             const auto* look = avatar ? avatar->getComponent<engine::UIImage>() : nullptr;
             if (row.dot && look) row.dot->color = look->color;
-            if (e.own) engine::show(ownRing[slot], true);
+            if (e.own && avatar) {
+                engine::show(ownRing[slot], true);
+                if (auto* r = avatar->getComponent<engine::UIRect>()) r->sizeDelta = engine::Vec2(kOwnAvatar);
+            }
         }
     }
 }

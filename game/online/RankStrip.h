@@ -28,6 +28,9 @@ class RankStrip : public engine::Component {
 public:
     // A room holds five pilots.
     static constexpr int kRows = 5;
+    // The avatars' size on the track, and the player's own, larger so it shows round another.
+    static constexpr float kAvatar = 26;
+    static constexpr float kOwnAvatar = 34;
 
     struct Row {
         engine::GameObject* root = nullptr;

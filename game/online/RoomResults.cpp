@@ -30,6 +30,10 @@ void RoomResults::track() {
         if (!r.controller) continue;
         const std::uint64_t id = r.controller->getId();
         auto it = std::find_if(seen_.begin(), seen_.end(), [id](const RankEntry& e) { return e.id == id; });
+        // A pilot back in the room with a new satellite (a bot called to a seat again) is one pilot.
+        if (it == seen_.end())
+            it = std::find_if(seen_.begin(), seen_.end(),
+                              [&r](const RankEntry& e) { return e.out && e.name == r.Name; });
         if (it == seen_.end()) {
             seen_.push_back({});
             it = seen_.end() - 1;

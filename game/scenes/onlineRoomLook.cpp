@@ -42,11 +42,11 @@ constexpr float kStripRowX = 163;
 constexpr float kStripRowY0 = -1;
 constexpr float kStripRowStep = 30;
 constexpr float kStripFont = 20;
-constexpr float kAvatar = 26;
+constexpr Vec4 kStripFace{0.03f, 0.05f, 0.1f, 0.86f};
 
 // --- the results card
 constexpr Vec2 kRoomCard{1120, 620};
-constexpr Vec2 kRoomCardUpright{740, 1180};
+constexpr Vec2 kRoomCardUpright{740, 1000};
 constexpr Vec2 kStanding{510, 40};
 constexpr float kStandingFont = 26;
 
@@ -82,7 +82,8 @@ void dressRankStrip(UiBuilder& b, GameObject& cv, GameOnlineManager& gm, Languag
     if (!board) return;
     GameObject& strip =
         b.placed("rankStrip", cv, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0, -kStripBottom), kStripSize);
-    UiBuilder::image(strip, as::kSpriteRounded, runhud::kHudBack, 16);
+    // Darker than the HUD's other pieces: the name tags of satellites flying behind it must not show through.
+    UiBuilder::image(strip, as::kSpriteRounded, kStripFace, 16);
     RankStrip& rs = strip.addComponent<RankStrip>();
     rs.board = board;
     rs.manager = &gm;
@@ -96,10 +97,11 @@ void dressRankStrip(UiBuilder& b, GameObject& cv, GameOnlineManager& gm, Languag
     for (std::size_t k = 0; k < board->avotars.size(); ++k) {
         GameObject* avatar = board->avotars[k];
         if (!avatar) continue;
-        if (engine::UIRect* r = rectOf(avatar)) r->sizeDelta = Vec2(kAvatar);
+        if (engine::UIRect* r = rectOf(avatar)) r->sizeDelta = Vec2(RankStrip::kAvatar);
         // The rows carry the names: the labels on the track would print over each other at equal coins.
         if (board->textAvo[k]) board->textAvo[k]->gameObject().setActive(false);
-        GameObject& ring = b.box("ownRing", *avatar, Vec2(0), Vec2(kAvatar + 10));
+        // The player's own avatar stands larger in a gold ring: it shows round another at the same coins.
+        GameObject& ring = b.box("ownRing", *avatar, Vec2(0), Vec2(RankStrip::kOwnAvatar + 8));
         UiBuilder::image(ring, as::kSpriteRing, kGold);
         ring.setActive(false);
         rs.ownRing[k] = &ring;
@@ -135,16 +137,16 @@ void dressRoomResults(UiBuilder& b, GameOnlineManager& gm, LanguageScript2& lang
     place(&card, Vec2(0), kRoomCard, Vec2(0), kRoomCardUpright);
 
     // Title and the place in the room.
-    place(lang.t_result, Vec2(0, -262), Vec2(600, 60), Vec2(0, -540), Vec2(600, 60));
+    place(lang.t_result, Vec2(0, -262), Vec2(600, 60), Vec2(0, -440), Vec2(600, 60));
     UIText& placeText = b.text("roomPlace", card, Vec2(0), Vec2(700, 48), 36, kGold, true);
-    place(&placeText, Vec2(0, -205), Vec2(700, 48), Vec2(0, -478), Vec2(700, 48));
+    place(&placeText, Vec2(0, -205), Vec2(700, 48), Vec2(0, -380), Vec2(700, 48));
 
     // The run's figures, in the left column (upright: under the standings).
     const float rowsY[] = {-140, -92, -44, 4, 52};
     UIText* labels[] = {lang.t_time, lang.t_coins, lang.t_rocket, lang.t_hit, lang.t_bonus};
     UIText* values[] = {gm.resTime, gm.resCoins, gm.resRockets, gm.resHits, gm.resBonus};
     for (int i = 0; i < 5; ++i) {
-        const float y = rowsY[i], up = 10 + 46.0f * static_cast<float>(i);
+        const float y = rowsY[i], up = 40 + 46.0f * static_cast<float>(i);
         place(labels[i], Vec2(-380, y), Vec2(300, 44), Vec2(-170, up), Vec2(320, 44));
         place(values[i], Vec2(-130, y), Vec2(200, 44), Vec2(200, up), Vec2(240, 44));
     }
@@ -154,9 +156,9 @@ void dressRoomResults(UiBuilder& b, GameOnlineManager& gm, LanguageScript2& lang
     gm.resHits->countUp = 0.8f;
     gm.resBonus->countUp = 0.9f;
     gm.resTotal->countUp = 1.2f;
-    place(lang.t_total, Vec2(-365, 118), Vec2(350, 56), Vec2(-165, 262), Vec2(350, 56));
-    place(gm.resTotal, Vec2(-110, 118), Vec2(160, 56), Vec2(220, 262), Vec2(160, 56));
-    place(gm.textDouble, Vec2(-4, 118), Vec2(44, 36), Vec2(330, 262), Vec2(44, 36));
+    place(lang.t_total, Vec2(-365, 118), Vec2(350, 56), Vec2(-165, 290), Vec2(350, 56));
+    place(gm.resTotal, Vec2(-110, 118), Vec2(160, 56), Vec2(220, 290), Vec2(160, 56));
+    place(gm.textDouble, Vec2(-4, 118), Vec2(44, 36), Vec2(330, 290), Vec2(44, 36));
 
     // The room's pilots, richest first, in the right column (upright: on top). Kept by an object of its
     // own that runs while the card is hidden, so every pilot is seen during the run.
@@ -167,9 +169,9 @@ void dressRoomResults(UiBuilder& b, GameOnlineManager& gm, LanguageScript2& lang
     rr.texts = {text("place"), text("of"), text("pilots"), text("balance"), text("out"), text("you")};
     rr.placeText = &placeText;
     rr.pilotsTitle = &b.text("roomPilots", card, Vec2(0), Vec2(510, 36), 24, kTextDim, true, "", Align::Left);
-    place(rr.pilotsTitle, Vec2(285, -152), Vec2(510, 36), Vec2(0, -420), Vec2(510, 36));
+    place(rr.pilotsTitle, Vec2(285, -152), Vec2(510, 36), Vec2(0, -322), Vec2(510, 36));
     for (int i = 0; i < RoomResults::kRows; ++i) {
-        const float y = -104 + 46.0f * static_cast<float>(i), up = -372 + 46.0f * static_cast<float>(i);
+        const float y = -104 + 46.0f * static_cast<float>(i), up = -276 + 46.0f * static_cast<float>(i);
         GameObject& row = b.box("roomPilot" + std::to_string(i), card, Vec2(0), kStanding);
         place(&row, Vec2(285, y), kStanding, Vec2(0, up), kStanding);
         RoomResults::Row& r = rr.rows[static_cast<std::size_t>(i)];
@@ -187,7 +189,7 @@ void dressRoomResults(UiBuilder& b, GameOnlineManager& gm, LanguageScript2& lang
 
     // The balance the coins fly into.
     GameObject& pill = b.box("roomBalance", card, Vec2(0), Vec2(510, 52));
-    place(&pill, Vec2(285, 142), Vec2(510, 52), Vec2(0, -128), Vec2(510, 52));
+    place(&pill, Vec2(285, 142), Vec2(510, 52), Vec2(0, -30), Vec2(510, 52));
     UiBuilder::image(pill, as::kSpriteRounded, kRow, 26);
     rr.balanceTitle =
         &b.text("balanceTitle", pill, Vec2(-130, 0), Vec2(220, 40), 24, kTextDim, true, "", Align::Left);
@@ -207,7 +209,7 @@ void dressRoomResults(UiBuilder& b, GameOnlineManager& gm, LanguageScript2& lang
         if (!g) continue;
         const float x =
             std::string(name) == "doubleButton" ? -230.0f : (std::string(name) == "butMenu" ? 0.0f : 230.0f);
-        place(g, Vec2(x, 242), Vec2(210, 80), Vec2(x, 470), Vec2(210, 80));
+        place(g, Vec2(x, 242), Vec2(210, 80), Vec2(x, 410), Vec2(210, 80));
     }
 }
 

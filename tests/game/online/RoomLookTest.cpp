@@ -3,8 +3,10 @@
 // that part after the spawn, and the results listing the room's pilots with the player's place.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -216,6 +218,32 @@ TEST_P(RoomResultsTest, ListTheRoomsPilotsByCoinsWithThePlayersPlace) {
     EXPECT_EQ(res.balance->text, "100");
     for (int i = 0; i < 40; ++i) ann.e.frame(0.02f);
     EXPECT_EQ(res.balance->text, "105");
+    // The card lays out at every window size: nothing of it leaves the safe area, spills or overlaps.
+    std::vector<std::string> cardNames;
+    const std::function<void(const engine::Transform&)> walk = [&](const engine::Transform& t) {
+        cardNames.push_back(t.gameObject().name);
+        for (const engine::Transform* c : t.children()) walk(*c);
+    };
+    walk(*res.placeText->gameObject().transform().parent());
+    for (const auto& [w, h, safe] :
+         std::vector<std::tuple<int, int, engine::Input::Insets>>{{1280, 720, {}},
+                                                                  {720, 1280, {}},
+                                                                  {1080, 2340, {0, 110, 0, 60}},
+                                                                  {800, 600, {}},
+                                                                  {2340, 1080, {110, 0, 110, 40}}}) {
+        ann.e.input().screenWidth = w;
+        ann.e.input().screenHeight = h;
+        ann.e.input().safeArea = safe;
+        ann.e.frame(0.02f);
+        for (const std::string& f : testing::layoutFaults(ann.e))
+            for (const std::string& n : cardNames)
+                if (f.rfind(n + " ", 0) == 0 || f.ends_with(" " + n) ||
+                    f.find(" " + n + " (") != std::string::npos) {
+                    ADD_FAILURE() << w << "x" << h << ": " << f;
+                    break;
+                }
+    }
+
     // A pilot who leaves after the end stays listed.
     cy.gm()->exiteGame();
     frames(10);
