@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
-#include "engine/StateDump.h"
 #include "engine/Ui.h"
 #include "game/core/TextBinder.h"
 #include "game/online/BallControllerOnline.h"
@@ -109,11 +108,6 @@ void RoomResults::update() {
     const int before = std::max(0, now - manager->total);
     const bool counted = engine().time().realtimeSinceStartup - shownAt_ >= kCountDelay;
     setText(balance, std::to_string(counted ? now : before));
-}
-
-void RoomResults::dumpState(engine::StateDump& out) const {
-    out.add("place", place_);
-    out.add("pilots", static_cast<int>(seen_.size()));
 }
 
 }  // namespace game

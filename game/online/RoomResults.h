@@ -60,7 +60,6 @@ public:
     int place() const { return place_; }
 
     void update() override;
-    void dumpState(engine::StateDump& out) const override;
 
 private:
     void track();
