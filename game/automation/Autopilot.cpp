@@ -175,12 +175,12 @@ void Autopilot::steerStyled(const engine::GameObject& ball, int running, float d
     }
     // The finger keeps its decision for the pilot's reaction time.
     decideLeft_ -= dt;
+    wanderLeft_ -= dt;
     if (decideLeft_ > 0) {
         hold(styledSide_);
         return;
     }
     decideLeft_ = style.reaction;
-    wanderLeft_ -= dt + style.reaction;
     if (wanderLeft_ <= 0) {
         const float reach = PilotStyle::kMaxWander * (1.0f - std::clamp(style.skill, 0.0f, 1.0f));
         wander_ = styleRandom_.rangeFloat(-reach, reach);
