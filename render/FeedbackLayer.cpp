@@ -23,15 +23,6 @@ constexpr float kStageDrop = 2.6f;
 // The HUD's row along the top of the window, in pixels at 720 lines.
 constexpr float kHudBand = 150.0f;
 
-// How far up from the window's foot the room's ranking strip reaches (0 without one): the rocket
-// warnings stay off it.
-float footBand(engine::Engine& e, float h) {
-    engine::GameObject* strip = e.find("rankStrip");
-    if (!strip || !engine::Ui::visible(*strip)) return 0;
-    const auto* r = strip->getComponent<engine::UIRect>();
-    return r ? std::max(0.0f, h - r->screenRect().y) : 0;
-}
-
 double lifeOf(Kind k) {
     switch (k) {
         case Kind::Collected:
@@ -225,6 +216,13 @@ glm::vec2 FeedbackLayer::edgePoint(glm::vec2 from, glm::vec2 dir, float width, f
     if (dir.y > 1e-6f) t = std::min(t, (y1 - from.y) / dir.y);
     if (dir.y < -1e-6f) t = std::min(t, (y0 - from.y) / dir.y);
     return glm::clamp(from + dir * t, glm::vec2(x0, y0), glm::vec2(x1, y1));
+}
+
+float FeedbackLayer::footBand(engine::Engine& e, float height) {
+    engine::GameObject* strip = e.find("rankStrip");
+    if (!strip || !engine::Ui::visible(*strip)) return 0;
+    const auto* r = strip->getComponent<engine::UIRect>();
+    return r ? std::clamp(height - r->screenRect().y, 0.0f, height) : 0;
 }
 
 long long FeedbackLayer::tally(long long target, double elapsed, double length) {
