@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "game/automation/Autopilot.h"
+#include "game/automation/PilotStyle.h"
 #include "game/core/SceneNames.h"
 #include "game/online/GameOnlineManager.h"
 #include "game/scenes/lobyScene.h"
@@ -31,7 +32,7 @@ platform::EnetRoomServiceConfig serviceConfig(const BotPilotsConfig& c) {
 }  // namespace
 
 struct BotPilots::Pilot {
-    Pilot(const BotPilotsConfig& config, const std::string& nickname,
+    Pilot(const BotPilotsConfig& config, const std::string& nickname, const game::PilotStyle& style,
           std::shared_ptr<platform::EnetNetwork> network)
         : room(serviceConfig(config), std::move(network)) {
         e.log().setEcho(false);
@@ -44,6 +45,9 @@ struct BotPilots::Pilot {
         e.registerScene(game::kStartScene, [](engine::Engine& en) { en.createObject("menuStub"); });
         e.loadSceneNow(game::kOnlineLobbyScene);
         game::Autopilot::setBot(e, true);
+        // Each pilot flies in a way of its own, or two of them would fly one path from the spawn.
+        if (auto* g = e.findIncludingInactive("autopilot"))
+            if (auto* pilot = g->getComponent<game::Autopilot>()) pilot->style = style;
     }
 
     bool idle() const { return ticket == 0 && !joining && !room.inRoom(); }
@@ -131,7 +135,8 @@ void BotPilots::step() {
         if (!free && static_cast<int>(pilots_.size()) < config_.maxBots) {
             // Named as the game names a player who has not chosen a name.
             const std::string nick = "Sputnik" + std::to_string(1 + numbers_() % 99999);
-            pilots_.push_back(std::make_unique<Pilot>(config_, nick, network_));
+            const auto style = game::PilotStyle::draw(numbers_(), static_cast<int>(pilots_.size()));
+            pilots_.push_back(std::make_unique<Pilot>(config_, nick, style, network_));
             free = pilots_.back().get();
         }
         // No pilot free: the seat lapses on the server and is offered again.

@@ -1,8 +1,9 @@
 // Bot pilots for the online battle: each one a headless game engine with the real lobby and room scenes,
-// an ENet client of the room service that says it is a bot, and the autopilot flying. The room service
-// calls a bot to a seat it claimed (a ticket); a free pilot, or a new one while there are fewer than
-// maxBots, joins with it. All pilots step on one thread at the physics rate, drawing nothing, and their
-// connections share one network thread that sleeps until a datagram or a send is due.
+// an ENet client of the room service that says it is a bot, and the autopilot flying in a style of its own
+// (skill, seed, reaction, choice of targets), so no two pilots fly one path. The room service calls a bot to
+// a seat it claimed (a ticket); a free pilot, or a new one while there are fewer than maxBots, joins with it.
+// All pilots step on one thread at the physics rate, drawing nothing, and their connections share one network
+// thread that sleeps until a datagram or a send is due.
 #pragma once
 
 #include <atomic>

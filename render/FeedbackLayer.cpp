@@ -234,6 +234,13 @@ glm::vec2 FeedbackLayer::edgePoint(glm::vec2 from, glm::vec2 dir, float width, f
     return glm::clamp(from + dir * t, glm::vec2(x0, y0), glm::vec2(x1, y1));
 }
 
+float FeedbackLayer::footBand(engine::Engine& e, float height) {
+    engine::GameObject* strip = e.find("rankStrip");
+    if (!strip || !engine::Ui::visible(*strip)) return 0;
+    const auto* r = strip->getComponent<engine::UIRect>();
+    return r ? std::clamp(height - r->screenRect().y, 0.0f, height) : 0;
+}
+
 long long FeedbackLayer::tally(long long target, double elapsed, double length) {
     if (length <= 0 || elapsed >= length) return target;
     if (elapsed <= 0) return 0;
@@ -292,9 +299,10 @@ void FeedbackLayer::overlay(engine::Engine& e, const Screen& s, double realNow, 
             const float pulse =
                 0.65f + 0.35f * std::sin(static_cast<float>(std::fmod(realNow, 100.0)) * 14.0f);
             const float size = (44 + 28 * near) * unit;
-            // On the edges of the window below the HUD's top row.
+            // On the edges of the window below the HUD's top row, and above a strip along the foot.
             const float band = std::min(kHudBand * unit, h * 0.4f);
-            glm::vec2 c = edgePoint(satScreen - glm::vec2(0, band), dir, w, h - band, size * 0.75f) +
+            const float foot = std::min(footBand(e, h), h * 0.4f);
+            glm::vec2 c = edgePoint(satScreen - glm::vec2(0, band), dir, w, h - band - foot, size * 0.75f) +
                           glm::vec2(0, band);
             // The arrow's picture points up (−y on screen): turn it toward the rocket.
             const float angle = std::atan2(dir.x, -dir.y);

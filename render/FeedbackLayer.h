@@ -69,6 +69,9 @@ public:
 
     // Where a ray from `from` along `dir` leaves the window shrunk by `inset` on every side.
     static glm::vec2 edgePoint(glm::vec2 from, glm::vec2 dir, float width, float height, float inset);
+    // How far up from the window's foot (of `height` pixels) the room's ranking strip reaches, 0 when
+    // there is none: the warnings stay above it.
+    static float footBand(engine::Engine& e, float height);
     // A number counting up to `target` over `length` seconds, easing out; exact once done.
     static long long tally(long long target, double elapsed, double length);
 

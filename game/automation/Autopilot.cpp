@@ -1,6 +1,7 @@
 // The autopilot's choices, made once per frame from what the player would see.
 #include "game/automation/Autopilot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -32,10 +33,10 @@ int Autopilot::turnAway(float localX, float localY) {
     return bearing > 0 ? 1 : -1;
 }
 
-engine::GameObject* Autopilot::closingRocket(const engine::GameObject& ball) const {
+engine::GameObject* Autopilot::closingRocket(const engine::GameObject& ball, float range) const {
     const engine::Vec3 p = ball.transform().position();
     engine::GameObject* best = nullptr;
-    float bestD = dodgeRange;
+    float bestD = range;
     for (engine::GameObject* g : engine().findGameObjectsWithTag("racket")) {
         // A solo rocket says whether it still hunts; in a room every rocket in sight is one.
         const RocketController* rocket = g->getComponent<RocketController>();
@@ -132,13 +133,71 @@ void Autopilot::flyRace() {
 
 void Autopilot::steer(const engine::GameObject& ball, int running) {
     int side = 0;
-    if (engine::GameObject* rocket = closingRocket(ball)) {
+    if (engine::GameObject* rocket = closingRocket(ball, dodgeRange)) {
         const engine::Vec3 local = ball.transform().inverseTransformPoint(rocket->transform().position());
         side = turnAway(local.x, local.y);
     } else if (engine::GameObject* target = nearestTarget(ball, running)) {
         const engine::Vec3 local = ball.transform().inverseTransformPoint(target->transform().position());
         side = turnToward(local.x, local.y, deadBand);
     }
+    hold(side);
+}
+
+engine::GameObject* Autopilot::chosenTarget(const engine::GameObject& ball, int running) const {
+    const engine::Transform& tr = ball.transform();
+    const engine::Vec3 p = tr.position();
+    engine::GameObject* best = nullptr;
+    float bestScore = std::numeric_limits<float>::max();
+    auto consider = [&](engine::GameObject* g, float factor) {
+        const engine::Vec3 local = tr.inverseTransformPoint(g->transform().position());
+        const float off = std::fabs(glm::degrees(std::atan2(local.x, local.y)));
+        const float score =
+            glm::distance(p, g->transform().position()) * factor * (1.0f + style.aheadBias * off / 180.0f);
+        if (score < bestScore) {
+            bestScore = score;
+            best = g;
+        }
+    };
+    for (engine::GameObject* g : engine().findGameObjectsWithTag("vishka")) consider(g, 1.0f);
+    for (engine::GameObject* g : engine().findGameObjectsWithTag("tuning")) {
+        const tuningOnlineScript* kind = g->getComponent<tuningOnlineScript>();
+        if (!kind || (kind->tipe != 4 && running >= 3)) continue;
+        consider(g, style.pickUpBias);
+    }
+    return best;
+}
+
+void Autopilot::steerStyled(const engine::GameObject& ball, int running, float dt) {
+    if (openingLeft_ > 0) {
+        openingLeft_ -= dt;
+        hold(style.openingSide);
+        return;
+    }
+    // The finger keeps its decision for the pilot's reaction time.
+    decideLeft_ -= dt;
+    wanderLeft_ -= dt;
+    if (decideLeft_ > 0) {
+        hold(styledSide_);
+        return;
+    }
+    decideLeft_ = style.reaction;
+    if (wanderLeft_ <= 0) {
+        const float reach = PilotStyle::kMaxWander * (1.0f - std::clamp(style.skill, 0.0f, 1.0f));
+        wander_ = styleRandom_.rangeFloat(-reach, reach);
+        wanderLeft_ = styleRandom_.rangeFloat(0.8f, 2.2f);
+    }
+    int side = 0;
+    if (engine::GameObject* rocket = closingRocket(ball, style.dodgeRange)) {
+        const engine::Vec3 local = ball.transform().inverseTransformPoint(rocket->transform().position());
+        side = turnAway(local.x, local.y);
+    } else if (engine::GameObject* target = chosenTarget(ball, running)) {
+        engine::Vec3 local = ball.transform().inverseTransformPoint(target->transform().position());
+        // The aim off by the wander, turned about the satellite's depth axis.
+        const float a = glm::radians(wander_), c = std::cos(a), s = std::sin(a);
+        local = engine::Vec3(c * local.x - s * local.y, s * local.x + c * local.y, local.z);
+        side = turnToward(local.x, local.y, style.deadBand);
+    }
+    styledSide_ = side;
     hold(side);
 }
 
@@ -150,7 +209,22 @@ void Autopilot::update() {
             release();
             return;
         }
-        steer(*om->ball, om->ballController ? om->ballController->countTuning : 0);
+        const int running = om->ballController ? om->ballController->countTuning : 0;
+        if (!style.own) {
+            steer(*om->ball, running);
+            return;
+        }
+        if (styledRun_ != om->gameObject().instanceId()) {
+            // A new run: the pilot starts over from its seed, with its opening turn.
+            styledRun_ = om->gameObject().instanceId();
+            styleRandom_ = engine::Random(style.seed);
+            openingLeft_ = style.opening;
+            decideLeft_ = 0;
+            wander_ = 0;
+            wanderLeft_ = 0;
+            styledSide_ = 0;
+        }
+        steerStyled(*om->ball, running, engine().time().deltaTime);
         return;
     }
     GameManager* gm = RunHost::of<GameManager>(engine());

@@ -4,7 +4,11 @@
 // away from rockets that close in; in a race its RaceAutopilot flies the route.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/Component.h"
+#include "engine/Random.h"
+#include "game/automation/PilotStyle.h"
 #include "game/automation/RaceAutopilot.h"
 
 namespace engine {
@@ -22,6 +26,8 @@ public:
     float dodgeRange = 4.5f;
     // The race pilot and its knobs (skill, seed, giving up), used when the scene holds a race.
     RaceAutopilot racing;
+    // A room pilot of its own (a bot pilot); left as it is, the room is flown as above.
+    PilotStyle style;
 
     void update() override;
     // Lifts the finger if the autopilot is holding it (call before switching it off).
@@ -47,12 +53,24 @@ private:
     // The nearest lit station or pick-up; a pick-up the satellite would refuse (three power-ups
     // running and not a repair) is left alone, or the autopilot would circle it for ever.
     engine::GameObject* nearestTarget(const engine::GameObject& ball, int running) const;
-    // The nearest rocket still hunting within dodgeRange, or null.
-    engine::GameObject* closingRocket(const engine::GameObject& ball) const;
+    // The nearest rocket still hunting within `range`, or null.
+    engine::GameObject* closingRocket(const engine::GameObject& ball, float range) const;
     // Away from a closing rocket, else toward the nearest target; `running` power-ups are on.
     void steer(const engine::GameObject& ball, int running);
+    // The same as `style` flies it: an opening turn, a late finger, a wandering aim and its own choice
+    // of target.
+    void steerStyled(const engine::GameObject& ball, int running, float dt);
+    engine::GameObject* chosenTarget(const engine::GameObject& ball, int running) const;
     bool holding_ = false;
     bool tapped_ = false;
+    // The styled pilot's state, set again for every run.
+    std::uint64_t styledRun_ = 0;  // the run manager's object, by instance id
+    engine::Random styleRandom_{1};
+    float openingLeft_ = 0;
+    float decideLeft_ = 0;
+    float wander_ = 0;
+    float wanderLeft_ = 0;
+    int styledSide_ = 0;
 };
 
 }  // namespace game

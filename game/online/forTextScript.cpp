@@ -18,4 +18,12 @@ void forTextScript::start() {
     forGameTextScript::start();
 }
 
+void forTextScript::update() {
+    forGameTextScript::update();
+    if (!tr || (isRunning && !isRunning())) return;
+    // A place in the satellite's own frame would swing to its side as it turns away from the camera.
+    if (const engine::Transform* sat = transform().parent())
+        transform().setPosition(sat->position() + tr->up() * kLift - tr->forward() * kToCamera);
+}
+
 }  // namespace game

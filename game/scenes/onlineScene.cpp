@@ -32,6 +32,7 @@
 #include "game/run/detectorCursor.h"
 #include "game/scenes/MenuLook.h"
 #include "game/scenes/RunHud.h"
+#include "game/scenes/onlineRoomLook.h"
 #include "game/scenes/soloRocketsSetup.h"
 #include "game/scenes/soloTuningSetup.h"
 #include "game/scenes/soloWorldSetup.h"
@@ -447,7 +448,9 @@ void buildOnlineScene(engine::Engine& e) {
     GameObject& cv = b.canvas("Canvas");
     buildHud(b, cv, gm, lang);
     gm.board = &buildBoard(b, cv);
+    dressRankStrip(b, cv, gm, lang);
     buildPanels(b, cv, gm, lang);
+    dressRoomResults(b, gm, lang);
 }
 
 }  // namespace game

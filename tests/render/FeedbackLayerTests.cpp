@@ -1,8 +1,10 @@
 // The flight's feedback: events are taken once and play out over their life, a new world starts
-// afresh, the shake dies away, warnings sit on the window's edge on the rocket's side, the tally
-// lands on its number, and the Earth's picture is settled toward its poles.
+// afresh, the shake dies away, warnings sit on the window's edge on the rocket's side (above the room's
+// ranking strip), the tally lands on its number, and the Earth's picture is settled toward its poles.
 #include <gtest/gtest.h>
 
+#include "engine/Engine.h"
+#include "engine/Ui.h"
 #include "render/EarthTexture.h"
 #include "render/FeedbackLayer.h"
 
@@ -93,6 +95,27 @@ TEST(FeedbackLayer, WarningsSitOnTheEdgeOnTheRocketsSide) {
         EXPECT_NEAR(p.x, c.expected.x, 0.01f) << c.dir.x << "," << c.dir.y;
         EXPECT_NEAR(p.y, c.expected.y, 0.01f) << c.dir.x << "," << c.dir.y;
     }
+}
+
+TEST(FeedbackLayer, WarningsKeepAboveTheRoomsRankingStrip) {
+    engine::Engine e;
+    e.input().screenWidth = 1280;
+    e.input().screenHeight = 720;
+    EXPECT_EQ(FeedbackLayer::footBand(e, 720), 0.0f);  // no strip: the whole edge
+    auto& canvas = e.createObject("canvas");
+    canvas.addComponent<engine::UICanvas>();
+    canvas.addComponent<engine::UIRect>();
+    auto& strip = e.createObject("rankStrip", "", &canvas);
+    auto& r = strip.addComponent<engine::UIRect>();
+    r.anchorMin = r.anchorMax = r.pivot = {0.5f, 1};  // along the foot, 8 above it, 162 high
+    r.anchoredPosition = {0, -8};
+    r.sizeDelta = {648, 162};
+    EXPECT_NEAR(FeedbackLayer::footBand(e, 720), 170.0f, 0.01f);
+    e.input().screenHeight = 1440;  // the canvas scales with the window
+    e.input().screenWidth = 2560;
+    EXPECT_NEAR(FeedbackLayer::footBand(e, 1440), 340.0f, 0.01f);
+    strip.setActive(false);
+    EXPECT_EQ(FeedbackLayer::footBand(e, 1440), 0.0f);
 }
 
 TEST(FeedbackLayer, TallyCountsUpAndLandsOnItsNumber) {

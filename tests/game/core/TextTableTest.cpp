@@ -65,7 +65,8 @@ TEST(TextTable, TheShippedFileHoldsEveryComponentsTables) {
     int total = 0;
     for (const Component& c :
          {Component{"LanguageScript", 51}, Component{"LanguageScript2", 25}, Component{"LanguageScript3", 11},
-          Component{"LanguageScript4", 26}, Component{"LanguageScript5", 25}, Component{"SaveNotice", 1}})
+          Component{"LanguageScript4", 26}, Component{"LanguageScript5", 25}, Component{"SaveNotice", 1},
+          Component{"RoomLook", 7}})
         total += c.tables;
     EXPECT_EQ(t.size(), static_cast<std::size_t>(total));
     for (const char* table : {"tap_start", "results", "sbil_sputnik", "sec_poleta", "restatr", "doubl"})
