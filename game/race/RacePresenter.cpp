@@ -219,9 +219,11 @@ void RacePresenter::finish(GameGonkiManager& gm) {
                 fx.position = gate->transform().position();
                 engine().feedback().post(fx, engine().time().time);
             }
-            // The panel waits off the screen while the moment plays; the race has already ended.
+            // The finish panel is up and answers at once, as the race's rules have it; the moment plays
+            // over it: the banner stamps the time on the card's top while the shade comes in.
             sliding_ = true;
-            slidePanel(0);
+            slidePanel(1);
+            if (finishShade) finishShade->color.w = 0;
         } else {
             const std::string& title = gm.textGO[gm.tipeFinished == GameGonkiManager::kWrecked ? 1 : 0];
             hud->finishMoment(title,
@@ -232,10 +234,13 @@ void RacePresenter::finish(GameGonkiManager& gm) {
     }
     if (!finishSeen_) return;
     if (sliding_) {
-        const float t = (hud->sinceFinish() - RaceHud::kFinishMoment) / kPanelSlide;
-        if (t >= 0) engine::show(hud->banner, false);
-        slidePanel(std::clamp(t, 0.0f, 1.0f));
-        if (t >= 1) sliding_ = false;
+        const float since = hud->sinceFinish();
+        const float share = 1 - std::clamp(since / kPanelSlide, 0.0f, 1.0f);
+        if (finishShade) finishShade->color.w = shadeAlpha_ * (1 - share * share);
+        if (since >= RaceHud::kFinishMoment) {
+            engine::show(hud->banner, false);
+            sliding_ = false;
+        }
     } else if (gm.isEndGame) {
         // An empty battery or a wreck: the banner stays over the flight until the panel's own time.
         engine::show(hud->banner, false);

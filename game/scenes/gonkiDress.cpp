@@ -96,7 +96,7 @@ void buildBoard(UiBuilder& b, GameObject& cv, RaceHud& hud) {
 
     GameObject& banner = b.box("finishBanner", cv, Vec2(0, -110), Vec2(760, 260));
     UiBuilder::portraitBox(banner, Vec2(0, -200), Vec2(720, 260));
-    UiBuilder::image(banner, as::kSpriteRounded, Vec4(0.03f, 0.05f, 0.12f, 0.78f), 30);
+    UiBuilder::image(banner, as::kSpriteRounded, Vec4(0.03f, 0.05f, 0.12f, 0.95f), 30);
     hud.tBannerTitle = &b.text("finishTitle", banner, Vec2(0, -68), Vec2(680, 90), 72, kGold, true);
     hud.tBannerTime = &b.text("finishTime", banner, Vec2(0, 20), Vec2(680, 66), 52, kWhite, true);
     hud.tBannerBest = &b.text("finishBest", banner, Vec2(0, 88), Vec2(680, 44), 30, kTextDim, true);

@@ -162,7 +162,7 @@ TEST(RaceHud, TheBoardFollowsAScriptedRaceThenTheFinishAndTheResults) {
     w.frames(80);
     EXPECT_FALSE(w.shown("cityCue")) << "a cue goes after its moment";
 
-    // The finish: the moment plays in flight while the finish panel waits off the screen.
+    // The finish: the moment plays over the finish panel, which is up and answers from the first frame.
     w.completeAt(42.5);
     w.frames(1);
     EXPECT_TRUE(w.shown("finishBanner"));
@@ -171,13 +171,13 @@ TEST(RaceHud, TheBoardFollowsAScriptedRaceThenTheFinishAndTheResults) {
     EXPECT_TRUE(w.shown("finishNewBest")) << "no best before";
     EXPECT_FALSE(w.shown("raceBoard"));
     EXPECT_TRUE(w.gm().isEndGame) << "the race itself ended at once";
+    EXPECT_TRUE(w.shown("panelFinish"));
     auto* card = w.e.findIncludingInactive("panelFinishCard")->getComponent<engine::UIRect>();
-    const float at = card->anchoredPosition.y;
-    EXPECT_GT(at, 500) << "below the screen during the moment";
-    w.frames(static_cast<int>((RaceHud::kFinishMoment + RacePresenter::kPanelSlide) / 0.02f) + 2);
+    EXPECT_FLOAT_EQ(card->anchoredPosition.y, 0) << "in place during the moment";
+    EXPECT_TRUE(w.e.ui().hitTest(Vec2(640, 360 + 230)) != nullptr);
+    w.frames(static_cast<int>(RaceHud::kFinishMoment / 0.02f) + 2);
     EXPECT_FALSE(w.shown("finishBanner"));
     EXPECT_FLOAT_EQ(card->anchoredPosition.y, 0);
-    EXPECT_TRUE(w.e.ui().hitTest(Vec2(640, 360 + 230)) != nullptr);
 
     ASSERT_TRUE(w.click("butContinue"));
     w.frames(1);
