@@ -143,6 +143,12 @@ std::vector<GameObject*> Engine::findGameObjectsWithTag(const std::string& tag) 
     return out;
 }
 
+const std::vector<GameObject*>& Engine::taggedObjects(const std::string& tag) const {
+    static const std::vector<GameObject*> kNone;
+    auto it = byTag_.find(tag);
+    return it == byTag_.end() ? kNone : it->second;
+}
+
 void Engine::registerScene(const std::string& name, SceneBuilder builder) {
     scenes_[name] = std::move(builder);
 }

@@ -69,6 +69,9 @@ public:
     GameObject* find(const std::string& name) const;  // active objects only
     GameObject* findWithTag(const std::string& tag) const;
     std::vector<GameObject*> findGameObjectsWithTag(const std::string& tag) const;
+    // Every object bearing the tag in creation order, inactive ones and those destroyed this frame
+    // included: a caller that asks every frame filters it itself rather than have a list built.
+    const std::vector<GameObject*>& taggedObjects(const std::string& tag) const;
     GameObject* findIncludingInactive(const std::string& name) const;
     template <class T>
     T* findObjectOfType() const;

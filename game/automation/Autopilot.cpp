@@ -32,13 +32,46 @@ int Autopilot::turnAway(float localX, float localY) {
     return bearing > 0 ? 1 : -1;
 }
 
+namespace {
+
+const std::string kTagRacket = "racket";
+const std::string kTagVishka = "vishka";
+const std::string kTagTuning = "tuning";
+
+// What findGameObjectsWithTag would list.
+bool listed(const engine::GameObject& g) {
+    return !g.isDestroyed() && g.activeInHierarchy();
+}
+
+}  // namespace
+
+template <class T>
+const T* Autopilot::TagComponents<T>::of(std::size_t i, const engine::GameObject& g,
+                                         std::uint64_t hierarchy) {
+    if (version != hierarchy) {
+        at.clear();
+        version = hierarchy;
+    }
+    if (i >= at.size()) at.resize(i + 1, {nullptr, nullptr});
+    auto& [obj, c] = at[i];
+    if (obj != &g) {
+        obj = &g;
+        c = g.getComponent<T>();
+    }
+    return c;
+}
+
 engine::GameObject* Autopilot::closingRocket(const engine::GameObject& ball) const {
     const engine::Vec3 p = ball.transform().position();
     engine::GameObject* best = nullptr;
     float bestD = dodgeRange;
-    for (engine::GameObject* g : engine().findGameObjectsWithTag("racket")) {
+    const std::vector<engine::GameObject*>& tagged = engine().taggedObjects(kTagRacket);
+    const std::uint64_t hierarchy = engine().hierarchyVersion();
+    for (std::size_t i = 0; i < tagged.size(); ++i) {
+        engine::GameObject* g = tagged[i];
+        if (!listed(*g)) continue;
         // A solo rocket says whether it still hunts; in a room every rocket in sight is one.
-        const RocketController* rocket = g->getComponent<RocketController>();
+        const RocketController* rocket = rockets_.of(i, *g, hierarchy);
         if (rocket && rocket->stop) continue;
         const float d = glm::distance(p, g->transform().position());
         if (d < bestD) {
@@ -88,9 +121,14 @@ engine::GameObject* Autopilot::nearestTarget(const engine::GameObject& ball, int
             best = g;
         }
     };
-    for (engine::GameObject* g : engine().findGameObjectsWithTag("vishka")) consider(g);
-    for (engine::GameObject* g : engine().findGameObjectsWithTag("tuning")) {
-        const tuningOnlineScript* kind = g->getComponent<tuningOnlineScript>();
+    for (engine::GameObject* g : engine().taggedObjects(kTagVishka))
+        if (listed(*g)) consider(g);
+    const std::vector<engine::GameObject*>& pickUps = engine().taggedObjects(kTagTuning);
+    const std::uint64_t hierarchy = engine().hierarchyVersion();
+    for (std::size_t i = 0; i < pickUps.size(); ++i) {
+        engine::GameObject* g = pickUps[i];
+        if (!listed(*g)) continue;
+        const tuningOnlineScript* kind = pickUps_.of(i, *g, hierarchy);
         if (!kind) continue;
         if (kind->tipe != 4 && running >= 3) continue;
         consider(g);

@@ -4,6 +4,11 @@
 // away from rockets that close in; in a race its RaceAutopilot flies the route.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/Component.h"
 #include "game/automation/RaceAutopilot.h"
 
@@ -13,6 +18,9 @@ class GameObject;
 }  // namespace engine
 
 namespace game {
+
+class RocketController;
+class tuningOnlineScript;
 
 class Autopilot : public engine::Component {
 public:
@@ -53,6 +61,18 @@ private:
     void steer(const engine::GameObject& ball, int running);
     bool holding_ = false;
     bool tapped_ = false;
+
+    // The component of type T on each object of a tag, by its place in the engine's tag list; looked
+    // up again when the hierarchy changes (a component added or removed, an object gone), as the
+    // autopilot looks at the same rockets and pick-ups every frame.
+    template <class T>
+    struct TagComponents {
+        std::uint64_t version = ~std::uint64_t{0};
+        std::vector<std::pair<const engine::GameObject*, const T*>> at;
+        const T* of(std::size_t i, const engine::GameObject& g, std::uint64_t hierarchy);
+    };
+    mutable TagComponents<RocketController> rockets_;
+    mutable TagComponents<tuningOnlineScript> pickUps_;
 };
 
 }  // namespace game
