@@ -61,14 +61,20 @@ const T* Autopilot::TagComponents<T>::of(std::size_t i, const engine::GameObject
     return c;
 }
 
+const std::vector<engine::GameObject*>& Autopilot::tagged(const std::vector<engine::GameObject*>*& list,
+                                                          const std::string& tag) const {
+    if (!list) list = &engine().taggedObjects(tag);
+    return *list;
+}
+
 engine::GameObject* Autopilot::closingRocket(const engine::GameObject& ball) const {
     const engine::Vec3 p = ball.transform().position();
     engine::GameObject* best = nullptr;
     float bestD = dodgeRange;
-    const std::vector<engine::GameObject*>& tagged = engine().taggedObjects(kTagRacket);
+    const std::vector<engine::GameObject*>& rockets = tagged(racketList_, kTagRacket);
     const std::uint64_t hierarchy = engine().hierarchyVersion();
-    for (std::size_t i = 0; i < tagged.size(); ++i) {
-        engine::GameObject* g = tagged[i];
+    for (std::size_t i = 0; i < rockets.size(); ++i) {
+        engine::GameObject* g = rockets[i];
         if (!listed(*g)) continue;
         // A solo rocket says whether it still hunts; in a room every rocket in sight is one.
         const RocketController* rocket = rockets_.of(i, *g, hierarchy);
@@ -121,9 +127,9 @@ engine::GameObject* Autopilot::nearestTarget(const engine::GameObject& ball, int
             best = g;
         }
     };
-    for (engine::GameObject* g : engine().taggedObjects(kTagVishka))
+    for (engine::GameObject* g : tagged(vishkaList_, kTagVishka))
         if (listed(*g)) consider(g);
-    const std::vector<engine::GameObject*>& pickUps = engine().taggedObjects(kTagTuning);
+    const std::vector<engine::GameObject*>& pickUps = tagged(tuningList_, kTagTuning);
     const std::uint64_t hierarchy = engine().hierarchyVersion();
     for (std::size_t i = 0; i < pickUps.size(); ++i) {
         engine::GameObject* g = pickUps[i];

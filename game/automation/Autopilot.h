@@ -73,6 +73,12 @@ private:
     };
     mutable TagComponents<RocketController> rockets_;
     mutable TagComponents<tuningOnlineScript> pickUps_;
+    // The engine's lists of those tags, which last as long as it does.
+    const std::vector<engine::GameObject*>& tagged(const std::vector<engine::GameObject*>*& list,
+                                                   const std::string& tag) const;
+    mutable const std::vector<engine::GameObject*>* racketList_ = nullptr;
+    mutable const std::vector<engine::GameObject*>* vishkaList_ = nullptr;
+    mutable const std::vector<engine::GameObject*>* tuningList_ = nullptr;
 };
 
 }  // namespace game
