@@ -1,7 +1,6 @@
 #include "engine/Transform.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -9,28 +8,11 @@
 
 namespace engine {
 
-glm::mat4 Transform::localMatrix() const {
-    const glm::mat3 r = glm::mat3_cast(localRotation_);
-    bool plain = localScale_ == Vec3(1) && std::isfinite(localPosition_.x) &&
-                 std::isfinite(localPosition_.y) && std::isfinite(localPosition_.z);
-    for (int i = 0; plain && i < 3; ++i)
-        for (int j = 0; j < 3; ++j) plain = plain && r[i][j] != 0 && std::isfinite(r[i][j]);
-    if (!plain)
-        return glm::translate(glm::mat4(1), localPosition_) * glm::mat4(r) *
-               glm::scale(glm::mat4(1), localScale_);
-    // translate · rotation · scale with a unit scale and no zero in the rotation: each product there
-    // multiplies by 1, or adds a zero to a non-zero entry, so the same bits come out directly. Only a
-    // -0 in the translation comes out as +0, as it does from those sums.
-    glm::mat4 m(r);
-    const Vec3& p = localPosition_;
-    m[3] = Vec4(p.x != 0 ? p.x : 0.0f, p.y != 0 ? p.y : 0.0f, p.z != 0 ? p.z : 0.0f, 1);
-    return m;
-}
-
 void Transform::rebuild() const {
     // The same expressions as composing the chain on every call, so the cached values are the same bits.
     if (localStale_) {
-        local_ = localMatrix();
+        local_ = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                 glm::scale(glm::mat4(1), localScale_);
         localStale_ = false;
     }
     const glm::mat4& local = local_;

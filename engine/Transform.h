@@ -103,8 +103,6 @@ private:
         if (stale_) rebuild();
     }
     void rebuild() const;
-    // translate(position) · rotation · scale, as glm composes it.
-    glm::mat4 localMatrix() const;
     // A fresh node has fresh parents, so a stale one has a stale subtree: the walk stops there.
     void markStale() {
         if (!stale_) markSubtreeStale();
