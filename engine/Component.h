@@ -40,8 +40,9 @@ public:
     virtual bool setState(const std::string& /*field*/, double /*value*/) { return false; }
 
     GameObject& gameObject() const { return *owner_; }
-    Transform& transform() const;
-    Engine& engine() const;
+    // Inline (in GameObject.h): the rules ask for them many times a step.
+    inline Transform& transform() const;
+    inline Engine& engine() const;
     const std::string& tag() const;
 
     // Runs when the component's object is active and the component enabled.
@@ -72,3 +73,6 @@ private:
 };
 
 }  // namespace engine
+
+// The inline accessors above are defined with the object they reach through.
+#include "engine/GameObject.h"

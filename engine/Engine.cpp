@@ -78,7 +78,6 @@ void Engine::retag(GameObject& obj, std::string tag) {
     if (from != byTag_.end()) {
         auto& v = from->second;
         v.erase(std::remove(v.begin(), v.end(), &obj), v.end());
-        if (v.empty()) byTag_.erase(from);
     }
     obj.tag_ = std::move(tag);
     auto& to = byTag_[obj.tag_];
@@ -141,6 +140,10 @@ std::vector<GameObject*> Engine::findGameObjectsWithTag(const std::string& tag) 
     for (GameObject* o : it->second)
         if (!o->destroyed_ && o->activeInHierarchy_) out.push_back(o);
     return out;
+}
+
+const std::vector<GameObject*>& Engine::taggedObjects(const std::string& tag) const {
+    return byTag_[tag];
 }
 
 void Engine::registerScene(const std::string& name, SceneBuilder builder) {
@@ -432,12 +435,9 @@ void Engine::purgeDead() {
     startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(),
                                      [](const StartEntry& e) { return !e.c || e.c->destroyed_; }),
                       startQueue_.end());
-    for (auto it = byTag_.begin(); it != byTag_.end();) {
-        auto& v = it->second;
+    for (auto& [tag, v] : byTag_)
         v.erase(std::remove_if(v.begin(), v.end(), [](const GameObject* g) { return g->destroyed_; }),
                 v.end());
-        it = v.empty() ? byTag_.erase(it) : std::next(it);
-    }
     physics_.purge();
     pendingAwake_.erase(std::remove_if(pendingAwake_.begin(), pendingAwake_.end(), dead),
                         pendingAwake_.end());

@@ -69,6 +69,10 @@ public:
     GameObject* find(const std::string& name) const;  // active objects only
     GameObject* findWithTag(const std::string& tag) const;
     std::vector<GameObject*> findGameObjectsWithTag(const std::string& tag) const;
+    // Every object bearing the tag in creation order, inactive ones and those destroyed this frame
+    // included: a caller that asks every frame filters it itself rather than have a list built. The
+    // list lives as long as the engine, so the caller may keep the reference.
+    const std::vector<GameObject*>& taggedObjects(const std::string& tag) const;
     GameObject* findIncludingInactive(const std::string& name) const;
     template <class T>
     T* findObjectOfType() const;
@@ -200,8 +204,9 @@ private:
     // Started components in creation order that override fixedUpdate() / update(), as far as known.
     std::vector<Component*> fixedUpdaters_;
     std::vector<Component*> updaters_;
-    // Objects by tag, in creation order (destroyed ones until the end of the frame).
-    std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
+    // Objects by tag, in creation order (destroyed ones until the end of the frame). A tag's list,
+    // once made, stays (empty) when its last object goes, so references to it hold.
+    mutable std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
     bool anyDead_ = false;
     std::uint64_t hierarchyVersion_ = 0;
     std::uint64_t nextComponentOrder_ = 0;

@@ -21,6 +21,7 @@ void GameObject::refreshActiveInHierarchy() {
     // Below an object whose state stays, nothing changes either.
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    if (physicsParts_) engine_->physics().activityChanged();
     if (now) engine_->shown(*this);
     for (Transform* c : transform_.children()) c->gameObject().refreshActiveInHierarchy();
 }
@@ -35,12 +36,6 @@ void GameObject::attach(Component* c) {
     engine_->registerComponent(c);
 }
 
-Transform& Component::transform() const {
-    return owner_->transform();
-}
-Engine& Component::engine() const {
-    return owner_->engine();
-}
 const std::string& Component::tag() const {
     return owner_->tag();
 }

@@ -54,6 +54,7 @@ public:
 
 private:
     friend class Engine;
+    friend class Physics;
     friend class Transform;
     void attach(Component* c);
     // Recomputes activeInHierarchy_ from the parent's, down the subtree where it changes.
@@ -65,6 +66,9 @@ private:
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
     bool surviveLoads_ = false;
+    // Bodies, colliders and joints on this object, which the physics must hear of when it is shown
+    // or hidden.
+    std::uint32_t physicsParts_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };
@@ -124,6 +128,14 @@ std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const 
 
 bool Component::isActiveAndEnabled() const {
     return enabled && !destroyed_ && owner_->activeInHierarchy();
+}
+
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+
+Engine& Component::engine() const {
+    return owner_->engine();
 }
 
 template <class T>

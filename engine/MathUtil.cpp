@@ -1,6 +1,9 @@
 #include "engine/MathUtil.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 
@@ -10,11 +13,38 @@ Quat angleAxisDeg(float angleDeg, Vec3 axis) {
     return glm::angleAxis(glm::radians(angleDeg), axis / len);
 }
 
-Quat eulerToQuat(Vec3 e) {
+namespace {
+
+Quat composeEuler(Vec3 e) {
     Quat qx = angleAxisDeg(e.x, Vec3(1, 0, 0));
     Quat qy = angleAxisDeg(e.y, Vec3(0, 1, 0));
     Quat qz = angleAxisDeg(e.z, Vec3(0, 0, 1));
     return glm::normalize(qy * qx * qz);
+}
+
+// Pointers, markers and effects turn about z by whole degrees: those rotations are made once.
+constexpr int kTurnTable = 360;
+const std::array<Quat, 2 * kTurnTable + 1>& zTurns() {
+    static const auto table = [] {
+        std::array<Quat, 2 * kTurnTable + 1> t{};
+        for (int k = -kTurnTable; k <= kTurnTable; ++k)
+            t[static_cast<std::size_t>(k + kTurnTable)] = composeEuler(Vec3(0, 0, static_cast<float>(k)));
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+Quat eulerToQuat(Vec3 e) {
+    // Bit for bit: a -0 angle is not 0 here.
+    if (std::bit_cast<std::uint32_t>(e.x) == 0 && std::bit_cast<std::uint32_t>(e.y) == 0 &&
+        e.z >= -kTurnTable && e.z <= kTurnTable) {
+        const int k = static_cast<int>(e.z);
+        if (std::bit_cast<std::uint32_t>(static_cast<float>(k)) == std::bit_cast<std::uint32_t>(e.z))
+            return zTurns()[static_cast<std::size_t>(k + kTurnTable)];
+    }
+    return composeEuler(e);
 }
 
 float wrap360(float deg) {

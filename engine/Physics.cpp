@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/Engine.h"
 
@@ -187,12 +188,23 @@ void Physics::step(float dt) {
 }
 
 void Physics::track(Component* c) {
-    if (auto* rb = dynamic_cast<Rigidbody*>(c)) bodies_.push_back(rb);
+    bool part = false;
+    if (auto* rb = dynamic_cast<Rigidbody*>(c)) {
+        bodies_.push_back(rb);
+        part = true;
+    }
     if (auto* col = dynamic_cast<Collider*>(c)) {
         col->id_ = ++nextColliderId_;
         colliders_.push_back(col);
+        part = true;
     }
-    if (auto* fj = dynamic_cast<FixedJoint*>(c)) fixedJoints_.push_back(fj);
+    if (auto* fj = dynamic_cast<FixedJoint*>(c)) {
+        fixedJoints_.push_back(fj);
+        part = true;
+    }
+    if (!part) return;
+    ++c->owner_->physicsParts_;
+    liveStale_ = true;
 }
 
 void Physics::purge() {
@@ -200,10 +212,24 @@ void Physics::purge() {
     bodies_.erase(std::remove_if(bodies_.begin(), bodies_.end(), dead), bodies_.end());
     colliders_.erase(std::remove_if(colliders_.begin(), colliders_.end(), dead), colliders_.end());
     fixedJoints_.erase(std::remove_if(fixedJoints_.begin(), fixedJoints_.end(), dead), fixedJoints_.end());
+    liveStale_ = true;
+}
+
+void Physics::refreshLive() {
+    if (!liveStale_) return;
+    liveStale_ = false;
+    auto shown = [](const Component* c) { return !c->destroyed_ && c->owner_->activeInHierarchy(); };
+    liveBodies_.clear();
+    std::copy_if(bodies_.begin(), bodies_.end(), std::back_inserter(liveBodies_), shown);
+    liveColliders_.clear();
+    std::copy_if(colliders_.begin(), colliders_.end(), std::back_inserter(liveColliders_), shown);
+    liveFixedJoints_.clear();
+    std::copy_if(fixedJoints_.begin(), fixedJoints_.end(), std::back_inserter(liveFixedJoints_), shown);
 }
 
 void Physics::integrate(float dt) {
-    for (Rigidbody* rb : bodies_) {
+    refreshLive();
+    for (Rigidbody* rb : liveBodies_) {
         if (!rb->isActiveAndEnabled()) continue;
         if (rb->isKinematic) {
             rb->clearForces();
@@ -244,7 +270,7 @@ void Physics::integrate(float dt) {
         }
     }
     // Fixed joints follow after every body has moved.
-    for (FixedJoint* fj : fixedJoints_) {
+    for (FixedJoint* fj : liveFixedJoints_) {
         if (!fj->isActiveAndEnabled() || !fj->connectedBody || fj->connectedBody->isDestroyed()) continue;
         if (!fj->captured_) fj->capture();
         const Transform& other = fj->connectedBody->transform();
@@ -258,7 +284,8 @@ void Physics::contacts() {
     items_.clear();
     bounds_.clear();
     moving_.clear();
-    for (Collider* col : colliders_) {
+    refreshLive();
+    for (Collider* col : liveColliders_) {
         if (!col->isActiveAndEnabled()) continue;
         items_.push_back({col, col->attachedRigidbody(), col->world()});
         bounds_.push_back({items_.back().w.c, items_.back().w.bound});

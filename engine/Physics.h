@@ -124,6 +124,9 @@ public:
     // The engine tells the physics about new and dead components, so a step needs no searching.
     void track(Component* c);
     void purge();
+    // An object with bodies, colliders or joints was shown or hidden: the lists a step walks are
+    // made again before the next one.
+    void activityChanged() { liveStale_ = true; }
     std::size_t overlapCount() const { return overlapping_.size(); }
 
 private:
@@ -140,6 +143,13 @@ private:
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> colliders_;
     std::vector<FixedJoint*> fixedJoints_;
+    // The same, in the same order, less those whose object is hidden: most of a scene's colliders
+    // wait hidden in their pools, and a step need not look at each of them.
+    void refreshLive();
+    std::vector<Rigidbody*> liveBodies_;
+    std::vector<Collider*> liveColliders_;
+    std::vector<FixedJoint*> liveFixedJoints_;
+    bool liveStale_ = true;
     // Scratch buffers kept between steps.
     struct Item {
         Collider* col;

@@ -1,6 +1,7 @@
 #include "engine/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/Engine.h"
@@ -9,8 +10,12 @@ namespace engine {
 
 void Transform::rebuild() const {
     // The same expressions as composing the chain on every call, so the cached values are the same bits.
-    glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1), localScale_);
+    if (localStale_) {
+        local_ = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                 glm::scale(glm::mat4(1), localScale_);
+        localStale_ = false;
+    }
+    const glm::mat4& local = local_;
     if (parent_) {
         const glm::mat4& parentWorld = parent_->world();
         world_ = parentWorld * local;
@@ -52,8 +57,32 @@ void Transform::setRotation(Quat world) {
     setLocalRotation(glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world));
 }
 
+namespace {
+// Bit for bit: -0 and 0 give different rotations downstream, NaN never equals itself.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+void Transform::setLocalEulerAngles(Vec3 e) {
+    if (eulerKnown_ && sameBits(e, eulerIn_) && sameBits(localRotation_, eulerOut_)) return;
+    const Quat q = eulerToQuat(e);
+    setLocalRotation(q);
+    eulerIn_ = e;
+    eulerOut_ = q;
+    eulerKnown_ = true;
+}
+
 void Transform::rotateLocal(Vec3 localAxis, float angleDeg) {
-    setLocalRotation(glm::normalize(localRotation_ * angleAxisDeg(angleDeg, localAxis)));
+    // A hunter or the satellite turns by the same step again and again.
+    if (!turnKnown_ || !sameBits(angleDeg, turnAngle_) || !sameBits(localAxis, turnAxis_)) {
+        turn_ = angleAxisDeg(angleDeg, localAxis);
+        turnAngle_ = angleDeg;
+        turnAxis_ = localAxis;
+        turnKnown_ = true;
+    }
+    setLocalRotation(glm::normalize(localRotation_ * turn_));
 }
 
 void Transform::rotateAround(Vec3 point, Vec3 worldAxis, float angleDeg) {

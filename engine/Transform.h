@@ -27,19 +27,24 @@ public:
     const Vec3& localScale() const { return localScale_; }
     void setLocalPosition(Vec3 p) {
         localPosition_ = p;
+        localStale_ = true;
         markStale();
     }
     void setLocalRotation(Quat r) {
         localRotation_ = r;
+        localStale_ = true;
         markStale();
     }
     void setLocalScale(Vec3 s) {
         localScale_ = s;
+        localStale_ = true;
         markStale();
     }
 
     Vec3 localEulerAngles() const { return quatToEuler(localRotation_); }
-    void setLocalEulerAngles(Vec3 e) { setLocalRotation(eulerToQuat(e)); }
+    // Pointers and markers are set to the same whole-degree angle step after step: the rotation
+    // those angles gave last time is kept and reused while it is still the local rotation.
+    void setLocalEulerAngles(Vec3 e);
 
     // World pose.
     Vec3 position() const {
@@ -112,7 +117,19 @@ private:
     std::vector<Transform*> children_;
 
     mutable bool stale_ = true;
+    // The local matrix, rebuilt only when the local pose changes: children carried along by a
+    // moving parent keep theirs.
+    mutable bool localStale_ = true;
     mutable std::uint64_t poseVersion_ = 0;
+    mutable glm::mat4 local_{1};
+    // The last Euler angles set and the rotation they gave; the last turn and its quaternion.
+    Vec3 eulerIn_{0};
+    Quat eulerOut_{1, 0, 0, 0};
+    bool eulerKnown_ = false;
+    Vec3 turnAxis_{0};
+    float turnAngle_ = 0;
+    Quat turn_{1, 0, 0, 0};
+    bool turnKnown_ = false;
     mutable bool inverseStale_ = true;
     mutable glm::mat4 world_{1};
     mutable glm::mat4 worldInverse_{1};

@@ -117,7 +117,7 @@ bool TextCache::init(std::string& error) {
         error = "cannot open " + regularPath_ + ": " + TTF_GetError();
         return false;
     }
-    texture_.createR8(kAtlasSize, kAtlasSize);
+    texture_.createR8(size_, size_);
     ready_ = true;
     return true;
 }
@@ -177,7 +177,14 @@ void TextCache::reset() {
 }
 
 void TextCache::beginFrame() {
-    if (full_) reset();
+    if (full_) {
+        // Grown while it can be, else started over; either way every line is made again.
+        if (size_ < kAtlasSize) {
+            size_ = std::min(size_ * 2, kAtlasSize);
+            texture_.createR8(size_, size_);
+        }
+        reset();
+    }
     // Forget owners not drawn for a while (texts that went away).
     if (++frame_ % 600 == 0)
         for (auto it = memos_.begin(); it != memos_.end();)
@@ -215,15 +222,15 @@ const TextCache::Prepared& TextCache::prepare(const void* owner, const std::stri
 }
 
 bool TextCache::allocate(int w, int h, int& x, int& y) {
-    if (w > kAtlasSize || h > kAtlasSize) return false;
+    if (w > size_ || h > size_) return false;
     for (Shelf& s : shelves_)
-        if (h <= s.height && h * 4 >= s.height * 3 && s.x + w <= kAtlasSize) {
+        if (h <= s.height && h * 4 >= s.height * 3 && s.x + w <= size_) {
             x = s.x;
             y = s.y;
             s.x += w;
             return true;
         }
-    if (nextShelfY_ + h > kAtlasSize) return false;
+    if (nextShelfY_ + h > size_) return false;
     shelves_.push_back({nextShelfY_, h, w});
     x = 0;
     y = nextShelfY_;
@@ -249,6 +256,7 @@ const TextCache::Line* TextCache::line(const std::string& text, int pixels, bool
         SDL_FreeSurface(s);
         return nullptr;
     }
+    // A line longer than the largest atlas is cut; one that only outgrows this one waits for it to grow.
     const int w = std::min(argb->w, kAtlasSize - 2 * kPad), h = std::min(argb->h, kAtlasSize - 2 * kPad);
     int x = 0, y = 0;
     if (!allocate(w + 2 * kPad, h + 2 * kPad, x, y)) {
@@ -273,7 +281,7 @@ const TextCache::Line* TextCache::line(const std::string& text, int pixels, bool
     if (argb != s) SDL_FreeSurface(argb);
     SDL_FreeSurface(s);
     pending_.push_back(std::move(p));
-    const float inv = 1.0f / kAtlasSize;
+    const float inv = 1.0f / static_cast<float>(size_);
     Line l{static_cast<float>(x + kPad) * inv,
            static_cast<float>(y + kPad) * inv,
            static_cast<float>(x + kPad + w) * inv,

@@ -16,7 +16,10 @@ namespace render {
 
 class TextCache {
 public:
+    // The atlas starts small and doubles up to kAtlasSize when it runs full: a software renderer keeps
+    // every texel in memory, and most runs never need the largest.
     static constexpr int kAtlasSize = 2048;
+    static constexpr int kFirstAtlasSize = 1024;
     static constexpr int kMinPixels = 4;
     static constexpr int kMaxPixels = 200;
 
@@ -66,6 +69,7 @@ public:
     // Sends the new lines to the GPU.
     void upload();
     const GlTexture& texture() const { return texture_; }
+    int atlasSize() const { return size_; }
     std::size_t cachedLines() const { return lines_.size(); }
 
 private:
@@ -102,6 +106,7 @@ private:
         std::vector<std::uint8_t> coverage;
     };
     std::vector<Pending> pending_;
+    int size_ = kFirstAtlasSize;
     bool ready_ = false;
     bool full_ = false;
     bool ttfStarted_ = false;

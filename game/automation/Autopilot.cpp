@@ -33,13 +33,52 @@ int Autopilot::turnAway(float localX, float localY) {
     return bearing > 0 ? 1 : -1;
 }
 
+namespace {
+
+const std::string kTagRacket = "racket";
+const std::string kTagVishka = "vishka";
+const std::string kTagTuning = "tuning";
+
+// What findGameObjectsWithTag would list.
+bool listed(const engine::GameObject& g) {
+    return !g.isDestroyed() && g.activeInHierarchy();
+}
+
+}  // namespace
+
+template <class T>
+const T* Autopilot::TagComponents<T>::of(std::size_t i, const engine::GameObject& g,
+                                         std::uint64_t hierarchy) {
+    if (version != hierarchy) {
+        at.clear();
+        version = hierarchy;
+    }
+    if (i >= at.size()) at.resize(i + 1, {nullptr, nullptr});
+    auto& [obj, c] = at[i];
+    if (obj != &g) {
+        obj = &g;
+        c = g.getComponent<T>();
+    }
+    return c;
+}
+
+const std::vector<engine::GameObject*>& Autopilot::tagged(const std::vector<engine::GameObject*>*& list,
+                                                          const std::string& tag) const {
+    if (!list) list = &engine().taggedObjects(tag);
+    return *list;
+}
+
 engine::GameObject* Autopilot::closingRocket(const engine::GameObject& ball, float range) const {
     const engine::Vec3 p = ball.transform().position();
     engine::GameObject* best = nullptr;
     float bestD = range;
-    for (engine::GameObject* g : engine().findGameObjectsWithTag("racket")) {
+    const std::vector<engine::GameObject*>& rockets = tagged(racketList_, kTagRacket);
+    const std::uint64_t hierarchy = engine().hierarchyVersion();
+    for (std::size_t i = 0; i < rockets.size(); ++i) {
+        engine::GameObject* g = rockets[i];
+        if (!listed(*g)) continue;
         // A solo rocket says whether it still hunts; in a room every rocket in sight is one.
-        const RocketController* rocket = g->getComponent<RocketController>();
+        const RocketController* rocket = rockets_.of(i, *g, hierarchy);
         if (rocket && rocket->stop) continue;
         const float d = glm::distance(p, g->transform().position());
         if (d < bestD) {
@@ -89,9 +128,14 @@ engine::GameObject* Autopilot::nearestTarget(const engine::GameObject& ball, int
             best = g;
         }
     };
-    for (engine::GameObject* g : engine().findGameObjectsWithTag("vishka")) consider(g);
-    for (engine::GameObject* g : engine().findGameObjectsWithTag("tuning")) {
-        const tuningOnlineScript* kind = g->getComponent<tuningOnlineScript>();
+    for (engine::GameObject* g : tagged(vishkaList_, kTagVishka))
+        if (listed(*g)) consider(g);
+    const std::vector<engine::GameObject*>& pickUps = tagged(tuningList_, kTagTuning);
+    const std::uint64_t hierarchy = engine().hierarchyVersion();
+    for (std::size_t i = 0; i < pickUps.size(); ++i) {
+        engine::GameObject* g = pickUps[i];
+        if (!listed(*g)) continue;
+        const tuningOnlineScript* kind = pickUps_.of(i, *g, hierarchy);
         if (!kind) continue;
         if (kind->tipe != 4 && running >= 3) continue;
         consider(g);

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Random.h"
@@ -17,6 +20,9 @@ class GameObject;
 }  // namespace engine
 
 namespace game {
+
+class RocketController;
+class tuningOnlineScript;
 
 class Autopilot : public engine::Component {
 public:
@@ -71,6 +77,24 @@ private:
     float wander_ = 0;
     float wanderLeft_ = 0;
     int styledSide_ = 0;
+
+    // The component of type T on each object of a tag, by its place in the engine's tag list; looked
+    // up again when the hierarchy changes (a component added or removed, an object gone), as the
+    // autopilot looks at the same rockets and pick-ups every frame.
+    template <class T>
+    struct TagComponents {
+        std::uint64_t version = ~std::uint64_t{0};
+        std::vector<std::pair<const engine::GameObject*, const T*>> at;
+        const T* of(std::size_t i, const engine::GameObject& g, std::uint64_t hierarchy);
+    };
+    mutable TagComponents<RocketController> rockets_;
+    mutable TagComponents<tuningOnlineScript> pickUps_;
+    // The engine's lists of those tags, which last as long as it does.
+    const std::vector<engine::GameObject*>& tagged(const std::vector<engine::GameObject*>*& list,
+                                                   const std::string& tag) const;
+    mutable const std::vector<engine::GameObject*>* racketList_ = nullptr;
+    mutable const std::vector<engine::GameObject*>* vishkaList_ = nullptr;
+    mutable const std::vector<engine::GameObject*>* tuningList_ = nullptr;
 };
 
 }  // namespace game

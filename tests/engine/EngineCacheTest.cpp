@@ -2,6 +2,7 @@
 // contact pairs) must never show: each test changes the world the way the game does and asks again.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/Engine.h"
@@ -231,4 +232,84 @@ TEST(EngineCache, ACollidersNewSizeOrPlaceCountsAtOnce) {
     zone.getComponent<Collider>()->center = {-3, 0, 0};  // the same size, off to the side
     e.steps(1);
     EXPECT_EQ(log, (std::vector<std::string>{"probe>zone", "probe<zone"}));
+}
+
+TEST(EngineCache, BodiesAndJointsOfHiddenObjectsHoldStillTillShown) {
+    Engine e;
+    auto& mover = e.createObject("mover");
+    mover.addComponent<Rigidbody>().velocity = {1, 0, 0};
+    auto& follower = e.createObject("follower");
+    follower.transform().setLocalPosition({0, 2, 0});
+    follower.addComponent<FixedJoint>().connectedBody = &mover;
+    e.steps(1);
+    // The joint takes its offset in its first step, after the body has moved.
+    EXPECT_FLOAT_EQ(mover.transform().position().x, 0.02f);
+    EXPECT_FLOAT_EQ(follower.transform().position().x, 0.0f);
+
+    mover.setActive(false);
+    follower.setActive(false);
+    e.steps(5);
+    EXPECT_FLOAT_EQ(mover.transform().position().x, 0.02f);
+    mover.setActive(true);
+    follower.setActive(true);
+    e.steps(1);
+    EXPECT_FLOAT_EQ(mover.transform().position().x, 0.04f);
+    EXPECT_NEAR(follower.transform().position().x, 0.02f, 1e-6f);
+
+    // A body added to a hidden object, and one added in play, each moves from when it is shown.
+    auto& late = e.createObject("late");
+    late.setActive(false);
+    late.addComponent<Rigidbody>().velocity = {0, 1, 0};
+    e.steps(1);
+    EXPECT_EQ(late.transform().position().y, 0.0f);
+    late.setActive(true);
+    auto& fresh = e.createObject("fresh");
+    fresh.addComponent<Rigidbody>().velocity = {0, 0, 1};
+    e.steps(1);
+    EXPECT_FLOAT_EQ(late.transform().position().y, 0.02f);
+    EXPECT_FLOAT_EQ(fresh.transform().position().z, 0.02f);
+}
+
+TEST(EngineCache, KeptRotationsNeverOutliveAChangeMadeAnotherWay) {
+    Engine e;
+    Transform& t = e.createObject("pointer").transform();
+    auto same = [](Quat a, Quat b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    const Vec3 tilt(0, 0, 37);
+    t.setLocalEulerAngles(tilt);
+    const Quat q = t.localRotation();
+    t.setLocalRotation(eulerToQuat({0, 0, 80}));
+    t.setLocalEulerAngles(tilt);  // the same angles again after another rotation
+    EXPECT_TRUE(same(t.localRotation(), q));
+    t.setLocalEulerAngles({0, 0, -0.0f});
+    EXPECT_TRUE(same(t.localRotation(), eulerToQuat({0, 0, -0.0f})));
+    expectFresh(t);
+
+    // The same turn twice, then another: each from the rotation it is applied to.
+    Transform& s = e.createObject("hunter").transform();
+    Quat r = s.localRotation();
+    for (float step : {3.0f, 3.0f, -3.0f, 3.0f}) {
+        s.rotateLocal({0, 0, 1}, step);
+        r = glm::normalize(r * angleAxisDeg(step, {0, 0, 1}));
+        EXPECT_TRUE(same(s.localRotation(), r)) << step;
+    }
+    s.rotateLocal({1, 0, 0}, 3.0f);  // the same angle about another axis
+    EXPECT_TRUE(same(s.localRotation(), glm::normalize(r * angleAxisDeg(3.0f, {1, 0, 0}))));
+    expectFresh(s);
+}
+
+TEST(EngineCache, ATagListOutlivesItsObjects) {
+    Engine e;
+    const std::vector<GameObject*>& rackets = e.taggedObjects("racket");
+    EXPECT_TRUE(rackets.empty());
+    auto& first = e.createObject("first", "racket");
+    EXPECT_EQ(rackets, (std::vector<GameObject*>{&first}));
+    first.setActive(false);  // listed still: the caller filters
+    EXPECT_EQ(rackets.size(), 1u);
+    e.destroy(first);
+    e.frame(0.0f);
+    EXPECT_TRUE(rackets.empty());
+    auto& second = e.createObject("second", "musor");
+    second.setTag("racket");
+    EXPECT_EQ(rackets, (std::vector<GameObject*>{&second}));
+    EXPECT_EQ(&e.taggedObjects("racket"), &rackets);
 }

@@ -1,6 +1,8 @@
 // The Euler convention and the game's angle formulas.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/Engine.h"
 #include "engine/MathUtil.h"
 #include "engine/Transform.h"
@@ -90,4 +92,21 @@ TEST(SphereFrameTest, DepthAxisToTheCentreAndNoseAlongTheHeading) {
     Quat d = sphereFrame({0, 0, -21}, {0, 0, 1});
     EXPECT_NEAR(glm::dot(forwardOf(d), Vec3(0, 0, 1)), 1.0f, 1e-5f);
     EXPECT_NEAR(glm::dot(upOf(d), Vec3(0, 0, 1)), 0.0f, 1e-5f);
+}
+
+// Whole-degree turns about z are looked up, not composed: the same bits as composing them, and every
+// other angle (fractions, -0, past a full turn) still composed.
+TEST(Euler, LookedUpTurnsAreTheComposedOnesBitForBit) {
+    auto composed = [](Vec3 e) {
+        return glm::normalize(angleAxisDeg(e.y, Vec3(0, 1, 0)) * angleAxisDeg(e.x, Vec3(1, 0, 0)) *
+                              angleAxisDeg(e.z, Vec3(0, 0, 1)));
+    };
+    auto same = [](Quat a, Quat b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (int k = -400; k <= 400; ++k) {
+        const Vec3 e(0, 0, static_cast<float>(k));
+        EXPECT_TRUE(same(eulerToQuat(e), composed(e))) << k;
+    }
+    for (Vec3 e : {Vec3(0, 0, -0.0f), Vec3(-0.0f, 0, 90), Vec3(0, -0.0f, -90), Vec3(0, 0, 12.5f),
+                   Vec3(0, 0, 359.999f), Vec3(1, 0, 90), Vec3(0, 2, 90)})
+        EXPECT_TRUE(same(eulerToQuat(e), composed(e))) << e.x << " " << e.y << " " << e.z;
 }
