@@ -29,6 +29,7 @@
 #include "render/UiBatcher.h"
 #include "render/ViewMath.h"
 #include "render/WorldBatcher.h"
+#include "render/WreckFade.h"
 
 namespace render {
 
@@ -110,6 +111,7 @@ struct Renderer::Impl {
     std::unique_ptr<UiBatcher> ui;
     SceneItems items;
     FeedbackLayer feedback;
+    WreckFade wreckFade;
     std::vector<Particle> feedbackParticles;
     Counters counters;
     std::unordered_set<std::string> reported;
@@ -290,9 +292,12 @@ void Renderer::draw(engine::Engine& e, int width, int height) {
         m.counters.particles = static_cast<int>(m.world->particleCount());
     }
     m.uiBatch.clear();
+    m.wreckFade.update(e);
     // The feedback under the UI, so panels and the HUD stay on top.
     if (m.items.camera) {
         FeedbackLayer::Screen screen;
+        screen.warningAlpha = m.wreckFade.hudAlpha();
+        screen.dim = m.wreckFade.dimAlpha();
         screen.viewProj = viewProj;
         screen.width = static_cast<float>(width);
         screen.height = static_cast<float>(height);
@@ -301,6 +306,7 @@ void Renderer::draw(engine::Engine& e, int width, int height) {
         m.feedback.overlay(e, screen, e.time().realtimeSinceStartup, m.atlas, m.text.get(),
                            m.uiBatch.vertices());
     }
+    m.ui->setHudFade(m.wreckFade.hudAlpha());
     m.ui->build(e, m.uiBatch.vertices());
     m.counters.uiElements = m.ui->elementCount();
     m.text->upload();
