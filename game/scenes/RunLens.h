@@ -12,10 +12,11 @@ class Camera;
 namespace game {
 
 // From the rig's camera the horizon lies 9.2 degrees over the look (tangent 0.162) and the satellite
-// 2.6 degrees under it: the top edge a little over the horizon, the view 0.66 tall in tangents, so
-// the satellite sits 38 % down the screen.
-inline constexpr float kRunUprightTop = 0.205f;
-inline constexpr float kRunUprightHalf = 0.33f;
+// 2.6 degrees under it: the top edge a little over the horizon (a strip of sky, 8 % of the height),
+// the view 0.72 tall in tangents, so the satellite sits 37 % down the screen and reads about a third
+// larger than through the square view on a 9:16 phone.
+inline constexpr float kRunUprightTop = 0.22f;
+inline constexpr float kRunUprightHalf = 0.36f;
 
 void frameRunLensUpright(engine::Camera& camera);
 
