@@ -103,7 +103,7 @@ engine::GameObject* riddenBody(engine::Engine& e) {
 
 class FlightLayout : public ::testing::TestWithParam<int> {};
 
-TEST_P(FlightLayout, SoloHintsBeforeAndAfterTheFirstTap) {
+TEST_P(FlightLayout, SoloHintsAroundTheFirstTap) {
     platform::Services services(
         platform::Services::InMemory{*platform::Clock::parseIso("2026-12-23T10:00:00Z")});
     engine::Engine e;
@@ -116,7 +116,7 @@ TEST_P(FlightLayout, SoloHintsBeforeAndAfterTheFirstTap) {
         for (int i = 0; i < n; ++i) e.frame(0.02f);
     };
     frames(6);
-    // A first run: the tap hint, the two hints of what to fly into and avoid, and the move hints.
+    // A first run's hints, all at once: the tap hint, what to fly into and avoid, the move hints.
     for (const char* name : {"podskTap", "podskHints", "podskLeft", "podskRight"})
         e.findIncludingInactive(name)->setActive(true);
     const std::vector<std::string> hints{"podskTap", "podskHints", "podskLeft", "podskRight"};
@@ -124,7 +124,7 @@ TEST_P(FlightLayout, SoloHintsBeforeAndAfterTheFirstTap) {
         return std::vector<std::pair<std::string, engine::GameObject*>>{{"the satellite", riddenBody(e)}};
     };
     checkFlight(
-        e, [&] { frames(1); }, "solo before the tap", hints, bodies);
+        e, [&] { frames(1); }, "solo around the first tap", hints, bodies);
 }
 
 TEST_P(FlightLayout, RaceHintsAtTheCountdownClearOfTheGhosts) {
