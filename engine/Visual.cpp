@@ -1,5 +1,6 @@
 #include "engine/Visual.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Engine.h"
@@ -11,6 +12,14 @@ float Camera::verticalFov(float aspect) const {
     if (fit <= 0 || aspect <= 0 || aspect >= fit) return fieldOfView;
     const float half = glm::radians(fieldOfView) * 0.5f;
     return glm::degrees(2.0f * std::atan(std::tan(half) * fit / aspect));
+}
+
+Camera::Frame Camera::frame(float aspect) const {
+    float half = std::tan(glm::radians(verticalFov(aspect)) * 0.5f);
+    if (aspect <= 0 || aspect >= 1.0f || uprightHalf <= 0 || uprightTop <= 0) return {half, -half};
+    half = std::min(half, uprightHalf);
+    const float top = std::min(half, uprightTop);
+    return {top, top - 2 * half};
 }
 
 void ParticleEffect::awake() {

@@ -105,12 +105,25 @@ public:
     // fixed. Windows taller than wide use the second, as their layouts are drawn for them.
     float fitAspect = 0.0f;
     float fitAspectUpright = 0.0f;
+    // Upright windows only, when both are above 0: the view is at most `uprightHalf` tall either side
+    // of its middle, and its top edge no higher than `uprightTop` above the look (both tangents of
+    // the angle, up positive). The lens shifts, the camera does not move: a rig that looks down on a
+    // globe keeps its horizon near the top of a tall screen instead of a third of sky above it.
+    float uprightHalf = 0.0f;
+    float uprightTop = 0.0f;
     float nearClip = 0.3f;
     float farClip = 1000.0f;
     Vec4 clearColor{0.01f, 0.01f, 0.03f, 1};
     int depth = 0;  // the highest active one draws
     // The vertical angle in degrees for a window of this width / height.
     float verticalFov(float aspect) const;
+    // The view's top and bottom edges for a window of this width / height, as tangents of their angle
+    // above the look (bottom negative): a lens shifted upright, else symmetric about the look.
+    struct Frame {
+        float top = 0, bottom = 0;
+        float half() const { return (top - bottom) * 0.5f; }
+    };
+    Frame frame(float aspect) const;
 };
 
 class Light : public Component {

@@ -253,6 +253,12 @@ void FeedbackLayer::overlay(engine::Engine& e, const Screen& s, double realNow, 
                             TextCache* text, std::vector<BatchVertex>& out) {
     const float w = s.width, h = s.height, unit = std::min(w, h) / 720.0f;
     const SpriteRegion& plain = atlas.plain();
+    if (s.dim > 0) {
+        const glm::vec2 p[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+        const glm::vec4 c(0, 0, 0, s.dim);
+        const glm::vec4 cs[4] = {c, c, c, c};
+        quad(out, p, cs, plain, QuadBatch::kSolid);
+    }
 
     // Hits and the destruction colour the edges; the destruction first whitens the whole screen.
     float red = 0, white = 0;
@@ -281,7 +287,8 @@ void FeedbackLayer::overlay(engine::Engine& e, const Screen& s, double realNow, 
     engine::GameObject* satellite = rig ? rig->connectedBody : nullptr;
     glm::vec2 satScreen(w * 0.5f, h * 0.5f);
     // Not while the game stands still (a panel over a stopped run).
-    if (satellite && satellite->activeInHierarchy() && pointer && e.time().timeScale > 0) {
+    if (satellite && satellite->activeInHierarchy() && pointer && e.time().timeScale > 0 &&
+        s.warningAlpha > 0) {
         const engine::Transform& st = satellite->transform();
         project(s.viewProj, st.position(), w, h, satScreen);
         for (engine::GameObject* rocket : e.findGameObjectsWithTag("racket")) {
@@ -307,9 +314,10 @@ void FeedbackLayer::overlay(engine::Engine& e, const Screen& s, double realNow, 
             // The arrow's picture points up (−y on screen): turn it toward the rocket.
             const float angle = std::atan2(dir.x, -dir.y);
             if (glow)
-                sprite(out, *glow, c, size * 2.2f, 0, {1.0f, 0.2f, 0.1f, 0.9f * pulse * (0.5f + 0.5f * near)},
-                       true);
-            sprite(out, *pointer, c, size, angle, {1.0f, 0.3f, 0.2f, 0.75f + 0.25f * pulse});
+                sprite(out, *glow, c, size * 2.2f, 0,
+                       {1.0f, 0.2f, 0.1f, 0.9f * pulse * (0.5f + 0.5f * near) * s.warningAlpha}, true);
+            sprite(out, *pointer, c, size, angle,
+                   {1.0f, 0.3f, 0.2f, (0.75f + 0.25f * pulse) * s.warningAlpha});
         }
     }
 

@@ -61,6 +61,8 @@ public:
         glm::mat4 viewProj{1};
         float width = 1, height = 1;
         glm::vec3 cameraRight{1, 0, 0}, cameraUp{0, 1, 0};
+        float warningAlpha = 1;  // the rockets' warnings fade with the HUD after the destruction
+        float dim = 0;           // a darkening of the whole picture under the effects
     };
     // The screen-space parts (edge flashes, warnings, floating gains, flying coins) as UI quads in
     // window pixels, y down.

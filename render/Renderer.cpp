@@ -29,6 +29,7 @@
 #include "render/UiBatcher.h"
 #include "render/ViewMath.h"
 #include "render/WorldBatcher.h"
+#include "render/WreckFade.h"
 
 namespace render {
 
@@ -110,6 +111,7 @@ struct Renderer::Impl {
     std::unique_ptr<UiBatcher> ui;
     SceneItems items;
     FeedbackLayer feedback;
+    WreckFade wreckFade;
     std::vector<Particle> feedbackParticles;
     Counters counters;
     std::unordered_set<std::string> reported;
@@ -266,11 +268,17 @@ void Renderer::draw(engine::Engine& e, int width, int height) {
         m.feedback.update(e.feedback(), e.time().realtimeSinceStartup);
         const glm::vec2 shake = m.feedback.shake(e.time().realtimeSinceStartup);
         pose.position += glm::normalize(pose.rotation) * glm::vec3(shake, 0);
-        pose.fieldOfView = cam.verticalFov(static_cast<float>(width) / static_cast<float>(height));
+        const float aspect = static_cast<float>(width) / static_cast<float>(height);
+        pose.fieldOfView = cam.verticalFov(aspect);
+        const engine::Camera::Frame lens = cam.frame(aspect);
+        if (lens.top != -lens.bottom) {  // a shifted lens; else the plain field of view
+            pose.frameTop = lens.top;
+            pose.frameBottom = lens.bottom;
+        }
         pose.nearClip = cam.nearClip;
         pose.farClip = cam.farClip;
         view = ViewMath::view(pose);
-        proj = ViewMath::projection(pose, static_cast<float>(width) / static_cast<float>(height));
+        proj = ViewMath::projection(pose, aspect);
         viewProj = proj * view;
         glm::quat q = glm::normalize(pose.rotation);
         vi.position = pose.position;
@@ -280,15 +288,16 @@ void Renderer::draw(engine::Engine& e, int width, int height) {
         m.feedbackParticles.clear();
         m.feedback.particles(e.time().realtimeSinceStartup, m.feedbackParticles);
         m.world->build(m.items, vi, now, frame, m.worldBatch.vertices(), &m.feedbackParticles);
-        m.outlineWorldPerPixel = 2.0f *
-                                 std::tan(glm::radians(glm::clamp(pose.fieldOfView, 1.0f, 179.0f)) * 0.5f) /
-                                 static_cast<float>(height);
+        m.outlineWorldPerPixel = (lens.top - lens.bottom) / static_cast<float>(height);
         m.counters.particles = static_cast<int>(m.world->particleCount());
     }
     m.uiBatch.clear();
+    m.wreckFade.update(e);
     // The feedback under the UI, so panels and the HUD stay on top.
     if (m.items.camera) {
         FeedbackLayer::Screen screen;
+        screen.warningAlpha = m.wreckFade.hudAlpha();
+        screen.dim = m.wreckFade.dimAlpha();
         screen.viewProj = viewProj;
         screen.width = static_cast<float>(width);
         screen.height = static_cast<float>(height);
@@ -297,6 +306,7 @@ void Renderer::draw(engine::Engine& e, int width, int height) {
         m.feedback.overlay(e, screen, e.time().realtimeSinceStartup, m.atlas, m.text.get(),
                            m.uiBatch.vertices());
     }
+    m.ui->setHudFade(m.wreckFade.hudAlpha());
     m.ui->build(e, m.uiBatch.vertices());
     m.counters.uiElements = m.ui->elementCount();
     m.text->upload();

@@ -202,9 +202,15 @@ void UiBatcher::inputField(const engine::UIInputField& f, const engine::UIText* 
     }
 }
 
-void UiBatcher::walk(engine::GameObject& g, float scale, double realTime) {
+void UiBatcher::walk(engine::GameObject& g, float scale, double realTime, float fade) {
     if (g.isDestroyed() || !g.activeSelf()) return;
     auto* ur = g.getComponent<engine::UIRect>();
+    if (ur && ur->bleed) fade = 1;  // a panel's shade: the panel is not the HUD
+    if (fade <= 0.0f) {
+        for (engine::Transform* child : g.transform().children())
+            walk(child->gameObject(), scale, realTime, fade);
+        return;
+    }
     if (ur && ur->enabled) {
         auto sr = ur->screenRect();
         Rect r{sr.x, sr.y, sr.w, sr.h};
@@ -218,12 +224,12 @@ void UiBatcher::walk(engine::GameObject& g, float scale, double realTime) {
                                  : (txt && txt->align == engine::UIText::Align::Right ? 1.0f : 0.5f);
             r = {r.x + r.w * (1 - k) * ax, r.y + r.h * (1 - k) * 0.5f, r.w * k, r.h * k};
         }
-        glm::vec4 tint(1);
+        glm::vec4 tint(1, 1, 1, fade);
         if (auto* b = g.getComponent<engine::UIButton>()) {
             if (!b->interactable)
-                tint = glm::vec4(glm::vec3(kDisabledShade), kDisabledAlpha);
+                tint = glm::vec4(glm::vec3(kDisabledShade), kDisabledAlpha * fade);
             else if (b->pressed())
-                tint = glm::vec4(glm::vec3(kPressedShade), 1.0f);
+                tint = glm::vec4(glm::vec3(kPressedShade), fade);
         }
         if (auto* img = g.getComponent<engine::UIImage>(); img && img->enabled) {
             image(*img, r, saturate(img->color) * tint, scale);
@@ -243,7 +249,8 @@ void UiBatcher::walk(engine::GameObject& g, float scale, double realTime) {
             ++elements_;
         }
     }
-    for (engine::Transform* child : g.transform().children()) walk(child->gameObject(), scale, realTime);
+    for (engine::Transform* child : g.transform().children())
+        walk(child->gameObject(), scale, realTime, fade);
 }
 
 void UiBatcher::focusRing(Rect r, float scale, double realTime) {
@@ -348,7 +355,7 @@ void UiBatcher::build(engine::Engine& e, std::vector<BatchVertex>& out) {
     gameTime_ = e.time().time;
     for (engine::UICanvas* canvas : e.ui().canvases()) {
         if (!canvas->enabled) continue;
-        walk(canvas->gameObject(), canvas->scaleFactor(), now);
+        walk(canvas->gameObject(), canvas->scaleFactor(), now, hudFade_);
     }
     coinFlights();
     const engine::UiFocus& focus = e.ui().focus();

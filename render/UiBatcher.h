@@ -45,13 +45,16 @@ public:
     UiBatcher(const SpriteAtlas& atlas, TextCache* text) : atlas_(atlas), text_(text) {}
 
     void build(engine::Engine& e, std::vector<BatchVertex>& out);
+    // The HUD's opacity for the next build: everything but a panel (a full-screen shade and what is
+    // on it) is drawn this much.
+    void setHudFade(float alpha) { hudFade_ = alpha; }
     int elementCount() const { return elements_; }
 
 private:
     struct Rect {
         float x, y, w, h;
     };
-    void walk(engine::GameObject& g, float scale, double realTime);
+    void walk(engine::GameObject& g, float scale, double realTime, float fade);
     void image(const engine::UIImage& img, Rect r, glm::vec4 colour, float scale);
     // `owner` keys the text's memo in the text cache (the component it belongs to).
     void text(const void* owner, const std::string& s, Rect r, float fontSize, glm::vec4 colour, int align,
@@ -86,6 +89,7 @@ private:
     std::unordered_map<const engine::UIText*, Tally> tallies_;
     std::uint64_t frame_ = 0;
     double realTime_ = 0;
+    float hudFade_ = 1;
     const SpriteAtlas& atlas_;
     TextCache* text_;
     std::vector<BatchVertex>* out_ = nullptr;

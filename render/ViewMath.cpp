@@ -15,8 +15,14 @@ glm::mat4 ViewMath::view(const CameraPose& cam) {
 glm::mat4 ViewMath::projection(const CameraPose& cam, float aspect) {
     float nearClip = cam.nearClip > 0 ? cam.nearClip : 0.01f;
     float farClip = cam.farClip > nearClip ? cam.farClip : nearClip + 1000.0f;
+    aspect = aspect > 0 ? aspect : 1.0f;
+    if (cam.frameTop > cam.frameBottom) {
+        const float half = (cam.frameTop - cam.frameBottom) * 0.5f * aspect * nearClip;
+        return glm::frustum(-half, half, cam.frameBottom * nearClip, cam.frameTop * nearClip, nearClip,
+                            farClip);
+    }
     float fov = glm::clamp(cam.fieldOfView, 1.0f, 179.0f);
-    return glm::perspective(glm::radians(fov), aspect > 0 ? aspect : 1.0f, nearClip, farClip);
+    return glm::perspective(glm::radians(fov), aspect, nearClip, farClip);
 }
 
 bool ViewMath::worldToScreen(const glm::mat4& viewProj, glm::vec3 p, float width, float height,

@@ -11,6 +11,9 @@ struct CameraPose {
     glm::vec3 position{0, 0, 0};
     glm::quat rotation{1, 0, 0, 0};
     float fieldOfView = 60.0f;  // vertical, degrees
+    // The top and bottom edges as tangents above the look, when the lens is shifted (both 0: the
+    // field of view, symmetric).
+    float frameTop = 0.0f, frameBottom = 0.0f;
     float nearClip = 0.3f;
     float farClip = 1000.0f;
 };

@@ -413,6 +413,7 @@ void BallControllerOnline::onStream(std::uint32_t id, const platform::NetValues&
 
 void BallControllerOnline::damageSnaryad(float procent, bool uslObl, int tipe) {
     if (!hitTaken(procent, tipe)) return;
+    postDestroyed();
     wreck();
     // The launcher flies on for the other players.
     if (GameOnlineManager* gm = manager()) gm->StopDamageVzriv(uslObl);

@@ -131,6 +131,7 @@ void BallControllerGonki::damageSnaryad(float procent, bool /*uslObl*/, int /*ti
     addDamage(procent);
     if (!shown(damagePS)) show(damagePS, true);
     if (!destroyIfDue()) return;
+    postDestroyed();
     wreck([this] {
         if (GonkiRace* run = race()) run->StopDamageVzriv(false);
     });

@@ -1,5 +1,7 @@
 #include "game/run/SatelliteWreck.h"
 
+#include "engine/Engine.h"
+#include "engine/Feedback.h"
 #include "engine/GameObject.h"
 
 namespace game {
@@ -14,6 +16,13 @@ void SatelliteWreck::wreck(const std::function<void()>& told) {
     disableSputnikUkazat();
     if (told) told();
     invoke("disableGO", kFireTime, [this] { disableGO(); });
+}
+
+void SatelliteWreck::postDestroyed() {
+    engine::FeedbackEvent fx;
+    fx.kind = engine::FeedbackEvent::Kind::Destroyed;
+    fx.position = transform().position();
+    engine().feedback().post(fx, engine().time().time);
 }
 
 void SatelliteWreck::outOfPlay() {

@@ -33,6 +33,8 @@ protected:
     // Destroyed. `told` runs once the pointers are off and before the fire is timed: there the run
     // hears of it.
     void wreck(const std::function<void()>& told = {});
+    // Tells the front end the satellite was destroyed here (its flash, pieces and the run's fade).
+    void postDestroyed();
     // Out of play at once: the battery ran out.
     void outOfPlay();
     // A destruction in progress stops (a continued run brings the model back): no fire, no smoke.

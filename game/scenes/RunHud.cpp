@@ -31,7 +31,8 @@ engine::GameObject& pivotWithSprite(engine::Engine& e, const std::string& name, 
     sr.sprite = sprite;
     sr.color = colour;
     sr.size = size;
-    if (sprite == assets::kSpritePointer) {
+    if (sprite == assets::kSpritePointer || sprite == assets::kSpritePointerGoal ||
+        sprite == assets::kSpritePointerThreat) {
         // Clear of the model, with a soft light of its colour round the arrow.
         sr.offset = engine::Vec3(0, kPointerClearance, 0);
         sr.glow = 1.7f;

@@ -24,6 +24,8 @@
 #include "game/run/detectorCursor.h"
 #include "game/scenes/MenuLook.h"
 #include "game/scenes/RunHud.h"
+#include "game/scenes/RunLens.h"
+#include "game/scenes/UprightHints.h"
 #include "game/scenes/gonkiDress.h"
 #include "game/scenes/sputnikSetup.h"
 #include "game/solo/SoloPhysics.h"
@@ -80,7 +82,7 @@ BallControllerGonki& buildSputnik(engine::Engine& e) {
     GameObject& arrow = e.createObject("tunUkazat_sprite", "", &pivot);
     arrow.transform().setLocalPosition(Vec3(0, 2.0f, 0));
     auto& sr = arrow.addComponent<engine::SpriteRenderer>();
-    sr.sprite = as::kSpritePointer;
+    sr.sprite = as::kSpritePointerGoal;
     sr.color = Vec4(1.0f, 0.35f, 0.25f, 1);
     sr.size = Vec2(1.0f);
     sr.offset = Vec3(0, 1.2f, 0);  // clear of the model, which is drawn larger than it is
@@ -100,6 +102,7 @@ void buildRig(engine::Engine& e, GameObject& sp, GameGonkiManager& gm) {
     // A 4:3 window sees the sides of a 16:9 one, an upright phone those of a square view.
     camera.fitAspect = 16.0f / 9.0f;
     camera.fitAspectUpright = 1.0f;
+    frameRunLensUpright(camera);
     camera.clearColor = Vec4(0.01f, 0.01f, 0.03f, 1);
     cam.addComponent<engine::FixedJoint>().connectedBody = &sp;
     gm.camTransform = &cam.transform();
@@ -173,14 +176,15 @@ void buildHud(UiBuilder& b, const MenuLook& look, GameObject& cv, GameGonkiManag
     gm.otschetAnim = &count.gameObject().addComponent<engine::Animator>();
 
     // Hints before the tap and during the countdown.
-    GameObject& tap = b.box("tapToStart", cv, Vec2(0, 210), Vec2(680, 78));
+    // Under the ghosts' start row behind the satellite.
+    GameObject& tap = b.box("tapToStart", cv, Vec2(0, 245), Vec2(680, 78));
     UiBuilder::image(tap, as::kSpriteRounded, kHudBack, 39);
     lang.t_tap = &b.text("t_tap", tap, Vec2(0), Vec2(660, 70), 38, kGold, true);
     gm.tapToStart = &tap;
     auto hint = [&](const std::string& name, const char* caption, float x, const char* arrow,
                     UIText*& text) -> GameObject& {
         GameObject& h = b.box(name, cv, Vec2(x, 120), Vec2(380, 170));
-        UiBuilder::portraitBox(h, Vec2(x > 0 ? 200.0f : -200.0f, 120), Vec2(380, 170));
+        upright::placeMoveHint(h, x > 0);
         b.picture("arrow", h, Vec2(0, -30), Vec2(96, 96), arrow, Vec4(1, 1, 1, 0.85f));
         text = &b.text(caption, h, Vec2(0, 52), Vec2(380, 44), 26, kWhite, true);
         h.setActive(false);

@@ -32,6 +32,8 @@
 #include "game/run/detectorCursor.h"
 #include "game/scenes/MenuLook.h"
 #include "game/scenes/RunHud.h"
+#include "game/scenes/RunLens.h"
+#include "game/scenes/UprightHints.h"
 #include "game/scenes/onlineRoomLook.h"
 #include "game/scenes/soloRocketsSetup.h"
 #include "game/scenes/soloTuningSetup.h"
@@ -119,14 +121,14 @@ void dressPlayer(engine::Engine& e, GameObject& sp, BallControllerOnline& ball, 
     ball.udavkaTemplate = [](engine::Engine& en) { return &buildNoose(en); };
     if (!mine) return;
     for (std::size_t k = 0; k < ball.cube.size(); ++k)
-        ball.cube[k] = &pivotWithSprite(e, "cube" + std::to_string(k), sp, as::kSpritePointer,
+        ball.cube[k] = &pivotWithSprite(e, "cube" + std::to_string(k), sp, as::kSpritePointerThreat,
                                         Vec4(1, 0, 0, 1), 2.2f, engine::Vec2(0.45f), &ball.cubeSprite[k]);
     for (std::size_t k = 0; k < ball.v.size(); ++k)
-        ball.v[k] = &pivotWithSprite(e, "v" + std::to_string(k), sp, as::kSpritePointer, Vec4(1, 1, 0, 1),
+        ball.v[k] = &pivotWithSprite(e, "v" + std::to_string(k), sp, as::kSpritePointerGoal, Vec4(1, 1, 0, 1),
                                      1.8f, engine::Vec2(0.4f), &ball.vSprite[k]);
     for (std::size_t k = 0; k < ball.tunUkazat.size(); ++k)
         ball.tunUkazat[k] =
-            &pivotWithSprite(e, "tunUkazat" + std::to_string(k), sp, as::kSpritePointer, Vec4(0, 1, 0, 1),
+            &pivotWithSprite(e, "tunUkazat" + std::to_string(k), sp, as::kSpritePointerGoal, Vec4(0, 1, 0, 1),
                              2.0f, engine::Vec2(0.4f), &ball.tunUkazatSpr[k]);
     ball.audioCoins = &runhud::sound(e, "audioCoins", &sp, as::kClipCollect, false, 0.8f);
     ball.audioSignal = &runhud::sound(e, "audioSignal", &sp, as::signalClip(0), true, 0.0f);
@@ -256,6 +258,7 @@ void buildRig(engine::Engine& e, GameOnlineManager& gm) {
     c.fieldOfView = kRunFieldOfView;
     c.fitAspect = 16.0f / 9.0f;
     c.fitAspectUpright = 1.0f;
+    frameRunLensUpright(c);
     c.clearColor = Vec4(0.01f, 0.01f, 0.03f, 1);
     gm.mainCamJoint = &cam.addComponent<engine::FixedJoint>();
     gm.camTransform = &cam.transform();
@@ -335,6 +338,7 @@ void buildHud(UiBuilder& b, GameObject& cv, GameOnlineManager& gm, LanguageScrip
     auto hint = [&](const std::string& name, float x, const char* arrow,
                     engine::UIText*& caption) -> GameObject& {
         GameObject& h = b.box(name, cv, Vec2(x, 40), Vec2(390, 170));
+        upright::placeMoveHint(h, x > 0, 150);  // over the ranking board along the foot
         GameObject& a = b.box("arrow", h, Vec2(0, -30), Vec2(96, 96));
         UiBuilder::image(a, arrow, Vec4(1, 1, 1, 0.85f));
         caption = &b.text(name == "podskLeft" ? "t_left" : "t_right", h, Vec2(0, 52), Vec2(390, 44), 26,

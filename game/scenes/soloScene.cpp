@@ -16,6 +16,8 @@
 #include "game/hud/BataryScript.h"
 #include "game/run/detectorCursor.h"
 #include "game/scenes/RunHud.h"
+#include "game/scenes/RunLens.h"
+#include "game/scenes/UprightHints.h"
 #include "game/scenes/soloRocketsSetup.h"
 #include "game/scenes/soloTuningSetup.h"
 #include "game/scenes/soloWorldSetup.h"
@@ -184,19 +186,19 @@ BallController& buildSputnik(engine::Engine& e) {
     // Edge pointers: rockets (red), stations (yellow), pick-ups (green); coin and pick-up effects.
     for (int i = 0; i < BallController::kRocketMarkers; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        ball.cube[k] = &pivotWithSprite(e, "cube" + std::to_string(i), sp, assets::kSpritePointer,
+        ball.cube[k] = &pivotWithSprite(e, "cube" + std::to_string(i), sp, assets::kSpritePointerThreat,
                                         Vec4(1, 0, 0, 1), 2.2f, Vec2(kPointerSize), &ball.cubeSprite[k]);
     }
     for (int i = 0; i < BallController::kStationPointers; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        ball.v[k] = &pivotWithSprite(e, "v" + std::to_string(i), sp, assets::kSpritePointer, Vec4(1, 1, 0, 1),
-                                     1.8f, Vec2(kPointerSize), &ball.vSprite[k]);
+        ball.v[k] = &pivotWithSprite(e, "v" + std::to_string(i), sp, assets::kSpritePointerGoal,
+                                     Vec4(1, 1, 0, 1), 1.8f, Vec2(kPointerSize), &ball.vSprite[k]);
     }
     for (int i = 0; i < BallController::kTuningPointers; ++i) {
         const auto k = static_cast<std::size_t>(i);
         ball.tunUkazat[k] =
-            &pivotWithSprite(e, "tunUkazat" + std::to_string(i), sp, assets::kSpritePointer, Vec4(0, 1, 0, 1),
-                             2.0f, Vec2(kPointerSize), &ball.tunUkazatSpr[k]);
+            &pivotWithSprite(e, "tunUkazat" + std::to_string(i), sp, assets::kSpritePointerGoal,
+                             Vec4(0, 1, 0, 1), 2.0f, Vec2(kPointerSize), &ball.tunUkazatSpr[k]);
         ball.forTun[k] = &pivotWithSprite(e, "forTun" + std::to_string(i), sp, assets::kSpriteGlow,
                                           Vec4(0.4f, 1, 0.5f, 1), 1.2f, Vec2(0.6f));
     }
@@ -228,6 +230,7 @@ void buildRig(engine::Engine& e, GameObject& sp) {
     // satellite keeps its size in pixels). Both see more ahead instead.
     camera.fitAspect = 16.0f / 9.0f;
     camera.fitAspectUpright = 1.0f;
+    frameRunLensUpright(camera);
     camera.clearColor = Vec4(0.01f, 0.01f, 0.03f, 1);
     auto& cj = cam.addComponent<engine::FixedJoint>();
     cj.connectedBody = &sp;
@@ -287,8 +290,9 @@ void buildHud(UiBuilder& b, GameObject& canvas, GameManager& gm, LanguageScript2
     // Upright the top edge is narrow: the bar goes under the coins and the multiplier.
     UiBuilder::portrait(dmg, top, Vec2(0.5f, 0), Vec2(0, kPortraitDamageY), Vec2(360, 40));
     UiBuilder::image(dmg, assets::kSpriteRounded, kHudBack, 20);
-    GameObject& heart = b.box("damageIcon", dmg, Vec2(-154, 0), Vec2(28, 28));
-    UiBuilder::image(heart, assets::kSpriteHeart, Vec4(1, 0.4f, 0.4f, 1));
+    // A cracked hull plate, so the filling bar reads as damage taken, not as health.
+    GameObject& plate = b.box("damageIcon", dmg, Vec2(-154, 0), Vec2(28, 28));
+    UiBuilder::image(plate, assets::kSpriteDamage, Vec4(1, 0.4f, 0.4f, 1));
     GameObject& dmgBack = b.box("timeDamageBack", dmg, Vec2(16, 0), Vec2(300, 14));
     UiBuilder::image(dmgBack, assets::kSpriteRounded, Vec4(1, 1, 1, 0.15f), 7);
     GameObject& dmgBar = b.box("timeDamage", dmg, Vec2(16, 0), Vec2(300, 14));
@@ -341,7 +345,7 @@ void buildHud(UiBuilder& b, GameObject& canvas, GameManager& gm, LanguageScript2
     // The first runs' two hints over it: what to fly into and what to avoid.
     {
         GameObject& hints = b.box("podskHints", canvas, Vec2(0, -150), Vec2(700, 170));
-        UiBuilder::portraitBox(hints, Vec2(0, -230), Vec2(700, 170));
+        upright::placeOverFoot(hints, Vec2(700, 170), 230);
         UiBuilder::image(hints, assets::kSpriteRounded, kHudBack, 28);
         b.picture("hintStationsIcon", hints, Vec2(-300, -38), Vec2(54), assets::kSpriteCoin, kGold);
         lang.t_hint_stations = &b.text("t_hint_stations", hints, Vec2(36, -38), Vec2(580, 74), 28, kWhite,
@@ -356,7 +360,7 @@ void buildHud(UiBuilder& b, GameObject& canvas, GameManager& gm, LanguageScript2
     }
     auto hint = [&](const std::string& name, float x, const char* arrow, UIText*& caption) -> GameObject& {
         GameObject& h = b.box(name, canvas, Vec2(x, 40), Vec2(390, 170));
-        UiBuilder::portraitBox(h, Vec2(x > 0 ? 200.0f : -200.0f, 40), Vec2(390, 170));
+        upright::placeMoveHint(h, x > 0);
         GameObject& a = b.box("arrow", h, Vec2(0, -30), Vec2(96, 96));
         UiBuilder::image(a, arrow, Vec4(1, 1, 1, 0.85f));
         caption = &b.text(name == "podskLeft" ? "t_left" : "t_right", h, Vec2(0, 52), Vec2(390, 44), 26,

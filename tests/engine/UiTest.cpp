@@ -211,3 +211,28 @@ TEST(CameraLens, WidensVerticallyToKeepTheFittedWidth) {
     cam.fitAspectUpright = 0;
     EXPECT_FLOAT_EQ(cam.verticalFov(9.0f / 16.0f), 34);
 }
+
+TEST(CameraLens, AnUprightFrameSlidesDownAndNarrowsOnlyUpright) {
+    Camera cam;
+    cam.fieldOfView = 30;
+    cam.fitAspect = 16.0f / 9.0f;
+    cam.fitAspectUpright = 1.0f;
+    const float t = std::tan(glm::radians(15.0f));
+    // Without a frame asked, and on its side with one: symmetric about the look, as the field says.
+    EXPECT_FLOAT_EQ(cam.frame(9.0f / 16.0f).top, t * 16.0f / 9.0f);
+    EXPECT_FLOAT_EQ(cam.frame(9.0f / 16.0f).bottom, -t * 16.0f / 9.0f);
+    cam.uprightHalf = 0.36f;
+    cam.uprightTop = 0.22f;
+    EXPECT_FLOAT_EQ(cam.frame(16.0f / 9.0f).top, t);
+    EXPECT_FLOAT_EQ(cam.frame(16.0f / 9.0f).bottom, -t);
+    // Tall phones: the top edge held, the height capped; the look falls above the middle.
+    for (float aspect : {9.0f / 16.0f, 1080.0f / 2340.0f}) {
+        const Camera::Frame f = cam.frame(aspect);
+        EXPECT_FLOAT_EQ(f.top, 0.22f) << aspect;
+        EXPECT_FLOAT_EQ(f.half(), 0.36f) << aspect;
+    }
+    // Nearly square: the square view is already shorter than the cap; only its top is held down.
+    const Camera::Frame square = cam.frame(0.95f);
+    EXPECT_FLOAT_EQ(square.half(), t / 0.95f);
+    EXPECT_FLOAT_EQ(square.top, 0.22f);
+}

@@ -161,6 +161,30 @@ TEST_F(UiQuads, PressedButtonsDarkenDisabledOnesFadeHiddenOnesVanish) {
     EXPECT_TRUE(build().empty());
 }
 
+// After the destruction the HUD fades out; a panel on its full-screen shade keeps its strength.
+TEST_F(UiQuads, TheHudFadesAndAPanelOnItsShadeDoesNot) {
+    image(a::kSpritePlain, 0, 0, 50, 50);
+    auto& shade = image(a::kSpritePlain, 0, 0, 1280, 720);
+    shade.gameObject().getComponent<engine::UIRect>()->bleed = true;
+    image(a::kSpritePlain, 100, 100, 200, 100, &shade.gameObject());
+    const auto alphas = [&](float fade) {
+        std::vector<BatchVertex> out;
+        render::UiBatcher b(*atlas_, nullptr);
+        b.setHudFade(fade);
+        b.build(e_, out);
+        std::vector<int> a;
+        for (std::size_t i = 0; i < out.size(); i += 4) a.push_back(out[i].a);
+        return a;
+    };
+    EXPECT_EQ(alphas(1), (std::vector<int>{255, 255, 255}));
+    const auto half = alphas(0.5f);
+    ASSERT_EQ(half.size(), 3u);
+    EXPECT_NEAR(half[0], 128, 1);
+    EXPECT_EQ(half[1], 255);
+    EXPECT_EQ(half[2], 255);
+    EXPECT_EQ(alphas(0), (std::vector<int>{255, 255})) << "a faded HUD draws nothing";
+}
+
 TEST_F(UiQuads, ChildrenDrawAfterTheirParents) {
     auto& parent = image(a::kSpritePlain, 0, 0, 400, 400);
     parent.color = {0, 0, 1, 1};

@@ -41,6 +41,26 @@ TEST(ViewMath, CameraAxesMapToScreenSides) {
     EXPECT_FALSE(ViewMath::worldToScreen(vp, cam.position - fwd * 5.0f, 1280, 720, s));
 }
 
+// A shifted lens: its top and bottom edges where their tangents say, the sides by the window's shape.
+TEST(ViewMath, AShiftedLensPutsItsEdgesWhereAsked) {
+    CameraPose cam;
+    cam.position = {0, 0, 0};
+    cam.frameTop = 0.2f;
+    cam.frameBottom = -0.5f;
+    const float w = 720, h = 1280;
+    const glm::mat4 vp = ViewMath::projection(cam, w / h) * ViewMath::view(cam);
+    glm::vec3 s;
+    ASSERT_TRUE(ViewMath::worldToScreen(vp, {0, 0.2f * 10, 10}, w, h, s));
+    EXPECT_NEAR(s.y, 0, 0.5f);
+    ASSERT_TRUE(ViewMath::worldToScreen(vp, {0, -0.5f * 10, 10}, w, h, s));
+    EXPECT_NEAR(s.y, h, 0.5f);
+    ASSERT_TRUE(ViewMath::worldToScreen(vp, {0, 0, 10}, w, h, s));
+    EXPECT_NEAR(s.y, h * 0.2f / 0.7f, 0.5f) << "the look falls above the middle";
+    EXPECT_NEAR(s.x, w / 2, 0.5f);
+    ASSERT_TRUE(ViewMath::worldToScreen(vp, {0.35f * w / h * 10, 0, 10}, w, h, s));
+    EXPECT_NEAR(s.x, w, 0.5f);
+}
+
 TEST(ViewMath, ALeftTurnLooksLeft) {
     CameraPose cam;
     glm::vec3 onTheLeft(-10, 0, 10);

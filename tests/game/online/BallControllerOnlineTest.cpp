@@ -138,9 +138,17 @@ TEST_F(SatelliteTest, CollisionsHurtByTheOtherSatellitesDamage) {
         pastSpawn();
         own.c->damage = c.ownDamage;
         o.c->damage = c.otherDamage;
+        const std::uint64_t seen = e.feedback().lastSerial();
         onOwn(*o.g);
         frames(1);
         EXPECT_EQ(own.c->stop, c.destroyed);
+        const auto told = e.feedback().since(seen);
+        EXPECT_EQ(std::count_if(told.begin(), told.end(),
+                                [](const engine::FeedbackEvent& ev) {
+                                    return ev.kind == engine::FeedbackEvent::Kind::Destroyed;
+                                }),
+                  c.destroyed ? 1 : 0)
+            << "the front end hears of the own satellite's destruction";
         if (c.destroyed) {
             EXPECT_GE(own.c->damage, 100.0f);
             EXPECT_TRUE(own.c->damageFire->activeSelf());

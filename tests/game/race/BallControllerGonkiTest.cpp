@@ -145,6 +145,10 @@ TEST(BallControllerGonki, DebrisWrecksTheSatelliteAndItsGhostExplodes) {
     rec.frames(1);
     ASSERT_EQ(rec.race.wrecks, 1);
     EXPECT_TRUE(b.stop);
+    // The front end hears of it, to dress it and to fade the HUD before the panel.
+    const auto told = rec.e.feedback().since(0);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].kind, engine::FeedbackEvent::Kind::Destroyed);
     EXPECT_TRUE(b.damageFire->activeSelf());
     EXPECT_FALSE(b.damagePS->activeSelf());
     EXPECT_TRUE(modelShown(b)) << "the model goes half a second later";
