@@ -338,7 +338,7 @@ void buildHud(UiBuilder& b, GameObject& cv, GameOnlineManager& gm, LanguageScrip
     auto hint = [&](const std::string& name, float x, const char* arrow,
                     engine::UIText*& caption) -> GameObject& {
         GameObject& h = b.box(name, cv, Vec2(x, 40), Vec2(390, 170));
-        upright::placeMoveHint(h, x > 0, 150);  // over the ranking board along the foot
+        upright::placeMoveHint(h, x > 0, 190);  // over the ranking strip along the foot
         GameObject& a = b.box("arrow", h, Vec2(0, -30), Vec2(96, 96));
         UiBuilder::image(a, arrow, Vec4(1, 1, 1, 0.85f));
         caption = &b.text(name == "podskLeft" ? "t_left" : "t_right", h, Vec2(0, 52), Vec2(390, 44), 26,

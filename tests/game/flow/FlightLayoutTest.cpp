@@ -146,8 +146,9 @@ TEST_P(FlightLayout, RaceHintsAtTheCountdownClearOfTheGhosts) {
     ASSERT_TRUE(gm.otschet);
     // Half a second in, the ghosts on their way to the start row beside the player.
     w.frames(25);
+    // A frame of no time at each shape: the screen-space tags are laid out again, the ghosts stay put.
     checkFlight(
-        w.e, [] {}, "race countdown", {"tapToLeft", "tapToRight"}, bodies);
+        w.e, [&w] { w.e.frame(0.0f); }, "race countdown", {"tapToLeft", "tapToRight"}, bodies);
 }
 
 TEST_P(FlightLayout, RoomHintsAtTheStart) {
