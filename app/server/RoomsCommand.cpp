@@ -21,7 +21,7 @@ The room service of the online battle: rooms of up to five players over ENet (UD
 WebSocket (TCP) for the game in a browser with --ws-port.
 
 Options:
-  --port N               UDP port to listen on (default 7777)
+  --port N               UDP port to listen on (default 7777; 0 takes a free one)
   --bind ADDR            address to listen on (default 0.0.0.0, every interface)
   --ws-port N            also listen for browsers on this TCP port, WebSocket (ws://ADDR:N/), in
                          the same rooms; 0 takes a free one (default: none). Pages from any origin
@@ -84,8 +84,8 @@ int runRooms(const std::vector<std::string>& args) {
             return 0;
         } else if (a == "--port") {
             if (!value(v)) return 2;
-            if (!toInt(v, 1, 65535, n)) {
-                std::cerr << "zorvex-server rooms: --port takes 1..65535, not '" << v << "'\n";
+            if (!toInt(v, 0, 65535, n)) {
+                std::cerr << "zorvex-server rooms: --port takes 0..65535, not '" << v << "'\n";
                 return 2;
             }
             config.port = static_cast<std::uint16_t>(n);
