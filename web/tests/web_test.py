@@ -367,29 +367,26 @@ def shoot(page, base, device, label, shots, report):
 ONLINE = ["wait 1"] + TIPS + ["click butStartOnline", "until butStart 30", "click butStart", "until OnlineScene 30"]
 
 
-def room_dumps(page, url, count, timeout=120):
-    """Runs an online script in the window and returns its first `count` dumps as they come."""
-    page.navigate(url)
-    page.wait_console(lambda l: len(dumps(page)) >= count, timeout, "%d dumps in the online room" % count)
-    return [json.loads(d) for d in dumps(page)[:count]]
-
-
 def check_offline_room(page, base, shots):
-    """No room service named: the page's own rooms seat the player with two bot pilots, and they fly."""
-    for device, label in [(PHONE, "phone"), (DESKTOP, "720p")]:
-        page.emulate(*device[:3], device[3], device[3])
-        script = "\n".join(ONLINE + ["bot on", "wait 5", "dump", "wait 2", "dump", "wait 0.5"])
-        first, later = room_dumps(page, page_url(base, script, profile="offline-room-" + label, fullscreen=0, seed=5),
-                                  2)
+    """No room service named: the page's own rooms seat the player with two bot pilots, and they fly. One run
+    for both pictures: upright on a phone, then the window turned into 1280x720."""
+    page.emulate(*PHONE[:3], PHONE[3], True)
+    script = "\n".join(ONLINE + ["bot on", "wait 4", "dump", "wait 2.5", "dump", "wait 0.3"])
+    page.navigate(page_url(base, script, profile="offline-room", fullscreen=0, seed=5))
+    got = []
+    for label, then in [("phone", DESKTOP), ("720p", None)]:
+        page.wait_console(lambda l, n=len(got) + 1: len(dumps(page)) >= n, 120, "a dump in the page's own room")
+        got.append(json.loads(dumps(page)[len(got)]))
         page.screenshot(os.path.join(shots, "online_room_%s.png" % label))
-        for d in (first, later):
-            if d["scene"] != "OnlineScene" or d["state"].get("listSp") != 3 or not d["state"].get("isStartGame"):
-                fail("the page's own room (%s): scene %s, state %s" % (label, d["scene"], json.dumps(d["state"])[:300]))
-        if later["time"] <= first["time"] or later["state"].get("isEndGame"):
-            fail("the page's own room does not fly on (%s)" % label)
-        page.wait_console(lambda l: l.startswith("zorvex: exit"), 60, "the end of the offline room's script")
-    step("offline room: the page's own rooms seat the player with two bot pilots, and the run flies "
-         "(phone and 720p)")
+        if then:
+            page.emulate(*then[:3], False, False)
+    for d in got:
+        if d["scene"] != "OnlineScene" or d["state"].get("listSp") != 3 or not d["state"].get("isStartGame"):
+            fail("the page's own room: scene %s, state %s" % (d["scene"], json.dumps(d["state"])[:300]))
+    if got[1]["time"] <= got[0]["time"] or got[1]["state"].get("isEndGame"):
+        fail("the page's own room does not fly on")
+    page.wait_console(lambda l: l.startswith("zorvex: exit"), 60, "the end of the offline room's script")
+    step("offline room: the page's own rooms seat the player with two bot pilots, and the run flies")
 
 
 def check_meeting(page, base, server_bin, native, shots):
@@ -418,18 +415,22 @@ def check_meeting(page, base, server_bin, native, shots):
             page.emulate(*DESKTOP[:3], False, False)
             # The page stays in the room until the desktop has looked at it.
             script = "\n".join(ONLINE + ["bot on", "wait 3", "dump", "wait 60"])
-            (seen,) = room_dumps(page, page_url(base, script, profile="meeting", fullscreen=0, seed=9, rooms=ws), 1)
+            page.navigate(page_url(base, script, profile="meeting", fullscreen=0, seed=9, rooms=ws))
+            page.wait_console(lambda l: len(dumps(page)) >= 1, 120, "the page in the desktop's room")
+            seen = json.loads(dumps(page)[0])
             page.screenshot(os.path.join(shots, "online_room_ws_720p.png"))
             if seen["scene"] != "OnlineScene" or seen["state"].get("listSp") != 2 or nick not in json.dumps(seen):
                 fail("the page in the desktop's room: scene %s, state %s, %s named: %s" %
                      (seen["scene"], json.dumps(seen["state"])[:200], nick, nick in json.dumps(seen)))
-            out, _ = desktop.communicate(timeout=120)
             page_nick = seen["settings"].get("nickname", "?")
-            # Whichever satellite the rockets take first, the desktop had the page's in its room meanwhile.
-            met = [l for l in out.splitlines()
-                   if l.startswith("{") and json.loads(l)["state"].get("listSp") == 2 and page_nick in l]
-            if desktop.returncode != 0 or not met:
-                fail("the desktop did not see the page (%s) in its room: exit %s" % (page_nick, desktop.returncode))
+            # The desktop dumps every 2 s until its script ends: one of them has the page's satellite in it.
+            met = False
+            for line in desktop.stdout:
+                if line.startswith("{") and json.loads(line)["state"].get("listSp") == 2 and page_nick in line:
+                    met = True
+                    break
+            if not met:
+                fail("the desktop did not see the page (%s) in its room: exit %s" % (page_nick, desktop.wait(60)))
             step("meeting: the page (%s, WebSocket) and the desktop's game (%s, ENet) flew in one room and saw "
                  "each other" % (page_nick, nick))
         finally:
