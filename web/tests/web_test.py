@@ -404,7 +404,8 @@ def check_meeting(page, base, server_bin, native, shots):
             # The desktop's game goes first and makes the room; it stays while the page comes in.
             script = os.path.join(work, "desktop.txt")
             with open(script, "w") as f:
-                f.write("\n".join(ONLINE + ["bot on", "dump"] + ["wait 2", "dump"] * 12) + "\n")
+                # (up to 90 s for the page to come, however loaded the machine; the test ends it once seen)
+                f.write("\n".join(ONLINE + ["bot on", "dump"] + ["wait 2", "dump"] * 45) + "\n")
             desktop = subprocess.Popen([native, "--headless", "--data-dir", os.path.join(work, "d"), "--seed", "7",
                                         "--server", "127.0.0.1:" + udp, "--script", script],
                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
@@ -412,6 +413,7 @@ def check_meeting(page, base, server_bin, native, shots):
             if not first.startswith("{") or json.loads(first)["scene"] != "OnlineScene":
                 fail("the desktop's game did not reach its room: " + first[:200])
             nick = json.loads(first)["settings"].get("nickname", "")
+            t0 = time.monotonic()
             page.emulate(*DESKTOP[:3], False, False)
             # The page stays in the room until the desktop has looked at it.
             script = "\n".join(ONLINE + ["bot on", "wait 3", "dump", "wait 60"])
@@ -420,8 +422,8 @@ def check_meeting(page, base, server_bin, native, shots):
             seen = json.loads(dumps(page)[0])
             page.screenshot(os.path.join(shots, "online_room_ws_720p.png"))
             if seen["scene"] != "OnlineScene" or seen["state"].get("listSp") != 2 or nick not in json.dumps(seen):
-                fail("the page in the desktop's room: scene %s, state %s, %s named: %s" %
-                     (seen["scene"], json.dumps(seen["state"])[:200], nick, nick in json.dumps(seen)))
+                fail("the page in the desktop's room: scene %s, %s satellites, %s named: %s" %
+                     (seen["scene"], seen["state"].get("listSp"), nick, nick in json.dumps(seen)))
             page_nick = seen["settings"].get("nickname", "?")
             # The desktop dumps every 2 s until its script ends: one of them has the page's satellite in it.
             met = False
@@ -432,7 +434,7 @@ def check_meeting(page, base, server_bin, native, shots):
             if not met:
                 fail("the desktop did not see the page (%s) in its room: exit %s" % (page_nick, desktop.wait(60)))
             step("meeting: the page (%s, WebSocket) and the desktop's game (%s, ENet) flew in one room and saw "
-                 "each other" % (page_nick, nick))
+                 "each other (the page there %.0f s after the desktop)" % (page_nick, nick, time.monotonic() - t0))
         finally:
             if desktop and desktop.poll() is None:
                 desktop.kill()
