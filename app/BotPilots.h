@@ -1,19 +1,19 @@
-// Bot pilots for the online battle: each one a headless game engine with the real lobby and room scenes,
-// an ENet client of the room service that says it is a bot, and the autopilot flying in a style of its own
-// (skill, seed, reaction, choice of targets), so no two pilots fly one path. The room service calls a bot to
-// a seat it claimed (a ticket); a free pilot, or a new one while there are fewer than maxBots, joins with it.
-// All pilots step on one thread at the physics rate, drawing nothing, and their connections share one network
-// thread that sleeps until a datagram or a send is due.
+// Bot pilots for the online battle on the desktop and the server: a BotFlock (headless game engines with the
+// real lobby and room scenes and the autopilot) whose clients reach the room service over ENet. The room
+// service calls a bot to a seat it claimed (a ticket), from any thread. All pilots step on one thread at
+// the physics rate, drawing nothing, and their connections share one network thread that sleeps until a
+// datagram or a send is due.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "app/BotFlock.h"
 
 namespace platform {
 class EnetNetwork;
@@ -50,14 +50,12 @@ public:
     std::uint64_t networkWakeups() const;
 
 private:
-    struct Pilot;
     void run();
     void step();
 
     BotPilotsConfig config_;
     std::shared_ptr<platform::EnetNetwork> network_;  // the pilots' connections; it outlives them
-    std::vector<std::unique_ptr<Pilot>> pilots_;      // the pilots' thread only
-    std::mt19937_64 numbers_;                         // the pilots' names
+    BotFlock flock_;                                  // the pilots' thread only
     std::mutex mutex_;
     std::vector<std::uint64_t> calls_;
     std::atomic<bool> stop_{false};

@@ -35,6 +35,7 @@
 #include "app/WindowModule.h"
 #endif
 #ifdef __EMSCRIPTEN__
+#include "app/PageRooms.h"
 #include "app/WebLoop.h"
 #endif
 
@@ -82,6 +83,9 @@ struct GameApp::Impl {
     // bot pilots outlive its thread, which calls them.
     std::unique_ptr<app::BotPilots> localBots;
     std::unique_ptr<server::rooms::RoomHost> localRooms;
+#else
+    // The page's own rooms and bots, stepped with its frames; they outlive the client in `services`.
+    std::unique_ptr<app::PageRooms> pageRooms;
 #endif
     std::unique_ptr<platform::Services> services;
     // The script being run (--script), and its exit code once it failed.
@@ -101,6 +105,13 @@ struct GameApp::Impl {
     void setBot(bool on) {
         game::Autopilot::setBot(engine, on);
         recorder.bot(on);
+    }
+
+    // The page has no threads: its rooms and their bot pilots move on with its frames.
+    void stepPageRooms([[maybe_unused]] float dt) {
+#ifdef __EMSCRIPTEN__
+        if (pageRooms) pageRooms->step(dt);
+#endif
     }
 
     bool startRecording(const std::string& firstScene);
@@ -186,6 +197,11 @@ int GameApp::run() {
             m.engine.log().warning(std::string("the local room service did not start: ") + e.what());
             return {};
         }
+    };
+#else
+    disk.localRoomService = [&m] {
+        m.pageRooms = std::make_unique<app::PageRooms>();
+        return m.pageRooms->client();
     };
 #endif
     disk.recordsUrl = m.opt.records;
@@ -278,6 +294,7 @@ int GameApp::run() {
                 }
             }
             m.beforeFrame(dt);
+            m.stepPageRooms(dt);
             return true;
         };
 #ifdef __EMSCRIPTEN__
@@ -301,6 +318,7 @@ int GameApp::run() {
     auto advance = [&] {
         pace.beforeFrame(engine);
         m.beforeFrame(dt);
+        m.stepPageRooms(dt);
         engine.frame(dt);
         m.afterFrame();
         ++frameNo;

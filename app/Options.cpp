@@ -6,6 +6,9 @@
 
 #include "platform/Clock.h"
 #include "platform/EnetRoomService.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/WebSocketUrl.h"
+#endif
 
 namespace app {
 
@@ -184,10 +187,17 @@ void CommandLine::declare(Options& o) {
               return true;
           });
 #ifndef __EMSCRIPTEN__
-    // The page reaches no ENet server: its rooms run in the page.
     value("--server", "HOST:PORT", "the room server of the online battle (see below)",
           "--server takes HOST:PORT, e.g. rooms.example.org:7777", [&o](const std::string& v) {
               if (!platform::parseRoomServer(v)) return false;
+              o.server = v;
+              return true;
+          });
+#else
+    // The page reaches no ENet server: a room service's WebSocket listener, else its rooms run in the page.
+    value("--rooms", "URL", "the room service of the online battle, ws://HOST:PORT",
+          "--rooms takes ws://HOST:PORT or wss://HOST[:PORT][/PATH]", [&o](const std::string& v) {
+              if (!platform::parseWebSocketUrl(v)) return false;
               o.server = v;
               return true;
           });

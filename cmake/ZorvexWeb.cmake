@@ -54,7 +54,7 @@ add_subdirectory(assets)
 add_subdirectory(protocol)
 
 # The platform services less the ENet client and the records service's HTTP client, which the page
-# replaces with its own.
+# replaces with its own (fetch, and WebSocket for the room client).
 file(GLOB platform_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp)
 list(REMOVE_ITEM platform_srcs ${CMAKE_SOURCE_DIR}/platform/EnetRoomService.cpp
      ${CMAKE_SOURCE_DIR}/platform/EnetNetwork.cpp
@@ -70,6 +70,14 @@ zorvex_warnings(platform)
 
 add_subdirectory(game)
 
+# The room core without its sockets (ENet, WebSocket, Redis): the page runs its own rooms in memory.
+set(room_core_srcs RoomCore.cpp RoomMatch.cpp RoomRelay.cpp RoomBots.cpp RoomLog.cpp)
+list(TRANSFORM room_core_srcs PREPEND ${CMAKE_SOURCE_DIR}/server/rooms/)
+add_library(server_rooms STATIC ${room_core_srcs})
+zorvex_include_root(server_rooms PUBLIC server)
+target_link_libraries(server_rooms PUBLIC protocol)
+zorvex_warnings(server_rooms)
+
 file(GLOB render_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/render/*.cpp)
 add_library(render STATIC ${render_srcs})
 zorvex_include_root(render PUBLIC render)
@@ -82,9 +90,10 @@ file(MAKE_DIRECTORY ${web_out})
 add_executable(zorvex ${CMAKE_SOURCE_DIR}/app/main.cpp ${CMAKE_SOURCE_DIR}/app/GameApp.cpp
                       ${CMAKE_SOURCE_DIR}/app/Options.cpp ${CMAKE_SOURCE_DIR}/app/AnalyticsReport.cpp
                       ${CMAKE_SOURCE_DIR}/app/WebLoop.cpp ${CMAKE_SOURCE_DIR}/app/HeadlessPace.cpp
-                      ${CMAKE_SOURCE_DIR}/app/WindowModule.cpp ${CMAKE_SOURCE_DIR}/render/module/WindowModule.cpp)
+                      ${CMAKE_SOURCE_DIR}/app/WindowModule.cpp ${CMAKE_SOURCE_DIR}/render/module/WindowModule.cpp
+                      ${CMAKE_SOURCE_DIR}/app/BotFlock.cpp ${CMAKE_SOURCE_DIR}/app/PageRooms.cpp)
 zorvex_include_root(zorvex PRIVATE app)
-target_link_libraries(zorvex PRIVATE game platform engine render CLI11::CLI11)
+target_link_libraries(zorvex PRIVATE game platform engine render server_rooms CLI11::CLI11)
 target_compile_definitions(zorvex PRIVATE ZORVEX_HAS_FRONTEND=1)
 zorvex_warnings(zorvex)
 set(earth /usr/share/xplanet/images/earth.jpg)
@@ -103,7 +112,7 @@ set_target_properties(zorvex PROPERTIES OUTPUT_NAME zorvex SUFFIX ".js" RUNTIME_
 target_link_options(
   zorvex PRIVATE -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
   --profiling-funcs -sINITIAL_MEMORY=64MB -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1
-  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web/library_funcs.json -sEXPORTED_FUNCTIONS=[_main,_malloc,_free] -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,MEMFS,callMain,addRunDependency,removeRunDependency] -lidbfs.js
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web/library_funcs.json -sEXPORTED_FUNCTIONS=[_main,_malloc,_free] -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,MEMFS,callMain,addRunDependency,removeRunDependency] -lidbfs.js -lwebsocket.js
   ${packed})
 set_property(TARGET zorvex APPEND PROPERTY LINK_DEPENDS ${ZORVEX_DATA_DIR}/stations.txt)
 

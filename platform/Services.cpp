@@ -9,7 +9,10 @@
 #include "engine/Engine.h"
 #include "platform/Analytics.h"
 #ifdef __EMSCRIPTEN__
+#include "platform/RoomClient.h"
+#include "platform/WebSocketUrl.h"
 #include "web/platform/FetchRecordsStore.h"
+#include "web/platform/WebSocketTransport.h"
 #else
 #include "platform/EnetRoomService.h"
 #include "platform/HttpRecordsStore.h"
@@ -190,6 +193,26 @@ Services::Services(OnDisk setup) {
             return true;
         };
         rooms_ = std::make_unique<EnetRoomService>(std::move(config));
+    }
+#else
+    // The page: the room service that ?rooms= names, over its WebSocket listener; else the page's own.
+    if (!setup.roomServer.empty()) {
+        if (auto url = parseWebSocketUrl(setup.roomServer)) {
+            RoomClientConfig config;
+            config.host = url->host;
+            config.port = url->port;
+            auto clock = [] {
+                return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+                    .count();
+            };
+            rooms_ = std::make_unique<RoomClient>(
+                config, std::make_unique<WebSocketTransport>(*url, clock, config.timeoutMs), clock);
+        } else if (setup.log) {
+            setup.log("room service '" + setup.roomServer +
+                      "' is not ws://HOST:PORT or wss://...; online play is off");
+        }
+    } else if (setup.localRoomService) {
+        rooms_ = setup.localRoomService();
     }
 #endif
 }

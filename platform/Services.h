@@ -66,6 +66,9 @@ public:
         // else no room service.
         std::string roomServer{};
         std::function<std::string()> localRoomServer{};
+        // In the page, where neither is: the room service the app runs inside it, made at start; a named
+        // one (`roomServer`, ws://HOST:PORT) is reached over WebSocket instead.
+        std::function<std::unique_ptr<RoomService>()> localRoomService{};
         // The records service to use instead of the store on the device (the command line's); without
         // one, the stored kRecordsUrlKey, if any.
         std::string recordsUrl{};

@@ -14,7 +14,8 @@
   const canvas = document.getElementById('canvas');
 
   // The command line, from the address: ?seed=5&clock=2026-12-23T10:00:00Z&lang=ru&headless&script=URL
-  const valueOptions = ['seed', 'clock', 'lang', 'records', 'scene', 'frames', 'msaa', 'ads-fill', 'ads-delay'];
+  // (?rooms=ws://HOST:PORT: a room service; without it the page runs its own rooms with bots)
+  const valueOptions = ['seed', 'clock', 'lang', 'records', 'rooms', 'scene', 'frames', 'msaa', 'ads-fill', 'ads-delay'];
   const flagOptions = ['headless', 'bot', 'stats', 'verbose', 'ads-fail-load', 'ads-fail-show'];
   const args = ['--data', '/share/zorvex', '--data-dir', kDataDir];
   for (const name of valueOptions)

@@ -1,4 +1,5 @@
-// zorvex-server rooms: the room service on ENet, alone or as one node of several sharing a Redis.
+// zorvex-server rooms: the room service on ENet (and WebSocket for browsers), alone or as one node of
+// several sharing a Redis.
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -16,11 +17,15 @@ namespace {
 
 constexpr const char* kRoomsUsage = R"(usage: zorvex-server rooms [options]
 
-The room service of the online battle: rooms of up to five players over ENet (UDP).
+The room service of the online battle: rooms of up to five players over ENet (UDP), and over
+WebSocket (TCP) for the game in a browser with --ws-port.
 
 Options:
-  --port N               UDP port to listen on (default 7777)
+  --port N               UDP port to listen on (default 7777; 0 takes a free one)
   --bind ADDR            address to listen on (default 0.0.0.0, every interface)
+  --ws-port N            also listen for browsers on this TCP port, WebSocket (ws://ADDR:N/), in
+                         the same rooms; 0 takes a free one (default: none). Pages from any origin
+                         may connect
   --redis URL            share rooms and player counts with the other nodes through this Redis,
                          redis://HOST[:PORT][/DB] (default: none, a node of its own)
   --node-address H:P     where clients reach this node, as the other nodes send them here
@@ -79,11 +84,18 @@ int runRooms(const std::vector<std::string>& args) {
             return 0;
         } else if (a == "--port") {
             if (!value(v)) return 2;
-            if (!toInt(v, 1, 65535, n)) {
-                std::cerr << "zorvex-server rooms: --port takes 1..65535, not '" << v << "'\n";
+            if (!toInt(v, 0, 65535, n)) {
+                std::cerr << "zorvex-server rooms: --port takes 0..65535, not '" << v << "'\n";
                 return 2;
             }
             config.port = static_cast<std::uint16_t>(n);
+        } else if (a == "--ws-port") {
+            if (!value(v)) return 2;
+            if (!toInt(v, 0, 65535, n)) {
+                std::cerr << "zorvex-server rooms: --ws-port takes 0..65535, not '" << v << "'\n";
+                return 2;
+            }
+            config.webSocketPort = static_cast<std::uint16_t>(n);
         } else if (a == "--bind") {
             if (!value(config.bind)) return 2;
         } else if (a == "--redis") {
@@ -142,7 +154,11 @@ int runRooms(const std::vector<std::string>& args) {
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
         std::cout << "zorvex-server rooms: serving on " << config.bind << ":" << host.port()
-                  << (redis.empty() ? "" : " as node " + nodeAddress + " of " + redis) << std::endl;
+                  << (redis.empty() ? "" : " as node " + nodeAddress + " of " + redis)
+                  << (config.webSocketPort ? ", browsers on ws://" + config.bind + ":" +
+                                                 std::to_string(host.webSocketPort()) + "/"
+                                           : std::string())
+                  << std::endl;
         host.run();
         running = nullptr;
         host.withCore([](::server::rooms::RoomCore& core) { core.setDirectory(nullptr); });

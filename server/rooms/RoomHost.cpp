@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "protocol/Codec.h"
+#include "server/rooms/WebSocketFront.h"
 
 namespace server::rooms {
 
@@ -47,6 +48,7 @@ RoomHost::RoomHost(RoomHostConfig config) : config_(std::move(config)), log_(con
     port_ = ports_.front();
     RoomSink& sink = *this;
     core_ = std::make_unique<RoomCore>(sink, config_.core);
+    openWebSockets();
 }
 
 RoomHost::~RoomHost() {
@@ -157,6 +159,7 @@ void RoomHost::logCounters(double now) {
 }
 
 void RoomHost::serviceOnce(std::uint32_t waitMs) {
+    if (webSockets_) waitMs = serveWebSockets(waitMs);
     if (hosts_.size() == 1) {
         serviceHost(hosts_[0], waitMs);
     } else {
@@ -288,6 +291,10 @@ void RoomHost::send(std::span<const PeerId> to, protocol::Channel channel,
         bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
     if (!packet) return;
     for (PeerId id : to) {
+        if (webSockets_ && webSockets_->owns(id)) {
+            webSockets_->send(id, channel, bytes);
+            continue;
+        }
         auto it = peers_.find(id);
         if (it == peers_.end() || it->second.cut) continue;
         enet_peer_send(it->second.peer, static_cast<enet_uint8>(channel), packet);
@@ -296,6 +303,7 @@ void RoomHost::send(std::span<const PeerId> to, protocol::Channel channel,
 }
 
 void RoomHost::disconnect(PeerId peer) {
+    if (webSockets_ && webSockets_->owns(peer)) return webSockets_->disconnect(peer);
     auto it = peers_.find(peer);
     if (it == peers_.end() || it->second.cut) return;
     it->second.cut = true;

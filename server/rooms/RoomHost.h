@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -24,6 +25,8 @@ typedef struct _ENetPeer ENetPeer;
 typedef struct _ENetEvent ENetEvent;
 
 namespace server::rooms {
+
+class WebSocketFront;
 
 struct RoomHostConfig {
     std::string bind = "127.0.0.1";
@@ -52,6 +55,9 @@ struct RoomHostConfig {
     double batchMs = 0.5;
     // How often held seats and the players-online count are looked at.
     double tickSeconds = 0.1;
+    // Browsers: a WebSocket listener on `bind` at this port (0: a free one) beside ENet, with the same
+    // budgets per peer; none when empty.
+    std::optional<std::uint16_t> webSocketPort;
 };
 
 class RoomHost : private RoomSink {
@@ -81,6 +87,9 @@ public:
     std::uint64_t refusedPeers() const { return refusedPeers_.load(); }
 
     RoomCore& coreOnHostThread() { return *core_; }
+    // The WebSocket listener's port (0: none), and the listener itself for a look on the host's thread.
+    std::uint16_t webSocketPort() const;
+    const WebSocketFront* webSocketsOnHostThread() const { return webSockets_.get(); }
 
 private:
     struct PeerState {
@@ -107,6 +116,11 @@ private:
               const std::vector<std::uint8_t>& bytes) override;
     void disconnect(PeerId peer) override;
 
+    // --- the browsers' front (RoomHostWebSocket.cpp)
+    void openWebSockets();
+    // Waits for any socket, ENet's too, and serves the browsers'; ENet's then need no wait.
+    std::uint32_t serveWebSockets(std::uint32_t waitMs);
+
     RoomHostConfig config_;
     std::vector<ENetHost*> hosts_;
     std::vector<std::uint16_t> ports_;
@@ -130,6 +144,8 @@ private:
     std::atomic<std::uint64_t> floods_{0};
     std::atomic<std::uint64_t> undecodable_{0};
     std::atomic<std::uint64_t> refusedPeers_{0};
+    // After the core: it goes first.
+    std::unique_ptr<WebSocketFront> webSockets_;
 };
 
 }  // namespace server::rooms

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <sys/random.h>
+#ifdef __EMSCRIPTEN__
+#include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdint>
@@ -11,6 +14,10 @@ namespace server::rooms {
 
 inline std::uint64_t secureRandom64() {
     std::uint64_t v = 0;
+#ifdef __EMSCRIPTEN__
+    // The page's rooms: the browser's crypto.getRandomValues, which emscripten offers as getentropy.
+    if (getentropy(&v, sizeof v) != 0) throw std::runtime_error("no secure random source");
+#else
     auto* p = reinterpret_cast<unsigned char*>(&v);
     std::size_t got = 0;
     while (got < sizeof v) {
@@ -21,6 +28,7 @@ inline std::uint64_t secureRandom64() {
         }
         got += static_cast<std::size_t>(n);
     }
+#endif
     return v;
 }
 

@@ -3,7 +3,10 @@
     the dumps of the native build's run of the same script;
   - a run is played by touch events on an upright phone (taps, a held half, a second finger);
   - a reload keeps the coins a run earned (IndexedDB);
-  - screenshots of the menu, the garage, a solo flight and the race on a phone and at 1280x720;
+  - the online battle: the page's own room seats the player with two bot pilots and flies, and a page and
+    the desktop's headless game meet in one room of zorvex-server rooms over its WebSocket listener;
+  - screenshots of the menu, the garage, a solo flight, the race and the online room on a phone and at
+    1280x720;
   - figures: the compressed download, the first frame, time per frame, the headless speed against native.
 Exits non-zero on the first check that fails."""
 
@@ -361,6 +364,85 @@ def shoot(page, base, device, label, shots, report):
     step("screenshots on the %s: menu, garage, solo flight, race" % label)
 
 
+ONLINE = ["wait 1"] + TIPS + ["click butStartOnline", "until butStart 30", "click butStart", "until OnlineScene 30"]
+
+
+def check_offline_room(page, base, shots):
+    """No room service named: the page's own rooms seat the player with two bot pilots, and they fly. One run
+    for both pictures: upright on a phone, then the window turned into 1280x720."""
+    page.emulate(*PHONE[:3], PHONE[3], True)
+    script = "\n".join(ONLINE + ["bot on", "wait 4", "dump", "wait 2.5", "dump", "wait 0.3"])
+    page.navigate(page_url(base, script, profile="offline-room", fullscreen=0, seed=5))
+    got = []
+    for label, then in [("phone", DESKTOP), ("720p", None)]:
+        page.wait_console(lambda l, n=len(got) + 1: len(dumps(page)) >= n, 120, "a dump in the page's own room")
+        got.append(json.loads(dumps(page)[len(got)]))
+        page.screenshot(os.path.join(shots, "online_room_%s.png" % label))
+        if then:
+            page.emulate(*then[:3], False, False)
+    for d in got:
+        if d["scene"] != "OnlineScene" or d["state"].get("listSp") != 3 or not d["state"].get("isStartGame"):
+            fail("the page's own room: scene %s, state %s" % (d["scene"], json.dumps(d["state"])[:300]))
+    if got[1]["time"] <= got[0]["time"] or got[1]["state"].get("isEndGame"):
+        fail("the page's own room does not fly on")
+    page.wait_console(lambda l: l.startswith("zorvex: exit"), 60, "the end of the offline room's script")
+    step("offline room: the page's own rooms seat the player with two bot pilots, and the run flies")
+
+
+def check_meeting(page, base, server_bin, native, shots):
+    """A browser client and a desktop client meet in one room over the room service's WebSocket listener."""
+    with tempfile.TemporaryDirectory(prefix="zorvex-rooms-") as work:
+        rooms = subprocess.Popen([server_bin, "rooms", "--bind", "127.0.0.1", "--port", "0", "--ws-port", "0"],
+                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        desktop = None
+        try:
+            m = re.search(r"serving on 127\.0\.0\.1:(\d+).*browsers on (ws://127\.0\.0\.1:\d+/)",
+                          rooms.stdout.readline())
+            if not m:
+                fail("zorvex-server rooms did not start with its WebSocket listener")
+            udp, ws = m.group(1), m.group(2)
+            # The desktop's game goes first and makes the room; it stays while the page comes in.
+            script = os.path.join(work, "desktop.txt")
+            with open(script, "w") as f:
+                # (up to 90 s for the page to come, however loaded the machine; the test ends it once seen)
+                f.write("\n".join(ONLINE + ["bot on", "dump"] + ["wait 2", "dump"] * 45) + "\n")
+            desktop = subprocess.Popen([native, "--headless", "--data-dir", os.path.join(work, "d"), "--seed", "7",
+                                        "--server", "127.0.0.1:" + udp, "--script", script],
+                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+            first = desktop.stdout.readline()
+            if not first.startswith("{") or json.loads(first)["scene"] != "OnlineScene":
+                fail("the desktop's game did not reach its room: " + first[:200])
+            nick = json.loads(first)["settings"].get("nickname", "")
+            t0 = time.monotonic()
+            page.emulate(*DESKTOP[:3], False, False)
+            # The page stays in the room until the desktop has looked at it.
+            script = "\n".join(ONLINE + ["bot on", "wait 3", "dump", "wait 60"])
+            page.navigate(page_url(base, script, profile="meeting", fullscreen=0, seed=9, rooms=ws))
+            page.wait_console(lambda l: len(dumps(page)) >= 1, 120, "the page in the desktop's room")
+            seen = json.loads(dumps(page)[0])
+            page.screenshot(os.path.join(shots, "online_room_ws_720p.png"))
+            if seen["scene"] != "OnlineScene" or seen["state"].get("listSp") != 2 or nick not in json.dumps(seen):
+                fail("the page in the desktop's room: scene %s, %s satellites, %s named: %s" %
+                     (seen["scene"], seen["state"].get("listSp"), nick, nick in json.dumps(seen)))
+            page_nick = seen["settings"].get("nickname", "?")
+            # The desktop dumps every 2 s until its script ends: one of them has the page's satellite in it.
+            met = False
+            for line in desktop.stdout:
+                if line.startswith("{") and json.loads(line)["state"].get("listSp") == 2 and page_nick in line:
+                    met = True
+                    break
+            if not met:
+                fail("the desktop did not see the page (%s) in its room: exit %s" % (page_nick, desktop.wait(60)))
+            step("meeting: the page (%s, WebSocket) and the desktop's game (%s, ENet) flew in one room and saw "
+                 "each other (the page there %.0f s after the desktop)" % (page_nick, nick, time.monotonic() - t0))
+        finally:
+            if desktop and desktop.poll() is None:
+                desktop.kill()
+                desktop.wait(timeout=10)
+            rooms.terminate()
+            rooms.wait(timeout=10)
+
+
 def first_frames(page, base, report):
     page.emulate(*DESKTOP[:3], False, False)
     times = []
@@ -381,6 +463,7 @@ def main():
     ap.add_argument("--scripts", required=True)
     ap.add_argument("--shots", required=True)
     ap.add_argument("--report")
+    ap.add_argument("--only", help="run only these checks, by name, comma-separated (while working on one)")
     a = ap.parse_args()
     os.makedirs(a.shots, exist_ok=True)
     server = subprocess.Popen([a.server, "web", "--dir", a.page, "--port", "0"], stdout=subprocess.PIPE, text=True)
@@ -396,16 +479,24 @@ def main():
         browser = Browser()
         page = browser.page()
         page.emulate(*DESKTOP[:3], False, False)
-        check_golden(page, base, a.golden)
-        check_solo_minute(page, base, a.native, a.scripts, report)
-        check_reload(page, base, a.golden)
-        check_records(page, base, a.server)
-        check_damaged(page, base)
-        first_frames(page, base, report)
-        check_touch(page, base, a.shots)
-        check_pause(page, base)
-        shoot(page, base, PHONE, "phone", a.shots, report)
-        shoot(page, base, DESKTOP, "720p", a.shots, report)
+        checks = [
+            ("golden", lambda: check_golden(page, base, a.golden)),
+            ("minute", lambda: check_solo_minute(page, base, a.native, a.scripts, report)),
+            ("reload", lambda: check_reload(page, base, a.golden)),
+            ("records", lambda: check_records(page, base, a.server)),
+            ("damaged", lambda: check_damaged(page, base)),
+            ("first_frame", lambda: first_frames(page, base, report)),
+            ("touch", lambda: check_touch(page, base, a.shots)),
+            ("pause", lambda: check_pause(page, base)),
+            ("offline_room", lambda: check_offline_room(page, base, a.shots)),
+            ("meeting", lambda: check_meeting(page, base, a.server, a.native, a.shots)),
+            ("shots_phone", lambda: shoot(page, base, PHONE, "phone", a.shots, report)),
+            ("shots_720p", lambda: shoot(page, base, DESKTOP, "720p", a.shots, report)),
+        ]
+        only = set(a.only.split(",")) if a.only else None
+        for name, check in checks:
+            if only is None or name in only:
+                check()
         if page.errors:
             fail("the page reported errors: " + "; ".join(page.errors[:3]))
     except CdpError as e:
