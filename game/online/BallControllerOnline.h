@@ -17,21 +17,11 @@
 #include <string>
 
 #include "engine/MathUtil.h"
+#include "game/core/EngineFwd.h"
 #include "game/flight/PanelOwner.h"
 #include "game/online/SatelliteContacts.h"
 #include "game/run/SatellitePresenter.h"
 #include "platform/RoomService.h"
-
-namespace engine {
-class AudioSource;
-class Collider;
-class FloatingText;
-class GameObject;
-class Rigidbody;
-class SpriteRenderer;
-class TrailRenderer;
-class Transform;
-}  // namespace engine
 
 namespace game {
 

@@ -174,11 +174,6 @@ void GameOnlineManager::onApplicationPause(bool paused) {
 
 // --- the run
 
-void GameOnlineManager::closePodsk() {
-    show(podskLeft, false);
-    show(podskRight, false);
-}
-
 void GameOnlineManager::runStep(float dt) {
     timer += dt;
 
@@ -214,24 +209,8 @@ void GameOnlineManager::addCoinsVishka() {
 }
 
 void GameOnlineManager::addBonus(int tipe, int c) {
-    if (tipe < 0 || tipe >= kBonusCount || isEndGame) return;
-    const auto slot = static_cast<std::size_t>(tipe);
-    const int pay = doubleMnoj ? 2 * c : c;
-    addCoinsBonus(pay);
-    if (bonusPopups::show(bonusObgect[slot], bonusText[slot], bonusAnimator[slot], pay))
-        invoke("disableBonus", 0.4f, [this] { disableBonus(); });
-}
-
-void GameOnlineManager::disableBonus() {
-    bonusPopups::hide(bonusObgect, bonusAnimator);
-}
-
-void GameOnlineManager::addCoinsBonus(int c) {
-    coins = addCoins(coins, c);
-    coinsB = addCoins(coinsB, c);
-    playClip(kClipReward);
-    invoke("refreshCoins", 0.2f, [this] { refreshCoins(); });
-    storeCoins();
+    if (isEndGame) return;
+    payBonus(tipe, c, kBonusCount);
 }
 
 std::uint64_t GameOnlineManager::ownId() const {
@@ -244,15 +223,6 @@ void GameOnlineManager::racketKillPetlya(std::uint64_t sputnId) {
 
 void GameOnlineManager::sputnikKillPetlya(std::uint64_t sputnId) {
     if (ball && sputnId == ownId()) addBonus(kBonusPetlya, 3);
-}
-
-void GameOnlineManager::refreshCoins() {
-    setText(textCoins, std::to_string(coins));
-}
-
-void GameOnlineManager::storeCoins() {
-    if (platform::SettingsStore* s = engine().service<platform::SettingsStore>())
-        s->setInt(PrefsKeys::kCoins, coins);
 }
 
 // --- dangers
@@ -278,9 +248,7 @@ void GameOnlineManager::showGameOver(int cause) {
     leaveRoom();
     onlyPanel(kPanelGameOver);
     pauseGame();
-    const auto c = static_cast<std::size_t>(cause);
-    setText(textGameOver, textGO[c]);
-    if (imageGameOver) imageGameOver->sprite = spriteGO[c];
+    showCause(cause);
     show(panelGameOver, true);
 }
 
@@ -297,10 +265,6 @@ void GameOnlineManager::exiteGame() {
     if (ballController) ballController->damageBattary();
     pauseGame();
     showPanelResults();
-}
-
-bool GameOnlineManager::rewardedReady() const {
-    return zagruzka && zagruzka->rewardedLoaded();
 }
 
 void GameOnlineManager::showPanelResults() {

@@ -9,13 +9,8 @@
 #include <cstdint>
 
 #include "engine/Component.h"
+#include "game/core/EngineFwd.h"
 #include "platform/RoomService.h"
-
-namespace engine {
-class GameObject;
-class StateDump;
-class Transform;
-}  // namespace engine
 
 namespace game {
 

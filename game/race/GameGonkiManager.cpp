@@ -472,24 +472,6 @@ void GameGonkiManager::resumePauseGame() {
     onlyPanel(kPanelNone);
 }
 
-void GameGonkiManager::showPanelQuit() {
-    openPanel(kPanelQuit);
-    show(panelPause, false);
-    show(panelQuit, true);
-}
-
-void GameGonkiManager::closePanelQuit() {
-    playAudio(kSoundCancel);
-    closePanel();
-    show(panelQuit, false);
-    showPanelPause(false);
-}
-
-void GameGonkiManager::closeAplication() {
-    playAudio(kSoundClick);
-    engine().quit();
-}
-
 // --- leaving
 
 void GameGonkiManager::GoToMenu() {

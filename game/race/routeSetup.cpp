@@ -10,6 +10,7 @@
 #include "engine/Physics.h"
 #include "engine/Ui.h"
 #include "engine/Visual.h"
+#include "game/core/KitNames.h"
 #include "game/core/UiBuilder.h"
 #include "game/race/GonkiRace.h"
 #include "game/race/RouteTable.h"
@@ -24,11 +25,7 @@ namespace game {
 
 namespace {
 
-using engine::GameObject;
-using engine::Quat;
-using engine::Vec2;
-using engine::Vec3;
-using engine::Vec4;
+using namespace kit;
 
 // The markers turn slowly about the radial axis only, so their labels stay above them, and bob gently
 // through the flight sphere.

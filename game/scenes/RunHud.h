@@ -7,14 +7,7 @@
 #include <string>
 
 #include "engine/MathUtil.h"
-
-namespace engine {
-class AudioSource;
-class Engine;
-class GameObject;
-class SpriteRenderer;
-class UIText;
-}  // namespace engine
+#include "game/core/EngineFwd.h"
 
 namespace game {
 

@@ -2,14 +2,7 @@
 // projectile, trail and explosion), and the satellite's hit markers with their explosion rings.
 #pragma once
 
-namespace engine {
-class Collider;
-class Engine;
-class GameObject;
-class Rigidbody;
-class TrailRenderer;
-class Transform;
-}  // namespace engine
+#include "game/core/EngineFwd.h"
 
 namespace game {
 

@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/Physics.h"
 #include "engine/Visual.h"
+#include "game/core/KitNames.h"
 #include "game/flight/tarelkaScript.h"
 #include "game/solo/BallController.h"
 #include "game/solo/GameManager.h"
@@ -24,9 +25,7 @@ namespace game {
 
 namespace {
 
-using engine::Quat;
-using engine::Vec3;
-using engine::Vec4;
+using namespace kit;
 
 static_assert(kMusorGroupCount == GameManager::kMusorGroups);
 

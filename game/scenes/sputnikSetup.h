@@ -6,12 +6,7 @@
 
 #include "engine/MathUtil.h"
 #include "engine/Visual.h"
-
-namespace engine {
-class Engine;
-class GameObject;
-class TrailRenderer;
-}  // namespace engine
+#include "game/core/EngineFwd.h"
 
 namespace game {
 

@@ -8,18 +8,9 @@
 #include <string>
 
 #include "engine/MathUtil.h"
+#include "game/core/EngineFwd.h"
 #include "game/flight/PanelOwner.h"
 #include "game/run/SatellitePresenter.h"
-
-namespace engine {
-class AudioSource;
-class Collider;
-class GameObject;
-class Rigidbody;
-class SpriteRenderer;
-class StateDump;
-class Transform;
-}  // namespace engine
 
 namespace game {
 

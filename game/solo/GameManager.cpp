@@ -160,11 +160,6 @@ void GameManager::startRun() {
     invoke("closePodsk", 2.0f, [this] { closePodsk(); });
 }
 
-void GameManager::closePodsk() {
-    show(podskLeft, false);
-    show(podskRight, false);
-}
-
 void GameManager::runStep(float dt) {
     // 1. Run clock.
     timer += dt;
@@ -215,24 +210,7 @@ void GameManager::showMnojBar() {
 }
 
 void GameManager::addBonus(int tipe, int c) {
-    if (tipe < 0 || tipe >= 3) return;
-    const auto slot = static_cast<std::size_t>(tipe);
-    const int pay = doubleMnoj ? 2 * c : c;
-    addCoinsBonus(pay);
-    if (bonusPopups::show(bonusObgect[slot], bonusText[slot], bonusAnimator[slot], pay))
-        invoke("disableBonus", 0.4f, [this] { disableBonus(); });
-}
-
-void GameManager::disableBonus() {
-    bonusPopups::hide(bonusObgect, bonusAnimator);
-}
-
-void GameManager::addCoinsBonus(int c) {
-    coins = addCoins(coins, c);
-    coinsB = addCoins(coinsB, c);
-    playClip(kClipReward, 1.0f);
-    invoke("refreshCoins", 0.2f, [this] { refreshCoins(); });
-    storeCoins();
+    payBonus(tipe, c, 3);
 }
 
 void GameManager::racketKillPetlya() {
@@ -240,13 +218,8 @@ void GameManager::racketKillPetlya() {
 }
 
 void GameManager::refreshCoins() {
-    setText(textCoins, std::to_string(coins));
+    CoinRun::refreshCoins();
     showAnim(textCoinsAnim, "AnimTextCoins");
-}
-
-void GameManager::storeCoins() {
-    if (platform::SettingsStore* store = engine().service<platform::SettingsStore>())
-        store->setInt(PrefsKeys::kCoins, coins);
 }
 
 // --- dangers
@@ -266,17 +239,11 @@ void GameManager::showPanelEnergy() {
         bataryScript->setProcent(ballController->timerBatary / ballController->bataryTime);
 }
 
-bool GameManager::rewardedReady() const {
-    return zagruzka && zagruzka->rewardedLoaded();
-}
-
 void GameManager::showGameOver(int cause) {
     isEndGame = true;
     onlyPanel(kPanelGameOver);
     pauseGame();
-    const auto c = static_cast<std::size_t>(cause);
-    setText(textGameOver, textGO[c]);
-    if (imageGameOver) imageGameOver->sprite = spriteGO[c];
+    showCause(cause);
     const bool offer = popitka && rewardedReady();
     show(continueButton, offer);
     if (okButton)
@@ -322,24 +289,6 @@ void GameManager::resumePauseGame() {
     show(panelPause, false);
     show(pauseButton, true);
     onlyPanel(kPanelNone);
-}
-
-void GameManager::showPanelQuit() {
-    openPanel(kPanelQuit);
-    show(panelPause, false);
-    show(panelQuit, true);
-}
-
-void GameManager::closePanelQuit() {
-    playClip(kClipCancel);
-    closePanel();
-    show(panelQuit, false);
-    showPanelPause(false);
-}
-
-void GameManager::closeAplication() {
-    playClip(kClipClick);
-    engine().quit();
 }
 
 void GameManager::RestartGame() {

@@ -6,12 +6,8 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "game/core/EngineFwd.h"
 #include "game/core/TextBinder.h"
-
-namespace engine {
-class StateDump;
-class UIText;
-}  // namespace engine
 
 namespace game {
 
