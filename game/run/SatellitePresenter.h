@@ -11,6 +11,7 @@
 
 #include "engine/MathUtil.h"
 #include "game/flight/FlightHooks.h"
+#include "game/flight/PanelOwner.h"
 #include "game/flight/SputnikFlight.h"
 #include "game/run/SatelliteWreck.h"
 
@@ -28,6 +29,7 @@ class udavkaScript;
 
 class SatellitePresenter : public SatelliteWreck,
                            public flight::SputnikFlight,
+                           public flight::PanelOwner,
                            protected flight::FlightHooks {
 public:
     static constexpr int kModelCount = SputnikModels::kModelCount;
@@ -80,6 +82,12 @@ public:
     // Grants a power-up and shows its effect; true when the kind counts as a new running power-up.
     bool addTuning(int tipe);
 
+    // A wing of Sputnik 2 broke off; a contact's rocket is the scene's (the mode's rockets).
+    void damagePanel() override;
+    engine::GameObject* racketFor(engine::GameObject& g, bool& stopped) const override;
+    // The battery taken away (the player left): out of play at once.
+    void damageBattary();
+
 protected:
     // A power-up ran out: the run's HUD closes its slot, its effect goes.
     void tuningEnded(int kind) override;
@@ -122,6 +130,9 @@ protected:
     bool touchesHull(const engine::Collider& other) const;
     // The model's sounds stop and the model goes.
     void hideModel();
+    // The smoke, the magnet and push effects, the noose, the station pointers and the mode's rocket
+    // markers go.
+    void hidePointers(std::span<engine::GameObject* const> rocketMarkers);
     void startUdavka();
     void stopUdavka();
     // The bearing of a world point, as the pointers turn.
