@@ -11,6 +11,7 @@ class Engine;
 class FixedJoint;
 class FloatingText;
 class GameObject;
+class MeshRenderer;
 class Random;
 class Rigidbody;
 class SpriteRenderer;

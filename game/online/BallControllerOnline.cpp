@@ -53,12 +53,7 @@ platform::RoomService* BallControllerOnline::service() const {
 // --- creation
 
 void BallControllerOnline::awake() {
-    uslZWite.fill(false);
-    usltZYel.fill(false);
-    usltZRed.fill(false);
-    lastZWite.fill(-1.0f);
-    lastZYel.fill(-1.0f);
-    lastZRed.fill(-1.0f);
+    resetScan({uslZWite, usltZYel, usltZRed}, {lastZWite, lastZYel, lastZRed});
     if (!rb) rb = getComponent<engine::Rigidbody>();
 }
 

@@ -283,14 +283,7 @@ void GameOnlineManager::doubleAdsMovies() {
 }
 
 void GameOnlineManager::doubleAds() {
-    showDoubled(addCoins(total, total));
-    coins = addCoins(coins, total);
-    storeCoins();
-    refreshCoins();
-}
-
-void GameOnlineManager::doubleAdsFail() {
-    withdrawDouble();
+    payDouble();
 }
 
 void GameOnlineManager::RestartGame() {

@@ -95,7 +95,6 @@ public:
     void GoToMenu();
     void doubleAdsMovies();
     void doubleAds();
-    void doubleAdsFail();
 
 private:
     // The back key leaves a running run for its results, and walks on from the panels; there is no

@@ -108,14 +108,7 @@ void dopOnlineScript::dumpState(engine::StateDump& out) const {
     out.add("count", count);
     out.add("timer", timer);
     out.add("lastTickTime", lastTickTime);
-    std::string lit;
-    for (int i = 0; i < totalCount; ++i) {
-        const auto s = static_cast<std::size_t>(i);
-        if (sost[s] != 1) continue;
-        if (!lit.empty()) lit += ' ';
-        lit += std::to_string(position[s]);
-    }
-    out.add("lit", lit);
+    out.add("lit", litStations(sost, position, totalCount, false));
 }
 
 }  // namespace game

@@ -110,6 +110,17 @@ void CoinRun::closePodsk() {
     show(podskRight, false);
 }
 
+void CoinRun::payDouble() {
+    showDoubled(addCoins(total, total));
+    coins = addCoins(coins, total);
+    storeCoins();
+    refreshCoins();
+}
+
+void CoinRun::doubleAdsFail() {
+    withdrawDouble();
+}
+
 bool CoinRun::rewardedReady() const {
     return zagruzka && zagruzka->rewardedLoaded();
 }

@@ -95,6 +95,8 @@ public:
     void showPanelDamage();
     // Bonus coins, counted and stored at once.
     void addCoinsBonus(int c);
+    // The video for the doubling was not watched to the end: the offer goes.
+    void doubleAdsFail();
     bool rewardedReady() const;
 
 protected:
@@ -103,6 +105,8 @@ protected:
     void disableBonus();
     void storeCoins();
     void closePodsk();
+    // The video was watched: the total is doubled, paid and stored.
+    void payDouble();
     // The game-over card's title and icon for `cause`.
     void showCause(int cause);
     virtual void refreshCoins();

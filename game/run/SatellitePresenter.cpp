@@ -253,6 +253,12 @@ void SatellitePresenter::hidePointers(std::span<engine::GameObject* const> rocke
     for (engine::GameObject* g : rocketMarkers) show(g, false);
 }
 
+void SatellitePresenter::resetScan(std::initializer_list<std::span<bool>> armed,
+                                   std::initializer_list<std::span<float>> lastZ) {
+    for (std::span<bool> a : armed) std::fill(a.begin(), a.end(), false);
+    for (std::span<float> z : lastZ) std::fill(z.begin(), z.end(), -1.0f);
+}
+
 void SatellitePresenter::damagePanel() {
     damagePanelState();
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <span>
 
 #include "engine/MathUtil.h"
@@ -135,6 +136,9 @@ protected:
     void hidePointers(std::span<engine::GameObject* const> rocketMarkers);
     void startUdavka();
     void stopUdavka();
+    // The rocket scan starts over: no rocket armed, none seen (depth -1).
+    static void resetScan(std::initializer_list<std::span<bool>> armed,
+                          std::initializer_list<std::span<float>> lastZ);
     // The bearing of a world point, as the pointers turn.
     float bearing(engine::Vec3 world) const;
 };

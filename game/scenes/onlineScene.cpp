@@ -225,13 +225,8 @@ void buildWorld(engine::Engine& e, GameOnlineManager& gm) {
         for (int i = 0; i < dopOnlineScriptRacket::slotsOf(tipe); ++i) {
             const RocketParts r = buildRocketBody(e, rest.transform(), tipe, i);
             auto& rc = r.go->addComponent<RocketOnlineController>();
-            rc.tipe = tipe;
-            rc.index = i;
+            wireRocket(rc, r, tipe, i);
             rc.rb = r.body;
-            rc.collider = r.collider;
-            rc.snaryad = r.snaryad;
-            rc.trail = r.trail;
-            rc.vzriv = r.vzriv;
             r.go->setActive(false);
             gm.rackets.push_back(r.go);
         }

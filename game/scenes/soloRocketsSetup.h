@@ -6,6 +6,10 @@
 
 namespace game {
 
+namespace flight {
+class RocketFlight;
+}  // namespace flight
+
 class BallController;
 class dopScriptRacket;
 
@@ -20,6 +24,9 @@ struct RocketParts {
     engine::GameObject* vzriv;
 };
 RocketParts buildRocketBody(engine::Engine& e, const engine::Transform& saucer, int tipe, int slot);
+// A rocket controller on its parts: colour, slot, collider, projectile, trail and explosion (the
+// controller's body is its own).
+void wireRocket(flight::RocketFlight& rc, const RocketParts& parts, int tipe, int slot);
 
 // The launcher goes on the saucer (`tarelka`, or the object named "tarelka"; a scene without one is a
 // setup error). The rockets "racketW0".."racketW5", "racketY0".., "racketR0".. (tag "racket") start

@@ -30,12 +30,7 @@ void BallController::awake() {
     damage = 0;
     zaryadBattaru = false;
     bronya = uskorenie = doubleBattary = manevr = magnit = tolchok = doubleMnoj = udavka = 0;
-    uslZWite.fill(false);
-    usltZYel.fill(false);
-    usltZRed.fill(false);
-    lastZWite.fill(-1.0f);
-    lastZYel.fill(-1.0f);
-    lastZRed.fill(-1.0f);
+    resetScan({uslZWite, usltZYel, usltZRed}, {lastZWite, lastZYel, lastZRed});
     if (!body) body = getComponent<engine::Rigidbody>();
 }
 

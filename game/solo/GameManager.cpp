@@ -351,14 +351,7 @@ void GameManager::doubleAdsMovies() {
 
 void GameManager::doubleAds() {
     playClip(kClipReward);
-    showDoubled(addCoins(total, total));
-    coins = addCoins(coins, total);
-    storeCoins();
-    refreshCoins();
-}
-
-void GameManager::doubleAdsFail() {
-    withdrawDouble();
+    payDouble();
 }
 
 // --- interstitials

@@ -94,7 +94,6 @@ public:
     void continueGame();
     void continueGameFail();
     void doubleAds();
-    void doubleAdsFail();
     // --- interstitials between runs
     bool ShowAd();
 

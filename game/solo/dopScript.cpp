@@ -127,14 +127,7 @@ void dopScript::dumpState(engine::StateDump& out) const {
     out.add("lastTime", lastTime);
     out.add("onDeltaTime", onDeltaTime);
     out.add("tipeManager", tipeManager);
-    std::string lit;
-    for (int i = 0; i < kSlots; ++i) {
-        const auto s = static_cast<std::size_t>(i);
-        if (sost[s] != 1) continue;
-        if (!lit.empty()) lit += ' ';
-        lit += std::to_string(i) + ":" + std::to_string(position[s]);
-    }
-    out.add("lit", lit);
+    out.add("lit", litStations(sost, position, kSlots, true));
 }
 
 bool dopScript::setState(const std::string& field, double value) {
