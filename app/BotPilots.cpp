@@ -151,7 +151,7 @@ void BotPilots::step() {
             p->joining = false;
             ++flying;
             // A pilot whose run is over makes its seat free again.
-            const auto* gm = game::GameOnlineManager::instance(p->e);
+            const auto* gm = game::RunHost::of<game::GameOnlineManager>(p->e);
             if (gm && gm->isEndGame) p->room.leaveRoom();
         } else if (p->joining && ++p->joinSteps > 250) {
             p->joining = false;  // no answer in 5 s

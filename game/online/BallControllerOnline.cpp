@@ -161,11 +161,7 @@ float BallControllerOnline::thrustFactor() {
 }
 
 void BallControllerOnline::scan() {
-    if (dopScriptVishki)
-        scanStations(dopScriptVishki->g, dopScriptVishki->sost, dopScriptVishki->totalCount);
-    else
-        scanStations({}, {}, 0);
-    if (tunScript) scanPickUps(tunScript->g, tunScript->sost);
+    scanPools(dopScriptVishki, tunScript);
 }
 
 void BallControllerOnline::proxyStep() {

@@ -75,10 +75,10 @@ void GameOnlineManager::start() {
     if (zagruzka)
         zagruzka->setRewardHandler(LoadingObject::kRewardDoubleOnline,
                                    {[&e] {
-                                        if (auto* m = GameOnlineManager::instance(e)) m->doubleAds();
+                                        if (auto* m = RunHost::of<GameOnlineManager>(e)) m->doubleAds();
                                     },
                                     [&e] {
-                                        if (auto* m = GameOnlineManager::instance(e)) m->doubleAdsFail();
+                                        if (auto* m = RunHost::of<GameOnlineManager>(e)) m->doubleAdsFail();
                                     }});
 }
 
@@ -277,9 +277,7 @@ void GameOnlineManager::showPanelResults() {
 }
 
 void GameOnlineManager::doubleAdsMovies() {
-    playClip(kClipClick);
-    popitka = false;
-    if (zagruzka) zagruzka->showRewardAds(LoadingObject::kRewardDoubleOnline);
+    watchVideo(LoadingObject::kRewardDoubleOnline);
 }
 
 void GameOnlineManager::doubleAds() {

@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/StateDump.h"
 #include "game/core/LocalTime.h"
+#include "game/core/StationPool.h"
 #include "game/core/StationTable.h"
 #include "game/online/RoomEvents.h"
 
@@ -77,13 +78,7 @@ int dopOnlineScript::light(int indPos) {
     if (slot < 0) slot = count;
     if (slot < 0 || slot >= totalCount) return -1;
     const auto s = static_cast<std::size_t>(slot);
-    const StationTable& table = StationTable::instance();
-    timeStart[s] = timer;
-    sost[s] = 1;
-    position[s] = indPos;
-    t[s]->setPosition(table.position(indPos));
-    t[s]->setEulerAngles(table.rotation(indPos));
-    g[s]->setActive(true);
+    stationPool::lightSlot(*this, s, indPos);
     return slot;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/StateDump.h"
 #include "game/core/LocalTime.h"
+#include "game/core/StationPool.h"
 #include "game/core/StationTable.h"
 #include "game/flight/PickUpExpiry.h"
 #include "game/flight/tuningOnlineScript.h"
@@ -16,16 +17,7 @@ namespace game {
 
 void tunOnlineScript::start() {
     rnd.initState(LocalTime::clockSeed(engine()));
-    for (int k = 0; k < kCount; ++k) {
-        const auto s = static_cast<std::size_t>(k);
-        if (!g[s]) {
-            engine().log().warning(
-                engine::cat("tunOnlineScript: pick-up ", k, " has no object; it never comes out"));
-            continue;
-        }
-        if (!t[s]) t[s] = &g[s]->transform();
-        if (!gTuningScript[s]) gTuningScript[s] = g[s]->getComponentInChildren<tuningOnlineScript>(true);
-    }
+    stationPool::linkPickUps<tuningOnlineScript>(*this, "tunOnlineScript");
     service_ = engine().service<platform::RoomService>();
     if (service_) service_->addListener(this);
 }

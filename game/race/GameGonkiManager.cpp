@@ -162,7 +162,7 @@ void GameGonkiManager::askOpponents() {
     if (connect) {
         // Through the instance: an answer that comes after this scene has gone finds no manager.
         connect->onProtivn = [&e](cloudConneckt::Protivniki records) {
-            if (auto* m = GameGonkiManager::instance(e)) m->returnProtivn(std::move(records));
+            if (auto* m = RunHost::of<GameGonkiManager>(e)) m->returnProtivn(std::move(records));
         };
     }
     if (connect && zagruzka && zagruzka->cloudServicesUsable())

@@ -117,6 +117,12 @@ void CoinRun::payDouble() {
     refreshCoins();
 }
 
+void CoinRun::watchVideo(int kind) {
+    playClip(kClipClick, 1.0f);
+    popitka = false;
+    if (zagruzka) zagruzka->showRewardAds(kind);
+}
+
 void CoinRun::doubleAdsFail() {
     withdrawDouble();
 }

@@ -107,6 +107,8 @@ protected:
     void closePodsk();
     // The video was watched: the total is doubled, paid and stored.
     void payDouble();
+    // A rewarded video of `kind` asked for: the run's one offer is used.
+    void watchVideo(int kind);
     // The game-over card's title and icon for `cause`.
     void showCause(int cause);
     virtual void refreshCoins();

@@ -101,6 +101,15 @@ protected:
     void scanStations(std::span<engine::GameObject* const> g, std::span<const int> sost, int totalCount);
     // Pick-ups out: pointers and the magnet.
     void scanPickUps(std::span<engine::GameObject* const> g, std::span<const int> sost);
+    // Both scans over the mode's station and pick-up pools (either may be absent).
+    template <class Stations, class PickUps>
+    void scanPools(const Stations* stations, const PickUps* pickUps) {
+        if (stations)
+            scanStations(stations->g, stations->sost, stations->totalCount);
+        else
+            scanStations({}, {}, 0);
+        if (pickUps) scanPickUps(pickUps->g, pickUps->sost);
+    }
     // A pick-up touched: granted unless the HUD is full (the repair always is), with its collect effect.
     void takeTuning(engine::GameObject& pickUp, std::span<engine::GameObject* const> pool);
     // `procent` damage taken: the smoke shows and the run counts the hit of colour `tipe` (0: not a

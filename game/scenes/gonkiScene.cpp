@@ -59,11 +59,8 @@ BallControllerGonki& buildSputnik(engine::Engine& e) {
     for (int m = 0; m < 3; ++m) {
         GameObject& a = buildSputnikModel(e, sp, m, Vec4(1));
         presentSputnikModel(a, true);
-        auto& col = a.addComponent<engine::Collider>();
-        col.shape = engine::Collider::Shape::Sphere;
-        col.radius = physics::kSputnikHullRadius;
         ball.apparat[static_cast<std::size_t>(m)] = &a;
-        ball.apparatCollider[static_cast<std::size_t>(m)] = &col;
+        ball.apparatCollider[static_cast<std::size_t>(m)] = &hullCollider(a);
     }
     ball.trail = &buildTrail(e, sp, Vec4(0.7f, 0.85f, 1.0f, 0.7f));
     ball.damagePS = buildEffect(e, sp, "damagePS", engine::ParticleEffect::Kind::Smoke,

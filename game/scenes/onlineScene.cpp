@@ -141,11 +141,8 @@ GameObject& buildPlayer(engine::Engine& e, const platform::NetObject& o) {
     for (int m = 0; m < 3; ++m) {
         GameObject& a = model(e, sp, m, tint);
         presentSputnikModel(a, true);
-        auto& col = a.addComponent<engine::Collider>();
-        col.shape = engine::Collider::Shape::Sphere;
-        col.radius = physics::kSputnikHullRadius;
         ball.apparat[static_cast<std::size_t>(m)] = &a;
-        ball.apparatCollider[static_cast<std::size_t>(m)] = &col;
+        ball.apparatCollider[static_cast<std::size_t>(m)] = &hullCollider(a);
         for (engine::Transform* child : a.transform().children())
             if (auto* wing = child->gameObject().getComponent<Sputnik2ScriptPaneli>())
                 wing->ballControllerOnline = &ball;
@@ -287,20 +284,14 @@ void buildHud(UiBuilder& b, GameObject& cv, GameOnlineManager& gm, LanguageScrip
     UiBuilder::image(line, as::kSpriteRounded, kHudBack, 22);
     gm.timeLine = &line;
     gm.tBonus = &b.text("tBonus", line, Vec2(-78, 0), Vec2(70, 40), 30, kGold, true);
-    GameObject& bar = b.box("timeBonus", line, Vec2(36, 0), Vec2(140, 12));
-    auto& barImg = UiBuilder::image(bar, as::kSpriteRounded, kGold, 6);
-    barImg.fillMethod = engine::UIImage::Fill::Horizontal;
-    gm.timeBonus = &barImg;
+    gm.timeBonus = &runhud::fillBar(b, line, "timeBonus", Vec2(36, 0), Vec2(140, 12), kGold, 6);
 
     runhud::tuningSlots(b, cv, gm);
 
     GameObject& dmg = b.placed("timeLineDamage", cv, top, Vec2(0.5f, 0), Vec2(0, 26), Vec2(360, 40));
     UiBuilder::image(dmg, as::kSpriteRounded, kHudBack, 20);
-    GameObject& dmgBar = b.box("timeDamage", dmg, Vec2(16, 0), Vec2(300, 14));
-    auto& dmgImg = UiBuilder::image(dmgBar, as::kSpriteRounded, kWhite, 7);
-    dmgImg.fillMethod = engine::UIImage::Fill::Horizontal;
-    dmgImg.fillAmount = 0;
-    gm.timeDamage = &dmgImg;
+    gm.timeDamage = &runhud::fillBar(b, dmg, "timeDamage", Vec2(16, 0), Vec2(300, 14), kWhite, 7);
+    gm.timeDamage->fillAmount = 0;
     gm.timeLineDamage = &dmg;
     dmg.setActive(false);
 

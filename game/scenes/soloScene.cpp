@@ -124,11 +124,8 @@ BallController& buildSputnik(engine::Engine& e) {
         look.drawScale = kSputnikDrawScale;
         look.rim = kSatelliteRim;
         look.outline = kSatelliteOutline;
-        auto& col = a.addComponent<engine::Collider>();
-        col.shape = engine::Collider::Shape::Sphere;
-        col.radius = physics::kSputnikHullRadius;
         ball.apparat[static_cast<std::size_t>(m)] = &a;
-        ball.apparatCollider[static_cast<std::size_t>(m)] = &col;
+        ball.apparatCollider[static_cast<std::size_t>(m)] = &hullCollider(a);
     }
     // Sputnik 2's two solar wings of four pieces each.
     for (int w = 0; w < assets::kSputnik1Wings; ++w) {
@@ -272,10 +269,7 @@ void buildHud(UiBuilder& b, GameObject& canvas, GameManager& gm, LanguageScript2
     gm.tBonus = &mnoj;
     GameObject& barBack = b.box("timeBonusBack", line, Vec2(36, 0), Vec2(140, 12));
     UiBuilder::image(barBack, assets::kSpriteRounded, Vec4(1, 1, 1, 0.15f), 6);
-    GameObject& bar = b.box("timeBonus", line, Vec2(36, 0), Vec2(140, 12));
-    auto& barImg = UiBuilder::image(bar, assets::kSpriteRounded, kGold, 6);
-    barImg.fillMethod = engine::UIImage::Fill::Horizontal;
-    gm.timeBonus = &barImg;
+    gm.timeBonus = &runhud::fillBar(b, line, "timeBonus", Vec2(36, 0), Vec2(140, 12), kGold, 6);
 
     // Power-up slots down the left edge, each a ring that empties as its time runs out.
     runhud::tuningSlots(b, canvas, gm);
@@ -289,11 +283,8 @@ void buildHud(UiBuilder& b, GameObject& canvas, GameManager& gm, LanguageScript2
     UiBuilder::image(heart, assets::kSpriteHeart, Vec4(1, 0.4f, 0.4f, 1));
     GameObject& dmgBack = b.box("timeDamageBack", dmg, Vec2(16, 0), Vec2(300, 14));
     UiBuilder::image(dmgBack, assets::kSpriteRounded, Vec4(1, 1, 1, 0.15f), 7);
-    GameObject& dmgBar = b.box("timeDamage", dmg, Vec2(16, 0), Vec2(300, 14));
-    auto& dmgImg = UiBuilder::image(dmgBar, assets::kSpriteRounded, kWhite, 7);
-    dmgImg.fillMethod = engine::UIImage::Fill::Horizontal;
-    dmgImg.fillAmount = 0;
-    gm.timeDamage = &dmgImg;
+    gm.timeDamage = &runhud::fillBar(b, dmg, "timeDamage", Vec2(16, 0), Vec2(300, 14), kWhite, 7);
+    gm.timeDamage->fillAmount = 0;
     gm.timeLineDamage = &dmg;
     gm.timeLineDamageAnim = &dmg.addComponent<engine::Animator>();
     dmg.setActive(false);

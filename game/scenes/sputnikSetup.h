@@ -29,6 +29,9 @@ void presentSputnikModel(engine::GameObject& model, bool edgeLight);
 engine::GameObject& buildSputnikModel(engine::Engine& e, engine::GameObject& parent, int m,
                                       engine::Vec4 tint);
 
+// The sphere collider of a flown model, the size of the satellite's hull.
+engine::Collider& hullCollider(engine::GameObject& model);
+
 // The smoke trail "trail" a little behind the satellite.
 engine::TrailRenderer& buildTrail(engine::Engine& e, engine::GameObject& parent, engine::Vec4 colour);
 

@@ -78,11 +78,7 @@ void BallController::updateDamageState() {
 void BallController::scanProximity() {
     scanRackets();
     soundAlarm();
-    if (scriptVishka)
-        scanStations(scriptVishka->g, scriptVishka->sost, scriptVishka->totalCount);
-    else
-        scanStations({}, {}, 0);
-    if (scriptTuning) scanPickUps(scriptTuning->g, scriptTuning->sost);
+    scanPools(scriptVishka, scriptTuning);
 }
 
 void BallController::scanRackets() {

@@ -64,22 +64,17 @@ void GameManager::start() {
     setText(textCoins, std::to_string(coins));
 
     zagruzka = LoadingObject::find(e);
+    // The videos answer later, to whichever run then stands.
     if (zagruzka) {
-        zagruzka->setRewardHandler(LoadingObject::kRewardContinue, {[] {
-                                                                        if (auto* m = GameManager::instance())
-                                                                            m->continueGame();
-                                                                    },
-                                                                    [] {
-                                                                        if (auto* m = GameManager::instance())
-                                                                            m->continueGameFail();
-                                                                    }});
+        const auto run = [&e](auto fn) {
+            return [&e, fn] {
+                if (auto* m = RunHost::of<GameManager>(e)) (m->*fn)();
+            };
+        };
+        zagruzka->setRewardHandler(LoadingObject::kRewardContinue,
+                                   {run(&GameManager::continueGame), run(&GameManager::continueGameFail)});
         zagruzka->setRewardHandler(LoadingObject::kRewardDoubleSolo,
-                                   {[] {
-                                        if (auto* m = GameManager::instance()) m->doubleAds();
-                                    },
-                                    [] {
-                                        if (auto* m = GameManager::instance()) m->doubleAdsFail();
-                                    }});
+                                   {run(&GameManager::doubleAds), run(&GameManager::doubleAdsFail)});
     }
 
     // The screen before the first tap, with the hints on the first runs.
@@ -319,9 +314,7 @@ void GameManager::showPanelResults() {
 // --- rewarded videos
 
 void GameManager::continueGameMovies() {
-    playClip(kClipClick);
-    popitka = false;
-    if (zagruzka) zagruzka->showRewardAds(LoadingObject::kRewardContinue);
+    watchVideo(LoadingObject::kRewardContinue);
 }
 
 void GameManager::continueGame() {
@@ -344,9 +337,7 @@ void GameManager::continueGameFail() {
 }
 
 void GameManager::doubleAdsMovies() {
-    playClip(kClipClick);
-    popitka = false;
-    if (zagruzka) zagruzka->showRewardAds(LoadingObject::kRewardDoubleSolo);
+    watchVideo(LoadingObject::kRewardDoubleSolo);
 }
 
 void GameManager::doubleAds() {

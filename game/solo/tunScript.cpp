@@ -3,6 +3,7 @@
 
 #include "engine/Engine.h"
 #include "engine/StateDump.h"
+#include "game/core/StationPool.h"
 #include "game/core/StationTable.h"
 #include "game/flight/PickUpExpiry.h"
 #include "game/flight/tuningOnlineScript.h"
@@ -13,16 +14,7 @@ namespace game {
 
 void tunScript::start() {
     rnd.initState(dopScript::clockSeed(engine()));
-    for (int k = 0; k < kCount; ++k) {
-        const auto s = static_cast<std::size_t>(k);
-        if (!g[s]) {
-            engine().log().warning(
-                engine::cat("tunScript: pick-up ", k, " has no object; it never comes out"));
-            continue;
-        }
-        if (!t[s]) t[s] = &g[s]->transform();
-        if (!gTuningScript[s]) gTuningScript[s] = g[s]->getComponentInChildren<tuningOnlineScript>(true);
-    }
+    stationPool::linkPickUps<tuningOnlineScript>(*this, "tunScript");
 }
 
 bool tunScript::isRunning() const {
