@@ -23,6 +23,17 @@ void lightSlot(Pool& pool, std::size_t s, int row) {
     pool.g[s]->setActive(true);
 }
 
+// Pick-up slot `s` of `pool` shown at table row `row` as power-up `kind`.
+template <class Pool>
+void showPickUp(Pool& pool, std::size_t s, int row, int kind) {
+    engine::Transform& tr = pool.t[s] ? *pool.t[s] : pool.g[s]->transform();
+    const StationTable& table = StationTable::instance();
+    tr.setPosition(table.position(row));
+    tr.setEulerAngles(table.rotation(row));
+    if (pool.gTuningScript[s]) pool.gTuningScript[s]->setTipe(kind);
+    pool.g[s]->setActive(true);
+}
+
 // Each pick-up slot's transform and power-up component, from its object; a slot without an object is
 // logged as never coming out. `Script` is the pick-up's component.
 template <class Script, class Pool>

@@ -4,6 +4,8 @@
 // rocket was free for it.
 #pragma once
 
+#include "engine/StateDump.h"
+
 namespace game::flight {
 
 struct LaunchPace {
@@ -38,6 +40,14 @@ struct LaunchPace {
             return 1;
         }
         return 0;
+    }
+
+    // The attempt's and the colours' clocks, in the launchers' dump order.
+    void dumpPace(engine::StateDump& out) const {
+        out.add("lastTime", lastTime);
+        out.add("lastTimeW", lastTimeW);
+        out.add("lastTimeY", lastTimeY);
+        out.add("lastTimeR", lastTimeR);
     }
 };
 

@@ -58,12 +58,7 @@ void GameOnlineManager::start() {
     if (s) coins = std::max(PrefsKeys::readIntOr(*s, PrefsKeys::kCoins, 0), 0);
     setText(textCoins, std::to_string(coins));
 
-    show(timeLine, false);
-    show(timeLineDamage, false);
-    for (auto* b : bonusObgect) show(b, false);
-    for (auto* t : tunElement) show(t, false);
-    show(panelGameOver, false);
-    show(panelResults, false);
+    hideRunHud();
 
     // No tap to start: the satellite flies and the clock runs from the first step.
     isStartGame = true;

@@ -205,10 +205,7 @@ int dopOnlineScriptRacket::inFlight() const {
 
 void dopOnlineScriptRacket::dumpState(engine::StateDump& out) const {
     out.add("timer", timer);
-    out.add("lastTime", lastTime);
-    out.add("lastTimeW", lastTimeW);
-    out.add("lastTimeY", lastTimeY);
-    out.add("lastTimeR", lastTimeR);
+    dumpPace(out);
     out.add("popr", popr);
     out.add("inFlight", inFlight());
 }

@@ -65,12 +65,7 @@ void tunOnlineScript::place(int slot, int indPos, int tipe) {
 void tunOnlineScript::setPosVishka(int indVishka, int indPos, int tipe) {
     if (indVishka < 0 || indVishka >= kCount || !g[static_cast<std::size_t>(indVishka)]) return;
     const auto s = static_cast<std::size_t>(indVishka);
-    engine::Transform& tr = t[s] ? *t[s] : g[s]->transform();
-    const StationTable& table = StationTable::instance();
-    tr.setPosition(table.position(indPos));
-    tr.setEulerAngles(table.rotation(indPos));
-    if (gTuningScript[s]) gTuningScript[s]->setTipe(tipe);
-    g[s]->setActive(true);
+    stationPool::showPickUp(*this, s, indPos, tipe);
 }
 
 void tunOnlineScript::onEvent(std::uint8_t code, const platform::NetValues& payload, std::int32_t sender) {

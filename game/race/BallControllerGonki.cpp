@@ -36,11 +36,7 @@ void BallControllerGonki::enaibleSputnik() {
 // --- the flight step
 
 void BallControllerGonki::fixedUpdate() {
-    const GonkiRace* run = race();
-    if (!run || !run->isStartGame || run->isEndGame || stop) return;
-    engine::Engine& e = engine();
-    flightStep(flight::TurnCommand::read(e.input(), run->cursorFocus), {&transform(), rb, trAir},
-               {e.time().deltaTime, e.time().time}, e.random(), *this);
+    satelliteModel::flyStep(*this, race(), rb, trAir, *this);
 }
 
 void BallControllerGonki::batteryEmpty() {

@@ -131,6 +131,15 @@ bool CoinRun::rewardedReady() const {
     return zagruzka && zagruzka->rewardedLoaded();
 }
 
+void CoinRun::hideRunHud() {
+    show(timeLine, false);
+    show(timeLineDamage, false);
+    for (auto* b : bonusObgect) show(b, false);
+    for (auto* t : tunElement) show(t, false);
+    show(panelGameOver, false);
+    show(panelResults, false);
+}
+
 void CoinRun::showCause(int cause) {
     const auto c = static_cast<std::size_t>(cause);
     setText(textGameOver, textGO[c]);

@@ -109,6 +109,9 @@ protected:
     void payDouble();
     // A rewarded video of `kind` asked for: the run's one offer is used.
     void watchVideo(int kind);
+    // Before the run: the multiplier, the damage bar, the pop-ups, the power-up slots and the end panels
+    // hidden.
+    void hideRunHud();
     // The game-over card's title and icon for `cause`.
     void showCause(int cause);
     virtual void refreshCoins();

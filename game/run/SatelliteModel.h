@@ -1,6 +1,7 @@
 // How a satellite in play takes up its model, the same for the solo satellite, the room's copies and the
 // race's satellite: the player's stored model and battery, then the model shown with its collider and
-// trail, its wings armed, its signal sound and (for the player's own copy) its upgrades.
+// trail, its wings armed, its signal sound and (for the player's own copy) its upgrades; and the step of
+// the player's own flight.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,8 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "game/flight/SputnikApparat.h"
+#include "game/flight/TurnCommand.h"
+#include "game/run/RunHost.h"
 #include "platform/SettingsStore.h"
 
 namespace game::satelliteModel {
@@ -36,6 +39,17 @@ void enable(Sat& s, engine::GameObject*& air, engine::Transform*& airTr, bool ow
     if (!ownUpgrades) return;
     const auto log = [&e](const std::string& line) { e.log().warning(line); };
     s.readUpgrades(e.service<platform::SettingsStore>(), log);
+}
+
+// One step of the player's own flight while `run` is under way and the satellite still flies; `hooks`
+// are the satellite's answers to the flight.
+template <class Sat>
+void flyStep(Sat& s, const RunHost* run, engine::Rigidbody* body, engine::Transform* airTr,
+             flight::FlightHooks& hooks) {
+    if (!run || !run->isStartGame || run->isEndGame || s.stop) return;
+    engine::Engine& e = s.engine();
+    s.flightStep(flight::TurnCommand::read(e.input(), run->cursorFocus), {&s.transform(), body, airTr},
+                 {e.time().deltaTime, e.time().time}, e.random(), hooks);
 }
 
 }  // namespace game::satelliteModel

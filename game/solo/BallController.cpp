@@ -57,11 +57,7 @@ void BallController::continueGame() {
 // --- the flight step
 
 void BallController::fixedUpdate() {
-    GameManager* gm = RunHost::of<GameManager>(engine());
-    if (!gm || !gm->isStartGame || gm->isEndGame || stop) return;
-    engine::Engine& e = engine();
-    flightStep(flight::TurnCommand::read(e.input(), gm->cursorFocus), {&transform(), body, airTr},
-               {e.time().deltaTime, e.time().time}, e.random(), *this);
+    satelliteModel::flyStep(*this, RunHost::of<GameManager>(engine()), body, airTr, *this);
 }
 
 void BallController::batteryEmpty() {

@@ -86,12 +86,7 @@ void GameManager::start() {
     }
     show(podskLeft, false);
     show(podskRight, false);
-    show(timeLine, false);
-    show(timeLineDamage, false);
-    for (auto* b : bonusObgect) show(b, false);
-    for (auto* t : tunElement) show(t, false);
-    show(panelGameOver, false);
-    show(panelResults, false);
+    hideRunHud();
     show(panelPause, false);
     show(panelQuit, false);
 }

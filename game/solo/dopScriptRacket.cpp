@@ -156,10 +156,7 @@ int dopScriptRacket::inFlight() const {
 
 void dopScriptRacket::dumpState(engine::StateDump& out) const {
     out.add("timer", timer);
-    out.add("lastTime", lastTime);
-    out.add("lastTimeW", lastTimeW);
-    out.add("lastTimeY", lastTimeY);
-    out.add("lastTimeR", lastTimeR);
+    dumpPace(out);
     out.add("stopRacket", stopRacket);
     out.add("inFlight", inFlight());
 }

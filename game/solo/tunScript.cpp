@@ -60,12 +60,7 @@ void tunScript::setPosVishka(int indVishka, int indPos, int kind) {
         indPos = StationTable::clampIndex(indPos);
     }
     const auto s = static_cast<std::size_t>(indVishka);
-    engine::Transform& tr = t[s] ? *t[s] : g[s]->transform();
-    const StationTable& table = StationTable::instance();
-    tr.setPosition(table.position(indPos));
-    tr.setEulerAngles(table.rotation(indPos));
-    if (gTuningScript[s]) gTuningScript[s]->setTipe(kind);
-    g[s]->setActive(true);
+    stationPool::showPickUp(*this, s, indPos, kind);
 }
 
 int tunScript::indexOf(const engine::GameObject& obj) const {
