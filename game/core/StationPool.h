@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/StateDump.h"
 #include "engine/Transform.h"
 #include "game/core/StationTable.h"
 
@@ -32,6 +34,18 @@ void showPickUp(Pool& pool, std::size_t s, int row, int kind) {
     tr.setEulerAngles(table.rotation(row));
     if (pool.gTuningScript[s]) pool.gTuningScript[s]->setTipe(kind);
     pool.g[s]->setActive(true);
+}
+
+// Each pick-up slot's state and table row for the pool's dump, with the kind it shows when `withKind`.
+template <class Pool>
+void dumpPickUps(const Pool& pool, engine::StateDump& out, bool withKind) {
+    for (int k = 0; k < Pool::kCount; ++k) {
+        const auto s = static_cast<std::size_t>(k);
+        const std::string n = std::to_string(k);
+        out.add("sost" + n, pool.sost[s]);
+        out.add("position" + n, pool.position[s]);
+        if (withKind) out.add("tipe" + n, pool.gTuningScript[s] ? pool.gTuningScript[s]->tipe : -1);
+    }
 }
 
 // Each pick-up slot's transform and power-up component, from its object; a slot without an object is

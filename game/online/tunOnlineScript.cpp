@@ -88,12 +88,7 @@ void tunOnlineScript::onEvent(std::uint8_t code, const platform::NetValues& payl
 void tunOnlineScript::dumpState(engine::StateDump& out) const {
     out.add("timer", timer);
     out.add("lastTickTime", lastTickTime);
-    for (int k = 0; k < kCount; ++k) {
-        const auto s = static_cast<std::size_t>(k);
-        const std::string n = std::to_string(k);
-        out.add("sost" + n, sost[s]);
-        out.add("position" + n, position[s]);
-    }
+    stationPool::dumpPickUps(*this, out, false);
 }
 
 }  // namespace game

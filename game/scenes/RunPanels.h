@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "engine/MathUtil.h"
 #include "game/core/EngineFwd.h"
 
@@ -22,6 +24,19 @@ using Action = std::function<void()>;
 
 // A control's call on the run host of the engine (none while no run stands).
 Action hostCall(engine::Engine& e, void (RunHost::*fn)());
+
+// A run scene's first objects: its run manager, then its texts ("LanguageScript").
+template <class Manager, class Texts>
+struct RunObjects {
+    Manager& manager;
+    Texts& texts;
+};
+template <class Manager, class Texts>
+RunObjects<Manager, Texts> runObjects(engine::Engine& e, const char* managerName) {
+    Manager& manager = e.createObject(managerName).template addComponent<Manager>();
+    Texts& texts = e.createObject("LanguageScript").template addComponent<Texts>();
+    return {manager, texts};
+}
 
 // A scene's look for its panels.
 struct Look {

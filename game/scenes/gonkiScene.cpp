@@ -281,10 +281,7 @@ void buildPanels(UiBuilder& b, const MenuLook& look, GameObject& cv, GameGonkiMa
 }  // namespace
 
 void buildGonkiScene(engine::Engine& e) {
-    GameObject& managerObj = e.createObject("GameGonkiManager");
-    GameGonkiManager& gm = managerObj.addComponent<GameGonkiManager>();
-    GameObject& langObj = e.createObject("LanguageScript");
-    LanguageScript5& lang = langObj.addComponent<LanguageScript5>();
+    const auto [gm, lang] = runpanels::runObjects<GameGonkiManager, LanguageScript5>(e, "GameGonkiManager");
     gm.connect = &e.createObject("cloudConneckt").addComponent<cloudConneckt>();
 
     buildRaceGlobe(e);
@@ -300,7 +297,7 @@ void buildGonkiScene(engine::Engine& e) {
         gm.prizracContr[static_cast<std::size_t>(k)] = &p;
     }
 
-    gm.audio = &managerObj.addComponent<engine::AudioSource>();
+    gm.audio = &gm.gameObject().addComponent<engine::AudioSource>();
     gm.audioClip = {as::kClipReward, as::kClipCancel, as::kClipClick, as::kClipCollect};
     gm.audioSpace = &sound(e, "audioSpace", nullptr, as::kClipSpaceAmbience, true, 0.45f);
 

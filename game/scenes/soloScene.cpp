@@ -438,10 +438,7 @@ void buildPanels(UiBuilder& b, GameObject& canvas, GameManager& gm, LanguageScri
 }  // namespace
 
 void buildSoloScene(engine::Engine& e) {
-    GameObject& managerObj = e.createObject("GameManager");
-    GameManager& gm = managerObj.addComponent<GameManager>();
-    GameObject& langObj = e.createObject("LanguageScript");
-    LanguageScript2& lang = langObj.addComponent<LanguageScript2>();
+    const auto [gm, lang] = runpanels::runObjects<GameManager, LanguageScript2>(e, "GameManager");
 
     GameObject& globe = e.createObject("globe");
     globe.addComponent<engine::MeshRenderer>().mesh = assets::kMeshGlobe;

@@ -73,13 +73,7 @@ void tunScript::dumpState(engine::StateDump& out) const {
     out.add("timer", timer);
     out.add("lastTickTime", lastTickTime);
     out.add("lifeTime", lifeTime);
-    for (int k = 0; k < kCount; ++k) {
-        const auto s = static_cast<std::size_t>(k);
-        const std::string n = std::to_string(k);
-        out.add("sost" + n, sost[s]);
-        out.add("position" + n, position[s]);
-        out.add("tipe" + n, gTuningScript[s] ? gTuningScript[s]->tipe : -1);
-    }
+    stationPool::dumpPickUps(*this, out, true);
 }
 
 }  // namespace game
