@@ -30,24 +30,11 @@ namespace game {
 // --- engine callbacks
 
 void GameOnlineManager::awake() {
-    isInstance_ = claimInstance();
-    if (!isInstance_) return;
-    hostRun(engine());
-    engine().time().timeScale = 1.0f;
-    engine().time().fixedDeltaTime = 0.02f;
-    isStartGame = false;
-    isEndGame = false;
-    cursorFocus = false;
-}
-
-void GameOnlineManager::onDestroy() {
-    if (!isInstance_) return;
-    leaveHost(engine());
-    releaseInstance();
+    openRun();
 }
 
 void GameOnlineManager::start() {
-    if (!isInstance_) return;
+    if (!hosting()) return;
     engine::Engine& e = engine();
     platform::SettingsStore* s = e.service<platform::SettingsStore>();
     if (s && PrefsKeys::isMuted(*s)) {
@@ -131,7 +118,7 @@ void GameOnlineManager::tarelkaGone(const engine::GameObject& saucer) {
 }
 
 void GameOnlineManager::update() {
-    if (!isInstance_) return;
+    if (!hosting()) return;
     const engine::Input& in = engine().input();
     // The turn hints go 2 s after the first steering input; a frame's press is kept for the next step.
     if (in.getMouseButton(0) || in.getKey(engine::Key::Left) || in.getKey(engine::Key::Right))
@@ -150,7 +137,7 @@ void GameOnlineManager::backFrom(int panel) {
 }
 
 void GameOnlineManager::fixedUpdate() {
-    if (!isInstance_) return;
+    if (!hosting()) return;
     const engine::Input& in = engine().input();
     const bool input = inputPending_ || in.getMouseButton(0) || in.getKey(engine::Key::Left) ||
                        in.getKey(engine::Key::Right);
@@ -161,10 +148,6 @@ void GameOnlineManager::fixedUpdate() {
     }
     if (!isStartGame || isEndGame) return;
     runStep(engine().time().deltaTime);
-}
-
-void GameOnlineManager::onApplicationPause(bool paused) {
-    applicationPaused(paused);
 }
 
 // --- the run

@@ -14,6 +14,7 @@
 #include "engine/Engine.h"
 #include "game/core/EngineFwd.h"
 #include "game/run/CoinRun.h"
+#include "game/run/RunManager.h"
 
 namespace game {
 
@@ -25,7 +26,7 @@ class topScript;
 class dopOnlineScript;
 class tunOnlineScript;
 
-class GameOnlineManager : public engine::SceneSingleton<GameOnlineManager>, public CoinRun {
+class GameOnlineManager : public RunManager<GameOnlineManager, CoinRun> {
 public:
     // `tipePanel`: none, game over and results are the run frame's.
 
@@ -64,8 +65,6 @@ public:
     void start() override;
     void fixedUpdate() override;
     void update() override;
-    void onDestroy() override;
-    void onApplicationPause(bool paused) override;
     void dumpState(engine::StateDump& out) const override;
 
     // A proxy arriving, and any satellite leaving play: the list and the board follow.
@@ -113,7 +112,6 @@ private:
     void playClip(int clip, float volume = 1.0f) override;
     std::uint64_t ownId() const;
 
-    bool isInstance_ = false;
     bool inputPending_ = false;  // a press seen by a frame that ran no physics step
 };
 

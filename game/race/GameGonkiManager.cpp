@@ -52,15 +52,8 @@ std::size_t row(int route) {
 // --- engine callbacks
 
 void GameGonkiManager::awake() {
-    if (!claimInstance()) return;
-    hostRun(engine());
-    engine::Engine& e = engine();
     // Pauses, the end panels and the slow motion of an empty battery change time; a race starts normal.
-    e.time().timeScale = 1.0f;
-    e.time().fixedDeltaTime = 0.02f;
-    isStartGame = false;
-    isEndGame = false;
-    cursorFocus = false;
+    if (!openRun()) return;
 
     // The route is built with the scene, so every race component finds it in place when it starts.
     readRoute();
@@ -171,12 +164,6 @@ void GameGonkiManager::askOpponents() {
         returnProtivn({});
 }
 
-void GameGonkiManager::onDestroy() {
-    engine::Engine& e = engine();
-    leaveHost(e);
-    releaseInstance();
-}
-
 void GameGonkiManager::update() {
     // Read every frame, so a quick press between physics steps is not lost.
     readRunKeys(engine(), gameObject());
@@ -243,10 +230,6 @@ void GameGonkiManager::fixedUpdate() {
 
     // 5. The race.
     if (isStartGame && !isEndGame) raceStep(dt);
-}
-
-void GameGonkiManager::onApplicationPause(bool paused) {
-    applicationPaused(paused);
 }
 
 // --- countdown and start

@@ -16,6 +16,7 @@
 #include "game/race/GonkiRace.h"
 #include "game/race/cloudConneckt.h"
 #include "game/race/trassaClass.h"
+#include "game/run/RunManager.h"
 
 namespace game {
 
@@ -27,9 +28,7 @@ class dopRaceScript;
 class dopVishkiScript;
 class startFinishDetector;
 
-class GameGonkiManager : public engine::SceneSingleton<GameGonkiManager>,
-                         public GonkiRace,
-                         public flight::CoinMultiplier {
+class GameGonkiManager : public RunManager<GameGonkiManager, GonkiRace>, public flight::CoinMultiplier {
 public:
     static constexpr int kSlots = cloudConneckt::kSlots;
     static constexpr int kRows = 4;
@@ -124,8 +123,6 @@ public:
     void start() override;
     void fixedUpdate() override;
     void update() override;
-    void onApplicationPause(bool paused) override;
-    void onDestroy() override;
     void dumpState(engine::StateDump& out) const override;
 
     // --- called by the race's components

@@ -36,16 +36,8 @@ const engine::Vec2 kOkAlone{0, 155};
 // --- engine callbacks
 
 void GameManager::awake() {
-    if (!claimInstance()) return;
-    engine::Engine& e = engine();
-    hostRun(e);
-    // Pauses and end panels stop time; a new run always starts at normal speed.
-    e.time().timeScale = 1.0f;
-    e.time().fixedDeltaTime = 0.02f;
-    isStartGame = false;
-    isEndGame = false;
-    cursorFocus = false;
-    e.log().info("GameManager: solo run ready");
+    if (!openRun()) return;
+    engine().log().info("GameManager: solo run ready");
 }
 
 void GameManager::start() {
@@ -91,11 +83,6 @@ void GameManager::start() {
     show(panelQuit, false);
 }
 
-void GameManager::onDestroy() {
-    leaveHost(engine());
-    releaseInstance();
-}
-
 void GameManager::update() {
     // Tested every frame so a quick press is never lost between physics steps.
     readRunKeys(engine(), gameObject());
@@ -126,10 +113,6 @@ void GameManager::fixedUpdate() {
     }
     if (isEndGame) return;
     runStep(engine().time().deltaTime);
-}
-
-void GameManager::onApplicationPause(bool paused) {
-    applicationPaused(paused);
 }
 
 // --- the run

@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "game/core/EngineFwd.h"
 #include "game/run/CoinRun.h"
+#include "game/run/RunManager.h"
 
 namespace game {
 
@@ -19,7 +20,7 @@ class LoadingObject;
 class dopScriptMusor;
 
 // The multiplier, the flight-time bonus and the HUD's power-up slots are the rules every run shares.
-class GameManager : public engine::SceneSingleton<GameManager>, public CoinRun {
+class GameManager : public RunManager<GameManager, CoinRun> {
 public:
     static constexpr int kMusorGroups = 6;
     // Panels (`tipePanel`): none, game over, results, pause and quit are the run frame's.
@@ -69,8 +70,6 @@ public:
     void start() override;
     void fixedUpdate() override;
     void update() override;
-    void onApplicationPause(bool paused) override;
-    void onDestroy() override;
     void dumpState(engine::StateDump& out) const override;
 
     // --- coins and bonuses
