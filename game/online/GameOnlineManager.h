@@ -30,9 +30,8 @@ class GameOnlineManager : public RunManager<GameOnlineManager, CoinRun> {
 public:
     // `tipePanel`: none, game over and results are the run frame's.
 
-    // Bonus pop-ups (`addBonus` tipe); 1 is not used by the online run.
+    // Bonus pop-ups (`addBonus` tipe; 0, a rocket near, is the run host's).
     static constexpr int kBonusCount = 4;
-    static constexpr int kBonusRacketRyadom = RunHost::kBonusRacketRyadom;
     static constexpr int kBonusSputnik = 1;
     static constexpr int kBonusPetlya = 2;
     static constexpr int kBonusVremya = 3;

@@ -25,8 +25,7 @@ public:
     static constexpr int kMusorGroups = 6;
     // Panels (`tipePanel`): none, game over, results, pause and quit are the run frame's.
 
-    // Bonus pop-up slots (`addBonus` tipe).
-    static constexpr int kBonusRacketRyadom = RunHost::kBonusRacketRyadom;
+    // Bonus pop-up slots (`addBonus` tipe; 0, a rocket near, is the run host's).
     static constexpr int kBonusRacketKill = 1;
     static constexpr int kBonusVremya = 2;
 
