@@ -8,6 +8,7 @@
 #include "game/automation/PilotStyle.h"
 #include "game/core/SceneNames.h"
 #include "game/online/GameOnlineManager.h"
+#include "game/run/RunHost.h"
 #include "game/scenes/lobyScene.h"
 #include "game/scenes/onlineScene.h"
 #include "platform/Services.h"
@@ -97,7 +98,7 @@ void BotFlock::step(float dt) {
             p->joining = false;
             ++flying;
             // A pilot whose run is over makes its seat free again.
-            const auto* gm = game::GameOnlineManager::instance(p->e);
+            const auto* gm = game::RunHost::of<game::GameOnlineManager>(p->e);
             if (gm && gm->isEndGame) p->room->leaveRoom();
         } else if (p->joining && ++p->joinSteps > joinSteps) {
             p->joining = false;  // no answer in 5 s

@@ -13,10 +13,10 @@
 //   - register the handlers of the reward kinds the scene asks for, once in the manager's start():
 //
 //       zagruzka->setRewardHandler(LoadingObject::kRewardContinue,
-//           {[] { if (auto* m = GameManager::instance()) m->continueGame(); },
-//            [] { if (auto* m = GameManager::instance()) m->continueGameFail(); }});
+//           {[&e] { if (auto* m = RunHost::of<GameManager>(e)) m->continueGame(); },
+//            [&e] { if (auto* m = RunHost::of<GameManager>(e)) m->continueGameFail(); }});
 //
-//     The handlers reach the manager through its `instance` when the event arrives, so a registration
+//     The handlers reach the run when the event arrives, so a registration
 //     left behind by a scene that has gone does nothing and needs no unregistering.
 //   - a run scene started on its own has no loading object: find() returns null, and then there are no
 //     adverts and no analytics.

@@ -2,6 +2,7 @@
 // "index px py pz ex ey ez" with the indices 0..812 in order.
 #include "game/core/StationTable.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -103,6 +104,19 @@ StationTable StationTable::parse(std::string_view text, const std::string& sourc
     if (rows != kCount)
         fail(source, 0, "has " + std::to_string(rows) + " rows, expected " + std::to_string(kCount));
     return t;
+}
+
+std::string litStations(std::span<const int> sost, std::span<const int> position, int count, bool withSlot) {
+    std::string lit;
+    const int n = std::min(count, static_cast<int>(std::min(sost.size(), position.size())));
+    for (int i = 0; i < n; ++i) {
+        const auto s = static_cast<std::size_t>(i);
+        if (sost[s] != 1) continue;
+        if (!lit.empty()) lit += ' ';
+        if (withSlot) lit += std::to_string(i) + ":";
+        lit += std::to_string(position[s]);
+    }
+    return lit;
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 #include <glm/vec3.hpp>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -54,5 +55,9 @@ private:
     Table posN_{};
     Table rotN_{};
 };
+
+// The lit slots of a station pool for its dump, space-separated: each slot's table row, prefixed by the
+// slot ("3:120") when `withSlot`.
+std::string litStations(std::span<const int> sost, std::span<const int> position, int count, bool withSlot);
 
 }  // namespace game

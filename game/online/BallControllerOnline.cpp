@@ -22,6 +22,7 @@
 #include "game/online/dopOnlineScript.h"
 #include "game/online/dopOnlineScriptRacket.h"
 #include "game/online/tunOnlineScript.h"
+#include "game/run/SatelliteModel.h"
 #include "platform/SettingsStore.h"
 
 namespace game {
@@ -52,12 +53,7 @@ platform::RoomService* BallControllerOnline::service() const {
 // --- creation
 
 void BallControllerOnline::awake() {
-    uslZWite.fill(false);
-    usltZYel.fill(false);
-    usltZRed.fill(false);
-    lastZWite.fill(-1.0f);
-    lastZYel.fill(-1.0f);
-    lastZRed.fill(-1.0f);
+    resetScan({uslZWite, usltZYel, usltZRed}, {lastZWite, lastZYel, lastZRed});
     if (!rb) rb = getComponent<engine::Rigidbody>();
 }
 
@@ -68,8 +64,7 @@ void BallControllerOnline::start() {
     GameOnlineManager* gm = manager();
     const auto log = [&e](const std::string& line) { e.log().warning(line); };
     if (isMine()) {
-        readModelAndBattery(e.service<platform::SettingsStore>(), log);
-        if (validModel()) timerBatary = bataryTime;
+        satelliteModel::readOwn(*this);
     } else {
         // The model travels once, as the spawn's data; a number from the wire is clamped, not trusted.
         const int m = netView ? netView->dataInt(0, 0) : 0;
@@ -106,15 +101,8 @@ void BallControllerOnline::start() {
 }
 
 void BallControllerOnline::enaibleSputnik() {
-    if (!validModel()) return;
-    air = flight::SputnikApparat::enable(engine(), apparat, &apparatCollider, trail, tipeApparat);
-    if (air) trAir = &air->transform();
-    armModel();
-    if (audioSignal) audioSignal->clip = audioClip[static_cast<std::size_t>(tipeApparat)];
     // Upgrades are the owner's: a proxy neither flies nor drains, it mirrors.
-    if (!isMine()) return;
-    const auto log = [this](const std::string& line) { engine().log().warning(line); };
-    readUpgrades(engine().service<platform::SettingsStore>(), log);
+    satelliteModel::enable(*this, air, trAir, isMine());
 }
 
 void BallControllerOnline::takeLauncher() {
@@ -173,11 +161,7 @@ float BallControllerOnline::thrustFactor() {
 }
 
 void BallControllerOnline::scan() {
-    if (dopScriptVishki)
-        scanStations(dopScriptVishki->g, dopScriptVishki->sost, dopScriptVishki->totalCount);
-    else
-        scanStations({}, {}, 0);
-    if (tunScript) scanPickUps(tunScript->g, tunScript->sost);
+    scanPools(dopScriptVishki, tunScript);
 }
 
 void BallControllerOnline::proxyStep() {
@@ -419,17 +403,6 @@ void BallControllerOnline::damageSnaryad(float procent, bool uslObl, int tipe) {
     if (GameOnlineManager* gm = manager()) gm->StopDamageVzriv(uslObl);
 }
 
-void BallControllerOnline::damagePanel() {
-    damagePanelState();
-}
-
-engine::GameObject* BallControllerOnline::racketFor(engine::GameObject& g, bool& stopped) const {
-    RocketOnlineController* rc = g.getComponentInParent<RocketOnlineController>();
-    if (!rc) return nullptr;
-    stopped = rc->stop;
-    return &rc->gameObject();
-}
-
 void BallControllerOnline::batteryEmpty() {
     outOfPlay();
     if (GameOnlineManager* gm = manager()) gm->showPanelEnergy();
@@ -463,23 +436,13 @@ void BallControllerOnline::onDestroy() {
     }
 }
 
-void BallControllerOnline::damageBattary() {
-    stop = true;
-    outOfPlay();
-}
-
 void BallControllerOnline::disableSputnik() {
     removeFromManager();
     hideModel();
 }
 
 void BallControllerOnline::disableSputnikUkazat() {
-    show(damagePS, false);
-    show(magnitEffect, false);
-    show(tolchokEffect, false);
-    stopUdavka();
-    for (engine::GameObject* g : v) show(g, false);
-    for (engine::GameObject* g : cube) show(g, false);
+    hidePointers(cube);
     for (engine::GameObject* g : tunUkazat) show(g, false);
     show(nameObgect, false);
 }

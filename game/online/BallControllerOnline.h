@@ -17,21 +17,10 @@
 #include <string>
 
 #include "engine/MathUtil.h"
-#include "game/flight/PanelOwner.h"
+#include "game/core/EngineFwd.h"
 #include "game/online/SatelliteContacts.h"
 #include "game/run/SatellitePresenter.h"
 #include "platform/RoomService.h"
-
-namespace engine {
-class AudioSource;
-class Collider;
-class FloatingText;
-class GameObject;
-class Rigidbody;
-class SpriteRenderer;
-class TrailRenderer;
-class Transform;
-}  // namespace engine
 
 namespace game {
 
@@ -43,9 +32,7 @@ class dopOnlineScriptRacket;
 class tunOnlineScript;
 class udavkaScript;
 
-class BallControllerOnline : public SatellitePresenter,
-                             public flight::PanelOwner,
-                             public platform::RoomListener {
+class BallControllerOnline : public SatellitePresenter, public platform::RoomListener {
 public:
     static constexpr int kWhite = 6, kYellow = 4, kRed = 2;
     static constexpr int kRocketMarkers = kWhite + kYellow + kRed;  // one per pool slot
@@ -118,9 +105,6 @@ public:
     void enaibleSputnik();
     // procent damage points; uslObl true for debris, false otherwise; tipe the rocket colour, 0 else.
     void damageSnaryad(float procent, bool uslObl, int tipe);
-    void damagePanel() override;
-    engine::GameObject* racketFor(engine::GameObject& g, bool& stopped) const override;
-    void damageBattary();
     void disableSputnik() override;
     void disableSputnikUkazat() override;
 

@@ -30,24 +30,11 @@ namespace game {
 // --- engine callbacks
 
 void GameOnlineManager::awake() {
-    isInstance_ = claimInstance();
-    if (!isInstance_) return;
-    hostRun(engine());
-    engine().time().timeScale = 1.0f;
-    engine().time().fixedDeltaTime = 0.02f;
-    isStartGame = false;
-    isEndGame = false;
-    cursorFocus = false;
-}
-
-void GameOnlineManager::onDestroy() {
-    if (!isInstance_) return;
-    leaveHost(engine());
-    releaseInstance();
+    openRun();
 }
 
 void GameOnlineManager::start() {
-    if (!isInstance_) return;
+    if (!hosting()) return;
     engine::Engine& e = engine();
     platform::SettingsStore* s = e.service<platform::SettingsStore>();
     if (s && PrefsKeys::isMuted(*s)) {
@@ -58,12 +45,7 @@ void GameOnlineManager::start() {
     if (s) coins = std::max(PrefsKeys::readIntOr(*s, PrefsKeys::kCoins, 0), 0);
     setText(textCoins, std::to_string(coins));
 
-    show(timeLine, false);
-    show(timeLineDamage, false);
-    for (auto* b : bonusObgect) show(b, false);
-    for (auto* t : tunElement) show(t, false);
-    show(panelGameOver, false);
-    show(panelResults, false);
+    hideRunHud();
 
     // No tap to start: the satellite flies and the clock runs from the first step.
     isStartGame = true;
@@ -75,10 +57,10 @@ void GameOnlineManager::start() {
     if (zagruzka)
         zagruzka->setRewardHandler(LoadingObject::kRewardDoubleOnline,
                                    {[&e] {
-                                        if (auto* m = GameOnlineManager::instance(e)) m->doubleAds();
+                                        if (auto* m = RunHost::of<GameOnlineManager>(e)) m->doubleAds();
                                     },
                                     [&e] {
-                                        if (auto* m = GameOnlineManager::instance(e)) m->doubleAdsFail();
+                                        if (auto* m = RunHost::of<GameOnlineManager>(e)) m->doubleAdsFail();
                                     }});
 }
 
@@ -136,7 +118,7 @@ void GameOnlineManager::tarelkaGone(const engine::GameObject& saucer) {
 }
 
 void GameOnlineManager::update() {
-    if (!isInstance_) return;
+    if (!hosting()) return;
     const engine::Input& in = engine().input();
     // The turn hints go 2 s after the first steering input; a frame's press is kept for the next step.
     if (in.getMouseButton(0) || in.getKey(engine::Key::Left) || in.getKey(engine::Key::Right))
@@ -155,7 +137,7 @@ void GameOnlineManager::backFrom(int panel) {
 }
 
 void GameOnlineManager::fixedUpdate() {
-    if (!isInstance_) return;
+    if (!hosting()) return;
     const engine::Input& in = engine().input();
     const bool input = inputPending_ || in.getMouseButton(0) || in.getKey(engine::Key::Left) ||
                        in.getKey(engine::Key::Right);
@@ -168,16 +150,7 @@ void GameOnlineManager::fixedUpdate() {
     runStep(engine().time().deltaTime);
 }
 
-void GameOnlineManager::onApplicationPause(bool paused) {
-    applicationPaused(paused);
-}
-
 // --- the run
-
-void GameOnlineManager::closePodsk() {
-    show(podskLeft, false);
-    show(podskRight, false);
-}
 
 void GameOnlineManager::runStep(float dt) {
     timer += dt;
@@ -214,24 +187,8 @@ void GameOnlineManager::addCoinsVishka() {
 }
 
 void GameOnlineManager::addBonus(int tipe, int c) {
-    if (tipe < 0 || tipe >= kBonusCount || isEndGame) return;
-    const auto slot = static_cast<std::size_t>(tipe);
-    const int pay = doubleMnoj ? 2 * c : c;
-    addCoinsBonus(pay);
-    if (bonusPopups::show(bonusObgect[slot], bonusText[slot], bonusAnimator[slot], pay))
-        invoke("disableBonus", 0.4f, [this] { disableBonus(); });
-}
-
-void GameOnlineManager::disableBonus() {
-    bonusPopups::hide(bonusObgect, bonusAnimator);
-}
-
-void GameOnlineManager::addCoinsBonus(int c) {
-    coins = addCoins(coins, c);
-    coinsB = addCoins(coinsB, c);
-    playClip(kClipReward);
-    invoke("refreshCoins", 0.2f, [this] { refreshCoins(); });
-    storeCoins();
+    if (isEndGame) return;
+    payBonus(tipe, c, kBonusCount);
 }
 
 std::uint64_t GameOnlineManager::ownId() const {
@@ -244,15 +201,6 @@ void GameOnlineManager::racketKillPetlya(std::uint64_t sputnId) {
 
 void GameOnlineManager::sputnikKillPetlya(std::uint64_t sputnId) {
     if (ball && sputnId == ownId()) addBonus(kBonusPetlya, 3);
-}
-
-void GameOnlineManager::refreshCoins() {
-    setText(textCoins, std::to_string(coins));
-}
-
-void GameOnlineManager::storeCoins() {
-    if (platform::SettingsStore* s = engine().service<platform::SettingsStore>())
-        s->setInt(PrefsKeys::kCoins, coins);
 }
 
 // --- dangers
@@ -278,9 +226,7 @@ void GameOnlineManager::showGameOver(int cause) {
     leaveRoom();
     onlyPanel(kPanelGameOver);
     pauseGame();
-    const auto c = static_cast<std::size_t>(cause);
-    setText(textGameOver, textGO[c]);
-    if (imageGameOver) imageGameOver->sprite = spriteGO[c];
+    showCause(cause);
     show(panelGameOver, true);
 }
 
@@ -299,10 +245,6 @@ void GameOnlineManager::exiteGame() {
     showPanelResults();
 }
 
-bool GameOnlineManager::rewardedReady() const {
-    return zagruzka && zagruzka->rewardedLoaded();
-}
-
 void GameOnlineManager::showPanelResults() {
     onlyPanel(kPanelResults);
     show(panelGameOver, false);
@@ -313,20 +255,11 @@ void GameOnlineManager::showPanelResults() {
 }
 
 void GameOnlineManager::doubleAdsMovies() {
-    playClip(kClipClick);
-    popitka = false;
-    if (zagruzka) zagruzka->showRewardAds(LoadingObject::kRewardDoubleOnline);
+    watchVideo(LoadingObject::kRewardDoubleOnline);
 }
 
 void GameOnlineManager::doubleAds() {
-    showDoubled(addCoins(total, total));
-    coins = addCoins(coins, total);
-    storeCoins();
-    refreshCoins();
-}
-
-void GameOnlineManager::doubleAdsFail() {
-    withdrawDouble();
+    payDouble();
 }
 
 void GameOnlineManager::RestartGame() {

@@ -12,18 +12,9 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "game/core/EngineFwd.h"
 #include "game/run/CoinRun.h"
-
-namespace engine {
-class Animator;
-class AudioSource;
-class FixedJoint;
-class GameObject;
-class Rigidbody;
-class Transform;
-class UIImage;
-class UIText;
-}  // namespace engine
+#include "game/run/RunManager.h"
 
 namespace game {
 
@@ -35,28 +26,15 @@ class topScript;
 class dopOnlineScript;
 class tunOnlineScript;
 
-class GameOnlineManager : public engine::SceneSingleton<GameOnlineManager>, public CoinRun {
+class GameOnlineManager : public RunManager<GameOnlineManager, CoinRun> {
 public:
-    // `tipePanel`
-    static constexpr int kPanelNone = 0;
-    static constexpr int kPanelGameOver = 1;
-    static constexpr int kPanelResults = 2;
+    // `tipePanel`: none, game over and results are the run frame's.
 
-    // Bonus pop-ups (`addBonus` tipe); 1 is not used by the online run.
+    // Bonus pop-ups (`addBonus` tipe; 0, a rocket near, is the run host's).
     static constexpr int kBonusCount = 4;
-    static constexpr int kBonusRacketRyadom = RunHost::kBonusRacketRyadom;
     static constexpr int kBonusSputnik = 1;
     static constexpr int kBonusPetlya = 2;
     static constexpr int kBonusVremya = 3;
-
-    // UI sounds (`audioClip`).
-    static constexpr int kClipReward = 0;
-    static constexpr int kClipCancel = 1;
-    static constexpr int kClipClick = 2;
-
-    static constexpr int kGameOverCauses = 3;
-    // Doubling is offered only below this total.
-    static constexpr int kDoubleLimit = 300;
 
     // --- set by the scene
     OnlineManager* onlineManager = nullptr;
@@ -66,24 +44,7 @@ public:
     engine::Transform* camTransform = nullptr;
     topScript* board = nullptr;  // `topScript`
     // HUD
-    engine::UIText* textCoins = nullptr;
-    std::array<engine::GameObject*, kBonusCount> bonusObgect{};
-    std::array<engine::UIText*, kBonusCount> bonusText{};
-    std::array<engine::Animator*, kBonusCount> bonusAnimator{};
-    engine::GameObject* podskLeft = nullptr;   // "MOVE LEFT"
-    engine::GameObject* podskRight = nullptr;  // "MOVE RIGHT"
     // Game-over panel: no continue, the OK button keeps its place.
-    engine::GameObject* panelGameOver = nullptr;
-    engine::UIText* textGameOver = nullptr;
-    engine::UIImage* imageGameOver = nullptr;
-    std::array<std::string, kGameOverCauses> textGO{"Energy is over", "Sputnik shot down",
-                                                    "Sputnik is crash"};
-    std::array<std::string, kGameOverCauses> spriteGO{};
-    // Sounds.
-    engine::AudioSource* audio = nullptr;
-    std::array<std::string, 3> audioClip{};
-    engine::AudioSource* audioSpace = nullptr;
-    LoadingObject* zagruzka = nullptr;
     dopOnlineScript* dopScriptVishki = nullptr;
     tunOnlineScript* tunScript = nullptr;
 
@@ -93,12 +54,6 @@ public:
     engine::GameObject* tarelka = nullptr;
     // The scene's rockets, the launcher's twelve first, in its pool order.
     std::vector<engine::GameObject*> rackets;
-    int coins = 0;
-    int coinsP = 0;  // from stations this run
-    int coinsB = 0;  // from bonuses this run
-    int total = 0;
-    float timer = 0;
-    bool popitka = true;
     bool isClosePodsk = false;
     bool isTolcokIndik = false;  // some satellite in play is pushing
 
@@ -109,8 +64,6 @@ public:
     void start() override;
     void fixedUpdate() override;
     void update() override;
-    void onDestroy() override;
-    void onApplicationPause(bool paused) override;
     void dumpState(engine::StateDump& out) const override;
 
     // A proxy arriving, and any satellite leaving play: the list and the board follow.
@@ -123,7 +76,6 @@ public:
     // --- coins and bonuses
     void addCoinsVishka() override;
     void addBonus(int tipe, int c) override;
-    void addCoinsBonus(int c);
     // A rocket or a proxy caught by a noose loop laid by satellite `sputnId`: pays only the loop's layer.
     using RunHost::racketKillPetlya;
     void racketKillPetlya(std::uint64_t sputnId);
@@ -141,9 +93,6 @@ public:
     void GoToMenu();
     void doubleAdsMovies();
     void doubleAds();
-    void doubleAdsFail();
-
-    bool rewardedReady() const;
 
 private:
     // The back key leaves a running run for its results, and walks on from the panels; there is no
@@ -159,14 +108,9 @@ private:
     const flight::SputnikFlight* runSputnik() const override;
     engine::Component& runComponent() override { return *this; }
     const char* runName() const override { return "room"; }
-    void closePodsk();
-    void disableBonus();
-    void refreshCoins();
-    void storeCoins();
-    void playClip(int clip, float volume = 1.0f);
+    void playClip(int clip, float volume = 1.0f) override;
     std::uint64_t ownId() const;
 
-    bool isInstance_ = false;
     bool inputPending_ = false;  // a press seen by a frame that ran no physics step
 };
 

@@ -10,32 +10,20 @@
 namespace game {
 
 LanguageScript3::LanguageScript3() {
-    const TextTable& tt = TextTable::instance();
-    auto g = [&tt](const char* table) { return tt.pair(kComponent, table); };
-    start = g("start");
-    cancel = g("cancel");
-    plaing = g("plaing");
-    users = g("users");
-    connected = g("connected");
-    disabled = g("disabled");
-    erore = g("erore");
-    goGame = g("goGame");
-    search = g("search");
+    readTables(kComponent, {{&start, "start"},
+                            {&cancel, "cancel"},
+                            {&plaing, "plaing"},
+                            {&users, "users"},
+                            {&connected, "connected"},
+                            {&disabled, "disabled"},
+                            {&erore, "erore"},
+                            {&goGame, "goGame"},
+                            {&search, "search"}});
 }
 
 void LanguageScript3::writeTexts() {
-    auto put = [this](engine::UIText* t, const Pair& p) {
-        if (t) t->text = get(p);
-    };
-    put(t_start, start);
-    put(t_cancel, cancel);
-    put(t_plaing, plaing);
-    put(t_users, users);
-    put(t_bots, bots);
-}
-
-void LanguageScript3::dumpState(engine::StateDump& out) const {
-    out.add("lang", lang);
+    putTexts(
+        {{t_start, &start}, {t_cancel, &cancel}, {t_plaing, &plaing}, {t_users, &users}, {t_bots, &bots}});
 }
 
 }  // namespace game

@@ -15,10 +15,8 @@ class LanguageScript3 : public TextBinder {
 public:
     static constexpr const char* kComponent = "LanguageScript3";
 
-    // Reads its tables from the shared text table; throws TextTableError when one is missing.
+    // Reads its tables from the shared text table (TextTableError when one is missing).
     LanguageScript3();
-
-    void dumpState(engine::StateDump& out) const override;
 
     void writeTexts() override;
 

@@ -8,15 +8,8 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "game/core/EngineFwd.h"
 #include "platform/RoomService.h"
-
-namespace engine {
-class AudioSource;
-class UIImage;
-class UIButton;
-class UIInputField;
-class UIText;
-}  // namespace engine
 
 namespace platform {
 class SettingsStore;

@@ -9,12 +9,8 @@
 #include <map>
 #include <string>
 
+#include "game/core/EngineFwd.h"
 #include "platform/RoomService.h"
-
-namespace engine {
-class Engine;
-class GameObject;
-}  // namespace engine
 
 namespace game {
 

@@ -6,14 +6,8 @@
 
 #include <cstdint>
 
+#include "game/core/EngineFwd.h"
 #include "game/flight/RocketFlight.h"
-
-namespace engine {
-class Collider;
-class Rigidbody;
-class StateDump;
-class Transform;
-}  // namespace engine
 
 namespace game {
 

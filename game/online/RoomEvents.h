@@ -6,12 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "game/core/EngineFwd.h"
 #include "platform/RoomService.h"
-
-namespace engine {
-class Engine;
-class GameObject;
-}  // namespace engine
 
 namespace game::roomEvents {
 

@@ -5,11 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace engine {
-class Collider;
-class Engine;
-class GameObject;
-}  // namespace engine
+#include "game/core/EngineFwd.h"
 
 namespace game {
 

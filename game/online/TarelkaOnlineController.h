@@ -8,15 +8,8 @@
 #include <cstdint>
 
 #include "engine/Component.h"
+#include "game/core/EngineFwd.h"
 #include "platform/RoomService.h"
-
-namespace engine {
-class AudioSource;
-class GameObject;
-class Rigidbody;
-class StateDump;
-class Transform;
-}  // namespace engine
 
 namespace game {
 

@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/StateDump.h"
 #include "game/core/LocalTime.h"
+#include "game/core/StationPool.h"
 #include "game/core/StationTable.h"
 #include "game/online/RoomEvents.h"
 
@@ -77,13 +78,7 @@ int dopOnlineScript::light(int indPos) {
     if (slot < 0) slot = count;
     if (slot < 0 || slot >= totalCount) return -1;
     const auto s = static_cast<std::size_t>(slot);
-    const StationTable& table = StationTable::instance();
-    timeStart[s] = timer;
-    sost[s] = 1;
-    position[s] = indPos;
-    t[s]->setPosition(table.position(indPos));
-    t[s]->setEulerAngles(table.rotation(indPos));
-    g[s]->setActive(true);
+    stationPool::lightSlot(*this, s, indPos);
     return slot;
 }
 
@@ -108,14 +103,7 @@ void dopOnlineScript::dumpState(engine::StateDump& out) const {
     out.add("count", count);
     out.add("timer", timer);
     out.add("lastTickTime", lastTickTime);
-    std::string lit;
-    for (int i = 0; i < totalCount; ++i) {
-        const auto s = static_cast<std::size_t>(i);
-        if (sost[s] != 1) continue;
-        if (!lit.empty()) lit += ' ';
-        lit += std::to_string(position[s]);
-    }
-    out.add("lit", lit);
+    out.add("lit", litStations(sost, position, totalCount, false));
 }
 
 }  // namespace game

@@ -7,13 +7,8 @@
 
 #include "engine/Component.h"
 #include "engine/Random.h"
+#include "game/core/EngineFwd.h"
 #include "platform/RoomService.h"
-
-namespace engine {
-class GameObject;
-class StateDump;
-class Transform;
-}  // namespace engine
 
 namespace game {
 

@@ -79,19 +79,7 @@ void dopOnlineScriptRacket::step(float dt) {
     const int n = gm ? static_cast<int>(gm->listSp.size()) : 0;
     if (n > 0) {
         popr = factor(n, timer);
-        if (timer - lastTime >= kCheckInterval) {
-            if (timer - lastTimeR >= kIntervalR * popr) {
-                sendEvent(3);
-                lastTimeR = timer;
-            } else if (timer - lastTimeY >= kIntervalY * popr) {
-                sendEvent(2);
-                lastTimeY = timer;
-            } else if (timer - lastTimeW >= kIntervalW * popr) {
-                sendEvent(1);
-                lastTimeW = timer;
-            }
-            lastTime = timer;
-        }
+        if (const int colour = dueColour(timer, popr)) sendEvent(colour);
     }
     flightLimits();
 }
@@ -217,10 +205,7 @@ int dopOnlineScriptRacket::inFlight() const {
 
 void dopOnlineScriptRacket::dumpState(engine::StateDump& out) const {
     out.add("timer", timer);
-    out.add("lastTime", lastTime);
-    out.add("lastTimeW", lastTimeW);
-    out.add("lastTimeY", lastTimeY);
-    out.add("lastTimeR", lastTimeR);
+    dumpPace(out);
     out.add("popr", popr);
     out.add("inFlight", inFlight());
 }

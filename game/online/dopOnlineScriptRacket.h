@@ -9,19 +9,17 @@
 #include <cstdint>
 
 #include "engine/Component.h"
+#include "game/core/EngineFwd.h"
+#include "game/flight/LaunchPace.h"
 #include "platform/RoomService.h"
-
-namespace engine {
-class GameObject;
-class StateDump;
-class Transform;
-}  // namespace engine
 
 namespace game {
 
 class RocketOnlineController;
 
-class dopOnlineScriptRacket : public engine::Component, public platform::RoomListener {
+class dopOnlineScriptRacket : public engine::Component,
+                              public flight::LaunchPace,
+                              public platform::RoomListener {
 public:
     // The pool: white 0..5, yellow 6..9, red 10..11.
     static constexpr int kCountW = 6;
@@ -29,13 +27,7 @@ public:
     static constexpr int kCountR = 2;
     static constexpr int kRockets = kCountW + kCountY + kCountR;
     static constexpr int kColours = 3;
-    static constexpr float kCheckInterval = 1.0f;
-    // Base intervals per colour, multiplied by the pacing factor.
-    static constexpr float kIntervalW = 2.0f;
-    static constexpr float kIntervalY = 3.0f;
-    static constexpr float kIntervalR = 5.0f;
-    static constexpr int kHeadings = 12;
-    static constexpr float kHeadingStep = 30.0f;
+    // The attempts' pace and the twelve headings are the launch pace's.
 
     engine::GameObject* tarelka = nullptr;  // the body rockets start from; the launcher's object when empty
     engine::Transform* transformTarelka = nullptr;
@@ -52,10 +44,8 @@ public:
     float liveTimeY = 12.0f;
     float liveTimeR = 10.0f;
     float timer = 0.0f;  // local launcher time, counted while the run is under way
-    float lastTime = 0.0f;
-    float lastTimeW = 0.0f, lastTimeY = 0.0f, lastTimeR = 0.0f;
-    int napr = 0;   // direction of the launch being carried out
-    int naprP = 0;  // direction drawn for the event sent
+    int napr = 0;        // direction of the launch being carried out
+    int naprP = 0;       // direction drawn for the event sent
     float popr = 1.0f;
     int pos = -1;  // the chosen target's index in the satellite list
     float z = 0.0f;

@@ -11,12 +11,8 @@
 
 #include "engine/Component.h"
 #include "engine/MathUtil.h"
+#include "game/core/EngineFwd.h"
 #include "game/online/avoPosition.h"
-
-namespace engine {
-class GameObject;
-class UIText;
-}  // namespace engine
 
 namespace game {
 

@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/StateDump.h"
 #include "game/core/LocalTime.h"
+#include "game/core/StationPool.h"
 #include "game/core/StationTable.h"
 #include "game/flight/PickUpExpiry.h"
 #include "game/flight/tuningOnlineScript.h"
@@ -16,16 +17,7 @@ namespace game {
 
 void tunOnlineScript::start() {
     rnd.initState(LocalTime::clockSeed(engine()));
-    for (int k = 0; k < kCount; ++k) {
-        const auto s = static_cast<std::size_t>(k);
-        if (!g[s]) {
-            engine().log().warning(
-                engine::cat("tunOnlineScript: pick-up ", k, " has no object; it never comes out"));
-            continue;
-        }
-        if (!t[s]) t[s] = &g[s]->transform();
-        if (!gTuningScript[s]) gTuningScript[s] = g[s]->getComponentInChildren<tuningOnlineScript>(true);
-    }
+    stationPool::linkPickUps<tuningOnlineScript>(*this, "tunOnlineScript");
     service_ = engine().service<platform::RoomService>();
     if (service_) service_->addListener(this);
 }
@@ -73,12 +65,7 @@ void tunOnlineScript::place(int slot, int indPos, int tipe) {
 void tunOnlineScript::setPosVishka(int indVishka, int indPos, int tipe) {
     if (indVishka < 0 || indVishka >= kCount || !g[static_cast<std::size_t>(indVishka)]) return;
     const auto s = static_cast<std::size_t>(indVishka);
-    engine::Transform& tr = t[s] ? *t[s] : g[s]->transform();
-    const StationTable& table = StationTable::instance();
-    tr.setPosition(table.position(indPos));
-    tr.setEulerAngles(table.rotation(indPos));
-    if (gTuningScript[s]) gTuningScript[s]->setTipe(tipe);
-    g[s]->setActive(true);
+    stationPool::showPickUp(*this, s, indPos, tipe);
 }
 
 void tunOnlineScript::onEvent(std::uint8_t code, const platform::NetValues& payload, std::int32_t sender) {
@@ -101,12 +88,7 @@ void tunOnlineScript::onEvent(std::uint8_t code, const platform::NetValues& payl
 void tunOnlineScript::dumpState(engine::StateDump& out) const {
     out.add("timer", timer);
     out.add("lastTickTime", lastTickTime);
-    for (int k = 0; k < kCount; ++k) {
-        const auto s = static_cast<std::size_t>(k);
-        const std::string n = std::to_string(k);
-        out.add("sost" + n, sost[s]);
-        out.add("position" + n, position[s]);
-    }
+    stationPool::dumpPickUps(*this, out, false);
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "engine/Visual.h"
 #include "game/flight/SputnikApparat.h"
 #include "game/race/GonkiRace.h"
+#include "game/run/SatelliteModel.h"
 #include "platform/SettingsStore.h"
 
 namespace game {
@@ -18,11 +19,8 @@ void BallControllerGonki::awake() {
 }
 
 void BallControllerGonki::start() {
-    engine::Engine& e = engine();
-    const auto log = [&e](const std::string& line) { e.log().warning(line); };
-    readModelAndBattery(e.service<platform::SettingsStore>(), log);
-    if (validModel()) timerBatary = bataryTime;
-    screnSize = static_cast<float>(e.input().screenWidth / 2);
+    satelliteModel::readOwn(*this);
+    screnSize = static_cast<float>(engine().input().screenWidth / 2);
     enaibleSputnik();
     if (air) trAir = &air->transform();
     if (rb) {
@@ -32,24 +30,13 @@ void BallControllerGonki::start() {
 }
 
 void BallControllerGonki::enaibleSputnik() {
-    const int m = tipeApparat;
-    if (!validModel()) return;
-    air = flight::SputnikApparat::enable(engine(), apparat, &apparatCollider, trail, m);
-    if (air) trAir = &air->transform();
-    armModel();
-    if (audioSignal) audioSignal->clip = audioClip[static_cast<std::size_t>(m)];
-    const auto log = [this](const std::string& line) { engine().log().warning(line); };
-    readUpgrades(engine().service<platform::SettingsStore>(), log);
+    satelliteModel::enable(*this, air, trAir, true);
 }
 
 // --- the flight step
 
 void BallControllerGonki::fixedUpdate() {
-    const GonkiRace* run = race();
-    if (!run || !run->isStartGame || run->isEndGame || stop) return;
-    engine::Engine& e = engine();
-    flightStep(flight::TurnCommand::read(e.input(), run->cursorFocus), {&transform(), rb, trAir},
-               {e.time().deltaTime, e.time().time}, e.random(), *this);
+    satelliteModel::flyStep(*this, race(), rb, trAir, *this);
 }
 
 void BallControllerGonki::batteryEmpty() {

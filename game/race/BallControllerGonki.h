@@ -14,18 +14,10 @@
 #include <string>
 
 #include "engine/MathUtil.h"
+#include "game/core/EngineFwd.h"
 #include "game/flight/SputnikFlight.h"
 #include "game/race/TrassaRecorder.h"
 #include "game/run/SatelliteWreck.h"
-
-namespace engine {
-class AudioSource;
-class Collider;
-class GameObject;
-class Rigidbody;
-class TrailRenderer;
-class Transform;
-}  // namespace engine
 
 namespace game {
 

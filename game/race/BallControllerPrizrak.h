@@ -11,15 +11,10 @@
 #include <array>
 #include <optional>
 
+#include "game/core/EngineFwd.h"
 #include "game/core/SputnikModels.h"
 #include "game/race/trassaClass.h"
 #include "game/run/SatelliteWreck.h"
-
-namespace engine {
-class FloatingText;
-class GameObject;
-class TrailRenderer;
-}  // namespace engine
 
 namespace game {
 

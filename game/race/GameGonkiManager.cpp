@@ -52,15 +52,8 @@ std::size_t row(int route) {
 // --- engine callbacks
 
 void GameGonkiManager::awake() {
-    if (!claimInstance()) return;
-    hostRun(engine());
-    engine::Engine& e = engine();
     // Pauses, the end panels and the slow motion of an empty battery change time; a race starts normal.
-    e.time().timeScale = 1.0f;
-    e.time().fixedDeltaTime = 0.02f;
-    isStartGame = false;
-    isEndGame = false;
-    cursorFocus = false;
+    if (!openRun()) return;
 
     // The route is built with the scene, so every race component finds it in place when it starts.
     readRoute();
@@ -162,19 +155,13 @@ void GameGonkiManager::askOpponents() {
     if (connect) {
         // Through the instance: an answer that comes after this scene has gone finds no manager.
         connect->onProtivn = [&e](cloudConneckt::Protivniki records) {
-            if (auto* m = GameGonkiManager::instance(e)) m->returnProtivn(std::move(records));
+            if (auto* m = RunHost::of<GameGonkiManager>(e)) m->returnProtivn(std::move(records));
         };
     }
     if (connect && zagruzka && zagruzka->cloudServicesUsable())
         connect->getTrassa(tipeTrassa, tipeSputnik, true);
     else
         returnProtivn({});
-}
-
-void GameGonkiManager::onDestroy() {
-    engine::Engine& e = engine();
-    leaveHost(e);
-    releaseInstance();
 }
 
 void GameGonkiManager::update() {
@@ -243,10 +230,6 @@ void GameGonkiManager::fixedUpdate() {
 
     // 5. The race.
     if (isStartGame && !isEndGame) raceStep(dt);
-}
-
-void GameGonkiManager::onApplicationPause(bool paused) {
-    applicationPaused(paused);
 }
 
 // --- countdown and start
@@ -472,24 +455,6 @@ void GameGonkiManager::resumePauseGame() {
     show(panelPause, false);
     show(butPause, tapped);
     onlyPanel(kPanelNone);
-}
-
-void GameGonkiManager::showPanelQuit() {
-    openPanel(kPanelQuit);
-    show(panelPause, false);
-    show(panelQuit, true);
-}
-
-void GameGonkiManager::closePanelQuit() {
-    playAudio(kSoundCancel);
-    closePanel();
-    show(panelQuit, false);
-    showPanelPause(false);
-}
-
-void GameGonkiManager::closeAplication() {
-    playAudio(kSoundClick);
-    engine().quit();
 }
 
 // --- leaving

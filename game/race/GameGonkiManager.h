@@ -11,19 +11,12 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "game/core/EngineFwd.h"
 #include "game/flight/CoinMultiplier.h"
 #include "game/race/GonkiRace.h"
 #include "game/race/cloudConneckt.h"
 #include "game/race/trassaClass.h"
-
-namespace engine {
-class Animator;
-class AudioSource;
-class GameObject;
-class StateDump;
-class Transform;
-class UIText;
-}  // namespace engine
+#include "game/run/RunManager.h"
 
 namespace game {
 
@@ -35,9 +28,7 @@ class dopRaceScript;
 class dopVishkiScript;
 class startFinishDetector;
 
-class GameGonkiManager : public engine::SceneSingleton<GameGonkiManager>,
-                         public GonkiRace,
-                         public flight::CoinMultiplier {
+class GameGonkiManager : public RunManager<GameGonkiManager, GonkiRace>, public flight::CoinMultiplier {
 public:
     static constexpr int kSlots = cloudConneckt::kSlots;
     static constexpr int kRows = 4;
@@ -45,8 +36,7 @@ public:
     // Panels (`tipePanel`).
     static constexpr int kPanelNone = 0;
     static constexpr int kPanelFinish = 2;  // the finish or the results panel
-    static constexpr int kPanelPause = 3;
-    static constexpr int kPanelQuit = 4;
+    // (pause 3 and quit 4 are the run frame's)
 
     // How the race ended (`tipeFinished`).
     static constexpr int kRacing = -1;
@@ -100,8 +90,6 @@ public:
     std::array<engine::UIText*, kRows> tPRcities{};
     std::array<engine::GameObject*, kRows> rowPlayer{};  // the highlight behind the player's row
     engine::GameObject* butPause = nullptr;
-    engine::GameObject* panelPause = nullptr;
-    engine::GameObject* panelQuit = nullptr;
     engine::GameObject* imageZagr = nullptr;
     engine::AudioSource* audio = nullptr;
     engine::AudioSource* audioSpace = nullptr;
@@ -135,8 +123,6 @@ public:
     void start() override;
     void fixedUpdate() override;
     void update() override;
-    void onApplicationPause(bool paused) override;
-    void onDestroy() override;
     void dumpState(engine::StateDump& out) const override;
 
     // --- called by the race's components
@@ -157,14 +143,11 @@ public:
     void showPanelResults();
     void GoToMenu();
     void exite();
-    void showPanelQuit();
-    void closePanelQuit();
-    void closeAplication();
 
     // --- internal, open for the tests
     void nextOtschet();
     void pauseGame();
-    void showPanelPause(bool uslZv);
+    void showPanelPause(bool uslZv) override;
     bool ShowAd();
 
     // The race time text: "none" for 0 or less; 65042 gives "1:05:42", 9500 "09:500", 12007 "12:7".

@@ -3,12 +3,8 @@
 // tests stand in with their own.
 #pragma once
 
+#include "game/core/EngineFwd.h"
 #include "game/run/RunHost.h"
-
-namespace engine {
-class GameObject;
-class UIText;
-}  // namespace engine
 
 namespace game {
 

@@ -18,10 +18,8 @@ public:
     static constexpr const char* kComponent = "LanguageScript4";
     static constexpr int kRouteCount = 11;
 
-    // Reads its tables from the shared text table; throws TextTableError when one is missing.
+    // Reads its tables from the shared text table (TextTableError when one is missing).
     LanguageScript4();
-
-    void dumpState(engine::StateDump& out) const override;
 
     void writeTexts() override;
 

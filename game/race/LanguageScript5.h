@@ -14,10 +14,8 @@ class LanguageScript5 : public TextBinder {
 public:
     static constexpr const char* kComponent = "LanguageScript5";
 
-    // Reads its tables from the shared text table; throws TextTableError when one is missing.
+    // Reads its tables from the shared text table (TextTableError when one is missing).
     LanguageScript5();
-
-    void dumpState(engine::StateDump& out) const override;
 
     void writeTexts() override;
 

@@ -9,15 +9,7 @@
 
 #include "engine/Engine.h"
 #include "engine/MathUtil.h"
-
-namespace engine {
-class AudioSource;
-class GameObject;
-class UIButton;
-class UIImage;
-class UIInputField;
-class UIText;
-}  // namespace engine
+#include "game/core/EngineFwd.h"
 
 namespace platform {
 class SettingsStore;

@@ -8,13 +8,8 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "game/core/EngineFwd.h"
 #include "game/race/RouteTable.h"
-
-namespace engine {
-class GameObject;
-class StateDump;
-class Transform;
-}  // namespace engine
 
 namespace game {
 

@@ -10,6 +10,8 @@
 #include "engine/Physics.h"
 #include "engine/Ui.h"
 #include "engine/Visual.h"
+#include "game/core/KitNames.h"
+#include "game/core/StationLook.h"
 #include "game/core/UiBuilder.h"
 #include "game/race/GonkiRace.h"
 #include "game/race/RouteTable.h"
@@ -24,11 +26,7 @@ namespace game {
 
 namespace {
 
-using engine::GameObject;
-using engine::Quat;
-using engine::Vec2;
-using engine::Vec3;
-using engine::Vec4;
+using namespace kit;
 
 // The markers turn slowly about the radial axis only, so their labels stay above them, and bob gently
 // through the flight sphere.
@@ -205,27 +203,8 @@ dopVishkiScript& buildRaceTowers(engine::Engine& e) {
     GameObject& manager = e.createObject("vishki");
     auto& towers = manager.addComponent<dopVishkiScript>();
     for (int i = 0; i < RouteTable::kTowers; ++i) {
-        GameObject& g = e.createObject("vishka" + std::to_string(i), "vishka");
-        auto& mesh = g.addComponent<engine::MeshRenderer>();
-        mesh.mesh = assets::kMeshStation;
-        mesh.color = Vec4(0.75f, 0.78f, 0.82f, 1);
-
-        auto& trigger = g.addComponent<engine::Collider>();
-        trigger.shape = engine::Collider::Shape::Capsule;
-        trigger.direction = 1;
-        trigger.radius = kTowerTriggerRadius;
-        trigger.height = kTowerTriggerHeight;
-        trigger.center = Vec3(0, kTowerTriggerHeight / 2, 0);
-        trigger.isTrigger = true;
-
-        GameObject& beacon = e.createObject("beacon", "", &g);
-        beacon.transform().setLocalPosition(Vec3(0, assets::kStationBeaconHeight, 0));
-        auto& lamp = beacon.addComponent<engine::MeshRenderer>();
-        lamp.mesh = assets::kMeshBeacon;
-        lamp.color = Vec4(kBeaconGlow, 1);
-        lamp.emission = kBeaconGlow;
-        lamp.unlit = true;
-
+        GameObject& g = stationLook::build(e, "vishka" + std::to_string(i), kTowerTriggerRadius,
+                                           kTowerTriggerHeight, kBeaconGlow);
         towers.massV.push_back(&g.addComponent<raceVishkaScript>());
     }
     return towers;

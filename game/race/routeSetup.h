@@ -4,11 +4,7 @@
 #pragma once
 
 #include "engine/MathUtil.h"
-
-namespace engine {
-class Engine;
-class GameObject;
-}  // namespace engine
+#include "game/core/EngineFwd.h"
 
 namespace game {
 

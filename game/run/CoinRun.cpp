@@ -4,8 +4,13 @@
 
 #include "engine/Engine.h"
 #include "engine/Ui.h"
+#include "game/core/BonusPopups.h"
+#include "game/core/Coins.h"
+#include "game/core/LoadingObject.h"
+#include "game/core/PrefsKeys.h"
 #include "game/flight/SputnikFlight.h"
 #include "game/hud/BataryScript.h"
+#include "platform/SettingsStore.h"
 
 namespace game {
 
@@ -68,6 +73,77 @@ void CoinRun::showPanelShotDown() {
 
 void CoinRun::showPanelDamage() {
     showGameOver(2);
+}
+
+void CoinRun::payBonus(int tipe, int c, int slots) {
+    if (tipe < 0 || tipe >= slots) return;
+    const auto slot = static_cast<std::size_t>(tipe);
+    const int pay = doubleMnoj ? 2 * c : c;
+    addCoinsBonus(pay);
+    if (bonusPopups::show(bonusObgect[slot], bonusText[slot], bonusAnimator[slot], pay))
+        runComponent().invoke("disableBonus", 0.4f, [this] { disableBonus(); });
+}
+
+void CoinRun::disableBonus() {
+    bonusPopups::hide(bonusObgect, bonusAnimator);
+}
+
+void CoinRun::addCoinsBonus(int c) {
+    coins = addCoins(coins, c);
+    coinsB = addCoins(coinsB, c);
+    playClip(kClipReward, 1.0f);
+    runComponent().invoke("refreshCoins", 0.2f, [this] { refreshCoins(); });
+    storeCoins();
+}
+
+void CoinRun::refreshCoins() {
+    setText(textCoins, std::to_string(coins));
+}
+
+void CoinRun::storeCoins() {
+    if (platform::SettingsStore* store = runComponent().engine().service<platform::SettingsStore>())
+        store->setInt(PrefsKeys::kCoins, coins);
+}
+
+void CoinRun::closePodsk() {
+    show(podskLeft, false);
+    show(podskRight, false);
+}
+
+void CoinRun::payDouble() {
+    showDoubled(addCoins(total, total));
+    coins = addCoins(coins, total);
+    storeCoins();
+    refreshCoins();
+}
+
+void CoinRun::watchVideo(int kind) {
+    playClip(kClipClick, 1.0f);
+    popitka = false;
+    if (zagruzka) zagruzka->showRewardAds(kind);
+}
+
+void CoinRun::doubleAdsFail() {
+    withdrawDouble();
+}
+
+bool CoinRun::rewardedReady() const {
+    return zagruzka && zagruzka->rewardedLoaded();
+}
+
+void CoinRun::hideRunHud() {
+    show(timeLine, false);
+    show(timeLineDamage, false);
+    for (auto* b : bonusObgect) show(b, false);
+    for (auto* t : tunElement) show(t, false);
+    show(panelGameOver, false);
+    show(panelResults, false);
+}
+
+void CoinRun::showCause(int cause) {
+    const auto c = static_cast<std::size_t>(cause);
+    setText(textGameOver, textGO[c]);
+    if (imageGameOver) imageGameOver->sprite = spriteGO[c];
 }
 
 }  // namespace game

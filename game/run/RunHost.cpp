@@ -1,6 +1,7 @@
 #include "game/run/RunHost.h"
 
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Ui.h"
 
@@ -11,6 +12,7 @@ RunHost* RunHost::of(const engine::Engine& e) {
 }
 
 void RunHost::hostRun(engine::Engine& e) {
+    runEngine_ = &e;
     e.setService<RunHost>(this);
 }
 
@@ -47,6 +49,24 @@ void RunHost::readRunKeys(engine::Engine& e, engine::GameObject& self) {
     padConnected_ = in.padConnected;
     // With no panel up the controller flies (and taps to start); a panel gives it to the UI's focus.
     e.ui().focus().setSteering(tipePanel == kPanelNone && steers() ? &self : nullptr);
+}
+
+void RunHost::showPanelQuit() {
+    openPanel(kPanelQuit);
+    engine::show(panelPause, false);
+    engine::show(panelQuit, true);
+}
+
+void RunHost::closePanelQuit() {
+    playAudio(kSoundCancel);
+    closePanel();
+    engine::show(panelQuit, false);
+    showPanelPause(false);
+}
+
+void RunHost::closeAplication() {
+    playAudio(kSoundClick);
+    if (runEngine_) runEngine_->quit();
 }
 
 void RunHost::applicationPaused(bool paused) {

@@ -18,6 +18,9 @@ namespace game {
 class RunHost {
 public:
     static constexpr int kPanelNone = 0;
+    // The pause panel and the quit question over it, in the runs that pause (the solo run, the race).
+    static constexpr int kPanelPause = 3;
+    static constexpr int kPanelQuit = 4;
     // Which run this is; a piece made for one mode follows only that mode's run.
     enum class Mode { Solo, Race, Room };
 
@@ -46,6 +49,8 @@ public:
     // The panel on top of the stack; written by the stack alone.
     int tipePanel = kPanelNone;
     engine::GameObject* ball = nullptr;  // the player's satellite
+    engine::GameObject* panelPause = nullptr;
+    engine::GameObject* panelQuit = nullptr;
 
     bool running() const { return isStartGame && !isEndGame; }
 
@@ -65,10 +70,22 @@ public:
     virtual void StopBatttary() {}
     virtual void playAudio(int /*n*/) {}
 
+    // --- the pause and quit panels
+    virtual void showPanelPause(bool /*uslZv*/) {}
+    // The quit question over the pause panel; cancelled, the pause panel again; confirmed, the game ends.
+    void showPanelQuit();
+    void closePanelQuit();
+    void closeAplication();
+    // The UI sounds the quit question plays (`playAudio` slots).
+    static constexpr int kSoundCancel = 1;
+    static constexpr int kSoundClick = 2;
+
 protected:
     // Becomes the engine's run host (call from awake); `leaveHost` from onDestroy.
     void hostRun(engine::Engine& e);
     void leaveHost(engine::Engine& e);
+    // The engine of the run, for the calls the host makes itself (set by hostRun).
+    engine::Engine* runEngine_ = nullptr;
 
     // --- the panel stack
     // A panel over the ones open (pause, then the quit question over it).

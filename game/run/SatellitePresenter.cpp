@@ -7,6 +7,7 @@
 #include "engine/Physics.h"
 #include "engine/Visual.h"
 #include "game/flight/ProximityRules.h"
+#include "game/flight/RocketFlight.h"
 #include "game/flight/SputnikApparat.h"
 #include "game/flight/tuningOnlineScript.h"
 #include "game/flight/udavkaScript.h"
@@ -241,6 +242,37 @@ void SatellitePresenter::hideModel() {
     if (audioSignal) audioSignal->stop();
     if (audioCoins) audioCoins->stop();
     flight::SputnikApparat::disable(apparat, &apparatCollider, trail, tipeApparat);
+}
+
+void SatellitePresenter::hidePointers(std::span<engine::GameObject* const> rocketMarkers) {
+    show(damagePS, false);
+    show(magnitEffect, false);
+    show(tolchokEffect, false);
+    stopUdavka();
+    for (engine::GameObject* g : v) show(g, false);
+    for (engine::GameObject* g : rocketMarkers) show(g, false);
+}
+
+void SatellitePresenter::resetScan(std::initializer_list<std::span<bool>> armed,
+                                   std::initializer_list<std::span<float>> lastZ) {
+    for (std::span<bool> a : armed) std::fill(a.begin(), a.end(), false);
+    for (std::span<float> z : lastZ) std::fill(z.begin(), z.end(), -1.0f);
+}
+
+void SatellitePresenter::damagePanel() {
+    damagePanelState();
+}
+
+engine::GameObject* SatellitePresenter::racketFor(engine::GameObject& g, bool& stopped) const {
+    flight::RocketFlight* rc = g.getComponentInParent<flight::RocketFlight>();
+    if (!rc) return nullptr;
+    stopped = rc->stop;
+    return &rc->gameObject();
+}
+
+void SatellitePresenter::damageBattary() {
+    stop = true;
+    outOfPlay();
 }
 
 }  // namespace game

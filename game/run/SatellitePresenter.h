@@ -7,10 +7,12 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <span>
 
 #include "engine/MathUtil.h"
 #include "game/flight/FlightHooks.h"
+#include "game/flight/PanelOwner.h"
 #include "game/flight/SputnikFlight.h"
 #include "game/run/SatelliteWreck.h"
 
@@ -28,6 +30,7 @@ class udavkaScript;
 
 class SatellitePresenter : public SatelliteWreck,
                            public flight::SputnikFlight,
+                           public flight::PanelOwner,
                            protected flight::FlightHooks {
 public:
     static constexpr int kModelCount = SputnikModels::kModelCount;
@@ -80,6 +83,12 @@ public:
     // Grants a power-up and shows its effect; true when the kind counts as a new running power-up.
     bool addTuning(int tipe);
 
+    // A wing of Sputnik 2 broke off; a contact's rocket is the scene's (the mode's rockets).
+    void damagePanel() override;
+    engine::GameObject* racketFor(engine::GameObject& g, bool& stopped) const override;
+    // The battery taken away (the player left): out of play at once.
+    void damageBattary();
+
 protected:
     // A power-up ran out: the run's HUD closes its slot, its effect goes.
     void tuningEnded(int kind) override;
@@ -92,6 +101,15 @@ protected:
     void scanStations(std::span<engine::GameObject* const> g, std::span<const int> sost, int totalCount);
     // Pick-ups out: pointers and the magnet.
     void scanPickUps(std::span<engine::GameObject* const> g, std::span<const int> sost);
+    // Both scans over the mode's station and pick-up pools (either may be absent).
+    template <class Stations, class PickUps>
+    void scanPools(const Stations* stations, const PickUps* pickUps) {
+        if (stations)
+            scanStations(stations->g, stations->sost, stations->totalCount);
+        else
+            scanStations({}, {}, 0);
+        if (pickUps) scanPickUps(pickUps->g, pickUps->sost);
+    }
     // A pick-up touched: granted unless the HUD is full (the repair always is), with its collect effect.
     void takeTuning(engine::GameObject& pickUp, std::span<engine::GameObject* const> pool);
     // `procent` damage taken: the smoke shows and the run counts the hit of colour `tipe` (0: not a
@@ -122,8 +140,14 @@ protected:
     bool touchesHull(const engine::Collider& other) const;
     // The model's sounds stop and the model goes.
     void hideModel();
+    // The smoke, the magnet and push effects, the noose, the station pointers and the mode's rocket
+    // markers go.
+    void hidePointers(std::span<engine::GameObject* const> rocketMarkers);
     void startUdavka();
     void stopUdavka();
+    // The rocket scan starts over: no rocket armed, none seen (depth -1).
+    static void resetScan(std::initializer_list<std::span<bool>> armed,
+                          std::initializer_list<std::span<float>> lastZ);
     // The bearing of a world point, as the pointers turn.
     float bearing(engine::Vec3 world) const;
 };

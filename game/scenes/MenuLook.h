@@ -7,12 +7,7 @@
 #include <string>
 
 #include "engine/MathUtil.h"
-
-namespace engine {
-class Engine;
-class GameObject;
-class UIText;
-}  // namespace engine
+#include "game/core/EngineFwd.h"
 
 namespace game {
 

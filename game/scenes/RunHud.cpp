@@ -150,4 +150,12 @@ engine::UIText& lobbyBack(UiBuilder& b, engine::GameObject& canvas, std::functio
     return b.text("t_cancel", back, Vec2(20, 0), Vec2(170, 56), 26, kText, true);
 }
 
+engine::UIImage& fillBar(UiBuilder& b, engine::GameObject& parent, const std::string& name,
+                         engine::Vec2 offset, engine::Vec2 size, engine::Vec4 colour, float radius) {
+    engine::GameObject& bar = b.box(name, parent, offset, size);
+    engine::UIImage& img = UiBuilder::image(bar, assets::kSpriteRounded, colour, radius);
+    img.fillMethod = engine::UIImage::Fill::Horizontal;
+    return img;
+}
+
 }  // namespace game::runhud

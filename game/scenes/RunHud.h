@@ -7,14 +7,7 @@
 #include <string>
 
 #include "engine/MathUtil.h"
-
-namespace engine {
-class AudioSource;
-class Engine;
-class GameObject;
-class SpriteRenderer;
-class UIText;
-}  // namespace engine
+#include "game/core/EngineFwd.h"
 
 namespace game {
 
@@ -59,6 +52,10 @@ void hitMarkers(engine::Engine& e, engine::GameObject& sp, SatellitePresenter& b
 
 // The armour's glassy shells round the satellite's three models ("bronyaEffect0".."2"), hidden.
 void armourShells(engine::Engine& e, engine::GameObject& sp, SatellitePresenter& ball);
+
+// A bar `name` on `parent` that fills from the left, rounded by `radius`.
+engine::UIImage& fillBar(UiBuilder& b, engine::GameObject& parent, const std::string& name,
+                         engine::Vec2 offset, engine::Vec2 size, engine::Vec4 colour, float radius);
 
 // A lobby's way back in its top left corner ("butCancel" with its icon and its "t_cancel" label).
 engine::UIText& lobbyBack(UiBuilder& b, engine::GameObject& canvas, std::function<void()> cancel);

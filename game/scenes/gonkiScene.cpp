@@ -12,6 +12,7 @@
 #include "engine/Physics.h"
 #include "engine/Ui.h"
 #include "engine/Visual.h"
+#include "game/core/KitNames.h"
 #include "game/core/UiBuilder.h"
 #include "game/hud/BataryScript.h"
 #include "game/hud/forGameTextScript.h"
@@ -25,6 +26,7 @@
 #include "game/scenes/MenuLook.h"
 #include "game/scenes/RunHud.h"
 #include "game/scenes/RunLens.h"
+#include "game/scenes/RunPanels.h"
 #include "game/scenes/UprightHints.h"
 #include "game/scenes/gonkiDress.h"
 #include "game/scenes/sputnikSetup.h"
@@ -36,12 +38,7 @@ namespace {
 using runhud::kHudBack;
 using runhud::sound;
 
-using engine::GameObject;
-using engine::UIText;
-using engine::Vec2;
-using engine::Vec3;
-using engine::Vec4;
-using Align = UIText::Align;
+using namespace kit;
 
 namespace as = assets;
 
@@ -65,11 +62,8 @@ BallControllerGonki& buildSputnik(engine::Engine& e) {
     for (int m = 0; m < 3; ++m) {
         GameObject& a = buildSputnikModel(e, sp, m, Vec4(1));
         presentSputnikModel(a, true);
-        auto& col = a.addComponent<engine::Collider>();
-        col.shape = engine::Collider::Shape::Sphere;
-        col.radius = physics::kSputnikHullRadius;
         ball.apparat[static_cast<std::size_t>(m)] = &a;
-        ball.apparatCollider[static_cast<std::size_t>(m)] = &col;
+        ball.apparatCollider[static_cast<std::size_t>(m)] = &hullCollider(a);
     }
     ball.trail = &buildTrail(e, sp, Vec4(0.7f, 0.85f, 1.0f, 0.7f));
     ball.damagePS = buildEffect(e, sp, "damagePS", engine::ParticleEffect::Kind::Smoke,
@@ -271,7 +265,7 @@ void buildPanels(UiBuilder& b, const MenuLook& look, GameObject& cv, GameGonkiMa
     gm.panelPause = &look.panel("panelPause", cv, Vec2(560, 290), &card);
     lang.t_pause2 = &b.text("t_pause2", *card, Vec2(0, -60), Vec2(400, 64), 48, kWhite, true);
     GameObject& leave = b.button("butQuit", *card, Vec2(560.0f / 2 - 40, -290.0f / 2 + 40), Vec2(56), kRed,
-                                 act(&GameGonkiManager::showPanelQuit), 28);
+                                 runpanels::hostCall(e, &RunHost::showPanelQuit), 28);
     b.picture("butQuitIcon", leave, Vec2(0), Vec2(32), as::kSpriteExit);
     GameObject& resume = b.button("butResume", *card, Vec2(-125, 60), Vec2(220, 80), kGreen,
                                   act(&GameGonkiManager::resumePauseGame));
@@ -284,22 +278,15 @@ void buildPanels(UiBuilder& b, const MenuLook& look, GameObject& cv, GameGonkiMa
 
     // Quit confirmation.
     gm.panelQuit = &look.panel("panelQuit", cv, Vec2(560, 300), &card);
-    lang.t_quit = &b.text("t_quit", *card, Vec2(0, -55), Vec2(500, 64), 40, kWhite, true);
-    GameObject& cancel = b.button("butCancel", *card, Vec2(-130, 75), Vec2(230, 76), kGrey,
-                                  act(&GameGonkiManager::closePanelQuit));
-    lang.t_cancel = &b.text("t_cancel", cancel, Vec2(0), Vec2(220, 60), 28, kWhite, true);
-    GameObject& quit = b.button("butExit", *card, Vec2(130, 75), Vec2(230, 76), kRed,
-                                act(&GameGonkiManager::closeAplication));
-    lang.t_exite = &b.text("t_exite", quit, Vec2(0), Vec2(220, 60), 28, kWhite, true);
+    const runpanels::Look panels{kWhite, kGold, kGreen, kBlue, kGrey, kRed, row};
+    runpanels::quitQuestion(b, *card, panels,
+                            {"butCancel", "butExit", "t_exite", lang.t_quit, lang.t_cancel, lang.t_exite});
 }
 
 }  // namespace
 
 void buildGonkiScene(engine::Engine& e) {
-    GameObject& managerObj = e.createObject("GameGonkiManager");
-    GameGonkiManager& gm = managerObj.addComponent<GameGonkiManager>();
-    GameObject& langObj = e.createObject("LanguageScript");
-    LanguageScript5& lang = langObj.addComponent<LanguageScript5>();
+    const auto [gm, lang] = runpanels::runObjects<GameGonkiManager, LanguageScript5>(e, "GameGonkiManager");
     gm.connect = &e.createObject("cloudConneckt").addComponent<cloudConneckt>();
 
     buildRaceGlobe(e);
@@ -315,7 +302,7 @@ void buildGonkiScene(engine::Engine& e) {
         gm.prizracContr[static_cast<std::size_t>(k)] = &p;
     }
 
-    gm.audio = &managerObj.addComponent<engine::AudioSource>();
+    gm.audio = &gm.gameObject().addComponent<engine::AudioSource>();
     gm.audioClip = {as::kClipReward, as::kClipCancel, as::kClipClick, as::kClipCollect};
     gm.audioSpace = &sound(e, "audioSpace", nullptr, as::kClipSpaceAmbience, true, 0.45f);
 

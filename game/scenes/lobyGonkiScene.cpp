@@ -11,6 +11,7 @@
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Ui.h"
+#include "game/core/KitNames.h"
 #include "game/core/UiBuilder.h"
 #include "game/menu/ZagruzkaScript.h"
 #include "game/race/LanguageScript4.h"
@@ -21,12 +22,7 @@
 namespace game {
 namespace {
 
-using engine::GameObject;
-using engine::UIImage;
-using engine::UIText;
-using engine::Vec2;
-using engine::Vec4;
-using Align = UIText::Align;
+using namespace kit;
 using Action = std::function<void()>;
 
 namespace as = assets;

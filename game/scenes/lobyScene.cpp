@@ -10,6 +10,7 @@
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Ui.h"
+#include "game/core/KitNames.h"
 #include "game/core/TextTable.h"
 #include "game/core/UiBuilder.h"
 #include "game/menu/ZagruzkaScript.h"
@@ -22,11 +23,7 @@
 namespace game {
 namespace {
 
-using engine::GameObject;
-using engine::UIText;
-using engine::Vec2;
-using engine::Vec4;
-using Align = UIText::Align;
+using namespace kit;
 
 namespace as = assets;
 

@@ -14,6 +14,7 @@
 #include "engine/Physics.h"
 #include "engine/Ui.h"
 #include "engine/Visual.h"
+#include "game/core/KitNames.h"
 #include "game/core/UiBuilder.h"
 #include "game/flight/Sputnik2ScriptPaneli.h"
 #include "game/flight/tarelkaScript.h"
@@ -33,6 +34,7 @@
 #include "game/scenes/MenuLook.h"
 #include "game/scenes/RunHud.h"
 #include "game/scenes/RunLens.h"
+#include "game/scenes/RunPanels.h"
 #include "game/scenes/UprightHints.h"
 #include "game/scenes/onlineRoomLook.h"
 #include "game/scenes/soloRocketsSetup.h"
@@ -46,10 +48,7 @@
 namespace game {
 namespace {
 
-using engine::GameObject;
-using engine::Vec2;
-using engine::Vec3;
-using engine::Vec4;
+using namespace kit;
 
 namespace as = assets;
 
@@ -145,11 +144,8 @@ GameObject& buildPlayer(engine::Engine& e, const platform::NetObject& o) {
     for (int m = 0; m < 3; ++m) {
         GameObject& a = model(e, sp, m, tint);
         presentSputnikModel(a, true);
-        auto& col = a.addComponent<engine::Collider>();
-        col.shape = engine::Collider::Shape::Sphere;
-        col.radius = physics::kSputnikHullRadius;
         ball.apparat[static_cast<std::size_t>(m)] = &a;
-        ball.apparatCollider[static_cast<std::size_t>(m)] = &col;
+        ball.apparatCollider[static_cast<std::size_t>(m)] = &hullCollider(a);
         for (engine::Transform* child : a.transform().children())
             if (auto* wing = child->gameObject().getComponent<Sputnik2ScriptPaneli>())
                 wing->ballControllerOnline = &ball;
@@ -229,13 +225,8 @@ void buildWorld(engine::Engine& e, GameOnlineManager& gm) {
         for (int i = 0; i < dopOnlineScriptRacket::slotsOf(tipe); ++i) {
             const RocketParts r = buildRocketBody(e, rest.transform(), tipe, i);
             auto& rc = r.go->addComponent<RocketOnlineController>();
-            rc.tipe = tipe;
-            rc.index = i;
+            wireRocket(rc, r, tipe, i);
             rc.rb = r.body;
-            rc.collider = r.collider;
-            rc.snaryad = r.snaryad;
-            rc.trail = r.trail;
-            rc.vzriv = r.vzriv;
             r.go->setActive(false);
             gm.rackets.push_back(r.go);
         }
@@ -297,20 +288,14 @@ void buildHud(UiBuilder& b, GameObject& cv, GameOnlineManager& gm, LanguageScrip
     UiBuilder::image(line, as::kSpriteRounded, kHudBack, 22);
     gm.timeLine = &line;
     gm.tBonus = &b.text("tBonus", line, Vec2(-78, 0), Vec2(70, 40), 30, kGold, true);
-    GameObject& bar = b.box("timeBonus", line, Vec2(36, 0), Vec2(140, 12));
-    auto& barImg = UiBuilder::image(bar, as::kSpriteRounded, kGold, 6);
-    barImg.fillMethod = engine::UIImage::Fill::Horizontal;
-    gm.timeBonus = &barImg;
+    gm.timeBonus = &runhud::fillBar(b, line, "timeBonus", Vec2(36, 0), Vec2(140, 12), kGold, 6);
 
     runhud::tuningSlots(b, cv, gm);
 
     GameObject& dmg = b.placed("timeLineDamage", cv, top, Vec2(0.5f, 0), Vec2(0, 26), Vec2(360, 40));
     UiBuilder::image(dmg, as::kSpriteRounded, kHudBack, 20);
-    GameObject& dmgBar = b.box("timeDamage", dmg, Vec2(16, 0), Vec2(300, 14));
-    auto& dmgImg = UiBuilder::image(dmgBar, as::kSpriteRounded, kWhite, 7);
-    dmgImg.fillMethod = engine::UIImage::Fill::Horizontal;
-    dmgImg.fillAmount = 0;
-    gm.timeDamage = &dmgImg;
+    gm.timeDamage = &runhud::fillBar(b, dmg, "timeDamage", Vec2(16, 0), Vec2(300, 14), kWhite, 7);
+    gm.timeDamage->fillAmount = 0;
     gm.timeLineDamage = &dmg;
     dmg.setActive(false);
 
@@ -335,19 +320,8 @@ void buildHud(UiBuilder& b, GameObject& cv, GameOnlineManager& gm, LanguageScrip
 
     gm.bataryScript = &runhud::batteryGauge(b, e, cv);
 
-    auto hint = [&](const std::string& name, float x, const char* arrow,
-                    engine::UIText*& caption) -> GameObject& {
-        GameObject& h = b.box(name, cv, Vec2(x, 40), Vec2(390, 170));
-        upright::placeMoveHint(h, x > 0, 190);  // over the ranking strip along the foot
-        GameObject& a = b.box("arrow", h, Vec2(0, -30), Vec2(96, 96));
-        UiBuilder::image(a, arrow, Vec4(1, 1, 1, 0.85f));
-        caption = &b.text(name == "podskLeft" ? "t_left" : "t_right", h, Vec2(0, 52), Vec2(390, 44), 26,
-                          kWhite, true);
-        h.setActive(false);
-        return h;
-    };
-    gm.podskLeft = &hint("podskLeft", -330, as::kSpriteArrowLeft, lang.t_left);
-    gm.podskRight = &hint("podskRight", 330, as::kSpriteArrowRight, lang.t_right);
+    runpanels::turnHints(b, cv, kWhite, 190,  // over the ranking strip along the foot
+                         {gm.podskLeft, gm.podskRight, lang.t_left, lang.t_right});
 }
 
 // The ranking board along the foot of the screen: eight avatars of their own colours on one track.
@@ -379,35 +353,18 @@ void buildPanels(UiBuilder& b, GameObject& cv, GameOnlineManager& gm, LanguageSc
             if (auto* m = RunHost::of<GameOnlineManager>(e)) (m->*fn)();
         };
     };
+    const runpanels::Look panels{kWhite, kGold, kGreen, kBlue, kGrey, kRed, row};
     // Game over: the cause's icon and title and OK; no continue online.
     GameObject* go = nullptr;
     gm.panelGameOver = &look.panel("panelGameOver", cv, Vec2(640, 440), &go);
-    GameObject& goIcon = b.box("imageGameOver", *go, Vec2(0, -105), Vec2(120, 120));
-    gm.imageGameOver = &UiBuilder::image(goIcon, as::kSpriteBattery, kWhite);
-    gm.textGameOver = &b.text("textGameOver", *go, Vec2(0, 10), Vec2(600, 64), 46, kGold, true);
+    runpanels::gameOverHead(b, *go, panels, {gm.imageGameOver, gm.textGameOver});
     gm.spriteGO = {as::kSpriteBattery, as::kSpriteRocketIcon, as::kSpriteSatelliteIcon};
-    GameObject& ok = b.button("okButton", *go, Vec2(0, 155), Vec2(280, 80), kBlue,
-                              act(&GameOnlineManager::showPanelResults));
-    b.text("label", ok, Vec2(0), Vec2(260, 60), 34, kWhite, true).text = "OK";
+    runpanels::okButton(b, *go, panels, Vec2(0, 155), act(&GameOnlineManager::showPanelResults));
 
     // Results: the run's figures, the total, the doubling, and another room or the menu.
     GameObject* res = nullptr;
     gm.panelResults = &look.panel("panelResults", cv, Vec2(720, 600), &res);
-    lang.t_result = &b.text("t_result", *res, Vec2(0, -245), Vec2(600, 64), 48, kWhite, true);
-    gm.resTime = &row(b, *res, "t_time", "resTime", -165, lang.t_time);
-    gm.resCoins = &row(b, *res, "t_coins", "resCoins", -115, lang.t_coins);
-    gm.resRockets = &row(b, *res, "t_rocket", "resRockets", -65, lang.t_rocket);
-    gm.resHits = &row(b, *res, "t_hit", "resHits", -15, lang.t_hit);
-    gm.resBonus = &row(b, *res, "t_bonus", "resBonus", 35, lang.t_bonus);
-    lang.t_total = &b.text("t_total", *res, Vec2(-110, 108), Vec2(380, 56), 36, kWhite, true, "",
-                           engine::UIText::Align::Left);
-    gm.resTotal = &b.text("resTotal", *res, Vec2(190, 108), Vec2(200, 56), 44, kGold, true, "",
-                          engine::UIText::Align::Right);
-    GameObject& x2 = b.box("textDouble", *res, Vec2(324, 108), Vec2(52, 40));
-    UiBuilder::image(x2, as::kSpriteRounded, kGreen, 12);
-    b.text("label", x2, Vec2(0), Vec2(52, 40), 22, kWhite, true).text = "×2";
-    x2.setActive(false);
-    gm.textDouble = &x2;
+    runpanels::resultsFigures(b, *res, panels, gm, lang);
     GameObject& dbl = b.button("doubleButton", *res, Vec2(-230, 230), Vec2(210, 80), kGreen,
                                act(&GameOnlineManager::doubleAdsMovies));
     lang.t_double = &b.text("t_double", dbl, Vec2(0), Vec2(190, 60), 24, kWhite, true);

@@ -77,6 +77,15 @@ RocketParts buildRocketBody(engine::Engine& e, const engine::Transform& saucer, 
     return {&go, &body, &col, &snaryad, &trail, &vzriv};
 }
 
+void wireRocket(flight::RocketFlight& rc, const RocketParts& parts, int tipe, int slot) {
+    rc.tipe = tipe;
+    rc.index = slot;
+    rc.collider = parts.collider;
+    rc.snaryad = parts.snaryad;
+    rc.trail = parts.trail;
+    rc.vzriv = parts.vzriv;
+}
+
 namespace {
 
 RocketController& buildRocket(engine::Engine& e, dopScriptRacket& launcher, const engine::Transform& saucer,
@@ -84,13 +93,8 @@ RocketController& buildRocket(engine::Engine& e, dopScriptRacket& launcher, cons
     const RocketParts p = buildRocketBody(e, saucer, tipe, slot);
     engine::GameObject& go = *p.go;
     auto& rc = go.addComponent<RocketController>();
-    rc.tipe = tipe;
-    rc.index = slot;
+    wireRocket(rc, p, tipe, slot);
     rc.body = p.body;
-    rc.collider = p.collider;
-    rc.snaryad = p.snaryad;
-    rc.trail = p.trail;
-    rc.vzriv = p.vzriv;
     rc.scriptRackets = &launcher;
     go.setActive(false);
 

@@ -2,16 +2,13 @@
 // projectile, trail and explosion), and the satellite's hit markers with their explosion rings.
 #pragma once
 
-namespace engine {
-class Collider;
-class Engine;
-class GameObject;
-class Rigidbody;
-class TrailRenderer;
-class Transform;
-}  // namespace engine
+#include "game/core/EngineFwd.h"
 
 namespace game {
+
+namespace flight {
+class RocketFlight;
+}  // namespace flight
 
 class BallController;
 class dopScriptRacket;
@@ -27,6 +24,9 @@ struct RocketParts {
     engine::GameObject* vzriv;
 };
 RocketParts buildRocketBody(engine::Engine& e, const engine::Transform& saucer, int tipe, int slot);
+// A rocket controller on its parts: colour, slot, collider, projectile, trail and explosion (the
+// controller's body is its own).
+void wireRocket(flight::RocketFlight& rc, const RocketParts& parts, int tipe, int slot);
 
 // The launcher goes on the saucer (`tarelka`, or the object named "tarelka"; a scene without one is a
 // setup error). The rockets "racketW0".."racketW5", "racketY0".., "racketR0".. (tag "racket") start

@@ -12,11 +12,13 @@
 #include "engine/Physics.h"
 #include "engine/Ui.h"
 #include "engine/Visual.h"
+#include "game/core/KitNames.h"
 #include "game/core/UiBuilder.h"
 #include "game/hud/BataryScript.h"
 #include "game/run/detectorCursor.h"
 #include "game/scenes/RunHud.h"
 #include "game/scenes/RunLens.h"
+#include "game/scenes/RunPanels.h"
 #include "game/scenes/UprightHints.h"
 #include "game/scenes/soloRocketsSetup.h"
 #include "game/scenes/soloTuningSetup.h"
@@ -34,11 +36,7 @@ namespace {
 using runhud::kHudBack;
 using runhud::sound;
 
-using engine::GameObject;
-using engine::UIText;
-using engine::Vec2;
-using engine::Vec3;
-using engine::Vec4;
+using namespace kit;
 
 // Where the run starts: latitude, longitude (degrees), heading north.
 constexpr float kStartLat = 20.0f;
@@ -128,11 +126,8 @@ BallController& buildSputnik(engine::Engine& e) {
         look.drawScale = kSputnikDrawScale;
         look.rim = kSatelliteRim;
         look.outline = kSatelliteOutline;
-        auto& col = a.addComponent<engine::Collider>();
-        col.shape = engine::Collider::Shape::Sphere;
-        col.radius = physics::kSputnikHullRadius;
         ball.apparat[static_cast<std::size_t>(m)] = &a;
-        ball.apparatCollider[static_cast<std::size_t>(m)] = &col;
+        ball.apparatCollider[static_cast<std::size_t>(m)] = &hullCollider(a);
     }
     // Sputnik 2's two solar wings of four pieces each.
     for (int w = 0; w < assets::kSputnik1Wings; ++w) {
@@ -277,10 +272,7 @@ void buildHud(UiBuilder& b, GameObject& canvas, GameManager& gm, LanguageScript2
     gm.tBonus = &mnoj;
     GameObject& barBack = b.box("timeBonusBack", line, Vec2(36, 0), Vec2(140, 12));
     UiBuilder::image(barBack, assets::kSpriteRounded, Vec4(1, 1, 1, 0.15f), 6);
-    GameObject& bar = b.box("timeBonus", line, Vec2(36, 0), Vec2(140, 12));
-    auto& barImg = UiBuilder::image(bar, assets::kSpriteRounded, kGold, 6);
-    barImg.fillMethod = engine::UIImage::Fill::Horizontal;
-    gm.timeBonus = &barImg;
+    gm.timeBonus = &runhud::fillBar(b, line, "timeBonus", Vec2(36, 0), Vec2(140, 12), kGold, 6);
 
     // Power-up slots down the left edge, each a ring that empties as its time runs out.
     runhud::tuningSlots(b, canvas, gm);
@@ -295,11 +287,8 @@ void buildHud(UiBuilder& b, GameObject& canvas, GameManager& gm, LanguageScript2
     UiBuilder::image(plate, assets::kSpriteDamage, Vec4(1, 0.4f, 0.4f, 1));
     GameObject& dmgBack = b.box("timeDamageBack", dmg, Vec2(16, 0), Vec2(300, 14));
     UiBuilder::image(dmgBack, assets::kSpriteRounded, Vec4(1, 1, 1, 0.15f), 7);
-    GameObject& dmgBar = b.box("timeDamage", dmg, Vec2(16, 0), Vec2(300, 14));
-    auto& dmgImg = UiBuilder::image(dmgBar, assets::kSpriteRounded, kWhite, 7);
-    dmgImg.fillMethod = engine::UIImage::Fill::Horizontal;
-    dmgImg.fillAmount = 0;
-    gm.timeDamage = &dmgImg;
+    gm.timeDamage = &runhud::fillBar(b, dmg, "timeDamage", Vec2(16, 0), Vec2(300, 14), kWhite, 7);
+    gm.timeDamage->fillAmount = 0;
     gm.timeLineDamage = &dmg;
     gm.timeLineDamageAnim = &dmg.addComponent<engine::Animator>();
     dmg.setActive(false);
@@ -358,18 +347,7 @@ void buildHud(UiBuilder& b, GameObject& canvas, GameManager& gm, LanguageScript2
         hints.setActive(false);
         gm.podskHints = &hints;
     }
-    auto hint = [&](const std::string& name, float x, const char* arrow, UIText*& caption) -> GameObject& {
-        GameObject& h = b.box(name, canvas, Vec2(x, 40), Vec2(390, 170));
-        upright::placeMoveHint(h, x > 0);
-        GameObject& a = b.box("arrow", h, Vec2(0, -30), Vec2(96, 96));
-        UiBuilder::image(a, arrow, Vec4(1, 1, 1, 0.85f));
-        caption = &b.text(name == "podskLeft" ? "t_left" : "t_right", h, Vec2(0, 52), Vec2(390, 44), 26,
-                          kWhite, true);
-        h.setActive(false);
-        return h;
-    };
-    gm.podskLeft = &hint("podskLeft", -330, assets::kSpriteArrowLeft, lang.t_left);
-    gm.podskRight = &hint("podskRight", 330, assets::kSpriteArrowRight, lang.t_right);
+    runpanels::turnHints(b, canvas, kWhite, 40, {gm.podskLeft, gm.podskRight, lang.t_left, lang.t_right});
 }
 
 // --- the panels
@@ -381,6 +359,7 @@ void buildPanels(UiBuilder& b, GameObject& canvas, GameManager& gm, LanguageScri
             if (auto* m = manager(e)) (m->*fn)();
         };
     };
+    const runpanels::Look look{kWhite, kGold, kGreen, kBlue, kGrey, kRed, row};
     // The row of buttons along a card's foot: it closes up when one of them is hidden.
     const auto buttonRow = [&](GameObject& card) -> GameObject& {
         GameObject& r = b.box("buttonRow", card, Vec2(0, 230), Vec2(680, 80));
@@ -400,9 +379,7 @@ void buildPanels(UiBuilder& b, GameObject& canvas, GameManager& gm, LanguageScri
 
     // Game over: the cause's icon and title, then continue-for-a-video and OK.
     GameObject& go = panel(b, "panelGameOver", canvas, Vec2(640, 440), gm.panelGameOver);
-    GameObject& goIcon = b.box("imageGameOver", go, Vec2(0, -105), Vec2(120, 120));
-    gm.imageGameOver = &UiBuilder::image(goIcon, assets::kSpriteBattery, kWhite);
-    gm.textGameOver = &b.text("textGameOver", go, Vec2(0, 10), Vec2(600, 64), 46, kGold, true);
+    runpanels::gameOverHead(b, go, look, {gm.imageGameOver, gm.textGameOver});
     gm.spriteGO = {assets::kSpriteBattery, assets::kSpriteRocketIcon, assets::kSpriteSatelliteIcon};
     GameObject& cont = b.button("continueButton", go, Vec2(-160, 155), Vec2(280, 80), kGreen,
                                 act(&GameManager::continueGameMovies));
@@ -410,34 +387,18 @@ void buildPanels(UiBuilder& b, GameObject& canvas, GameManager& gm, LanguageScri
     UiBuilder::image(contIcon, assets::kSpriteVideo, kWhite);
     lang.t_watch = &b.text("t_watch", cont, Vec2(26, 0), Vec2(190, 60), 30, kWhite, true);
     gm.continueButton = &cont;
-    GameObject& ok =
-        b.button("okButton", go, Vec2(160, 155), Vec2(280, 80), kBlue, act(&GameManager::showPanelResults));
-    b.text("label", ok, Vec2(0), Vec2(260, 60), 34, kWhite, true).text = "OK";
+    GameObject& ok = runpanels::okButton(b, go, look, Vec2(160, 155), act(&GameManager::showPanelResults));
     gm.okButton = &ok;
 
     // Results: the run's figures, the total and the way on.
     GameObject& res = panel(b, "panelResults", canvas, Vec2(720, 600), gm.panelResults);
-    lang.t_result = &b.text("t_result", res, Vec2(0, -245), Vec2(600, 64), 48, kWhite, true);
-    gm.resTime = &row(b, res, "t_time", "resTime", -165, lang.t_time);
-    gm.resCoins = &row(b, res, "t_coins", "resCoins", -115, lang.t_coins);
-    gm.resRockets = &row(b, res, "t_rocket", "resRockets", -65, lang.t_rocket);
-    gm.resHits = &row(b, res, "t_hit", "resHits", -15, lang.t_hit);
-    gm.resBonus = &row(b, res, "t_bonus", "resBonus", 35, lang.t_bonus);
+    runpanels::resultsFigures(b, res, look, gm, lang);
     // The tally counts up as the card opens, row by row.
     gm.resCoins->countUp = 0.6f;
     gm.resRockets->countUp = 0.7f;
     gm.resHits->countUp = 0.8f;
     gm.resBonus->countUp = 0.9f;
-    lang.t_total =
-        &b.text("t_total", res, Vec2(-110, 108), Vec2(380, 56), 36, kWhite, true, "", UIText::Align::Left);
-    gm.resTotal =
-        &b.text("resTotal", res, Vec2(190, 108), Vec2(200, 56), 44, kGold, true, "", UIText::Align::Right);
     gm.resTotal->countUp = 1.2f;
-    GameObject& x2 = b.box("textDouble", res, Vec2(324, 108), Vec2(52, 40));
-    UiBuilder::image(x2, assets::kSpriteRounded, kGreen, 12);
-    b.text("label", x2, Vec2(0), Vec2(52, 40), 22, kWhite, true).text = "×2";
-    x2.setActive(false);
-    gm.textDouble = &x2;
     GameObject& resRow = buttonRow(res);
     GameObject& dbl =
         b.button("doubleButton", resRow, Vec2(0), Vec2(210, 80), kGreen, act(&GameManager::doubleAdsMovies));
@@ -459,8 +420,8 @@ void buildPanels(UiBuilder& b, GameObject& canvas, GameManager& gm, LanguageScri
         &b.text("t_total2", pz, Vec2(-110, 108), Vec2(380, 56), 36, kWhite, true, "", UIText::Align::Left);
     gm.pauseTotal =
         &b.text("pauseTotal", pz, Vec2(190, 108), Vec2(200, 56), 44, kGold, true, "", UIText::Align::Right);
-    GameObject& quit =
-        b.button("quitButton", pz, Vec2(310, -250), Vec2(64, 64), kRed, act(&GameManager::showPanelQuit));
+    GameObject& quit = b.button("quitButton", pz, Vec2(310, -250), Vec2(64, 64), kRed,
+                                runpanels::hostCall(e, &RunHost::showPanelQuit));
     GameObject& quitIcon = b.box("closeIcon", quit, Vec2(0), Vec2(36, 36));
     UiBuilder::image(quitIcon, assets::kSpriteExit, kWhite);
     GameObject& pauseRow = buttonRow(pz);
@@ -474,22 +435,14 @@ void buildPanels(UiBuilder& b, GameObject& canvas, GameManager& gm, LanguageScri
 
     // Quit confirmation.
     GameObject& qp = panel(b, "panelQuit", canvas, Vec2(560, 300), gm.panelQuit);
-    lang.t_quit = &b.text("t_quit", qp, Vec2(0, -55), Vec2(500, 64), 40, kWhite, true);
-    GameObject& cancel =
-        b.button("cancelButton", qp, Vec2(-130, 75), Vec2(230, 76), kGrey, act(&GameManager::closePanelQuit));
-    lang.t_cancel = &b.text("t_cancel", cancel, Vec2(0), Vec2(220, 60), 28, kWhite, true);
-    GameObject& exit =
-        b.button("exitButton", qp, Vec2(130, 75), Vec2(230, 76), kRed, act(&GameManager::closeAplication));
-    lang.t_exit = &b.text("t_exit", exit, Vec2(0), Vec2(220, 60), 28, kWhite, true);
+    runpanels::quitQuestion(
+        b, qp, look, {"cancelButton", "exitButton", "t_exit", lang.t_quit, lang.t_cancel, lang.t_exit});
 }
 
 }  // namespace
 
 void buildSoloScene(engine::Engine& e) {
-    GameObject& managerObj = e.createObject("GameManager");
-    GameManager& gm = managerObj.addComponent<GameManager>();
-    GameObject& langObj = e.createObject("LanguageScript");
-    LanguageScript2& lang = langObj.addComponent<LanguageScript2>();
+    const auto [gm, lang] = runpanels::runObjects<GameManager, LanguageScript2>(e, "GameManager");
 
     GameObject& globe = e.createObject("globe");
     globe.addComponent<engine::MeshRenderer>().mesh = assets::kMeshGlobe;

@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/Physics.h"
 #include "engine/Visual.h"
+#include "game/core/KitNames.h"
 #include "game/flight/Sputnik2ScriptPaneli.h"
 #include "game/flight/scaleScript.h"
 #include "game/flight/tuningOnlineScript.h"
@@ -20,10 +21,7 @@ namespace game {
 
 namespace {
 
-using engine::GameObject;
-using engine::Vec2;
-using engine::Vec3;
-using engine::Vec4;
+using namespace kit;
 
 // The pick-up's look: the crystal cage at about the height the satellite passes, its kind icon hung
 // over it facing the camera, and a faint mark of the same icon on the ground under it.

@@ -6,11 +6,8 @@
 #include <cstddef>
 
 #include "engine/GameObject.h"
+#include "game/core/EngineFwd.h"
 #include "game/flight/tuningOnlineScript.h"
-
-namespace engine {
-class Engine;
-}  // namespace engine
 
 namespace game {
 

@@ -10,6 +10,8 @@
 #include "engine/Engine.h"
 #include "engine/Physics.h"
 #include "engine/Visual.h"
+#include "game/core/KitNames.h"
+#include "game/core/StationLook.h"
 #include "game/flight/tarelkaScript.h"
 #include "game/solo/BallController.h"
 #include "game/solo/GameManager.h"
@@ -24,9 +26,7 @@ namespace game {
 
 namespace {
 
-using engine::Quat;
-using engine::Vec3;
-using engine::Vec4;
+using namespace kit;
 
 static_assert(kMusorGroupCount == GameManager::kMusorGroups);
 
@@ -50,27 +50,11 @@ void addFlightBody(engine::GameObject& g) {
 }  // namespace
 
 engine::GameObject& buildStation(engine::Engine& e, int i) {
-    engine::GameObject& g = e.createObject("vishka" + std::to_string(i), "vishka");
-    auto& mesh = g.addComponent<engine::MeshRenderer>();
-    mesh.mesh = assets::kMeshStation;
-    mesh.color = Vec4(0.75f, 0.78f, 0.82f, 1);
-
-    auto& trigger = g.addComponent<engine::Collider>();
-    trigger.shape = engine::Collider::Shape::Capsule;
-    trigger.direction = 1;
-    trigger.radius = physics::kStationTriggerRadius;
-    trigger.height = physics::kStationTriggerHeight;
-    trigger.center = Vec3(0, physics::kStationTriggerHeight / 2, 0);
-    trigger.isTrigger = true;
-
-    engine::GameObject& beacon = e.createObject("beacon", "", &g);
-    beacon.transform().setLocalPosition(Vec3(0, assets::kStationBeaconHeight, 0));
-    auto& lamp = beacon.addComponent<engine::MeshRenderer>();
-    lamp.mesh = assets::kMeshBeacon;
-    lamp.color = Vec4(kBeaconGlow, 1);
-    lamp.emission = kBeaconGlow;
-    lamp.unlit = true;
-    lamp.drawScale = 2.2f;  // a beacon that reads from across the screen
+    engine::MeshRenderer* lamp = nullptr;
+    engine::GameObject& g =
+        stationLook::build(e, "vishka" + std::to_string(i), physics::kStationTriggerRadius,
+                           physics::kStationTriggerHeight, kBeaconGlow, &lamp);
+    lamp->drawScale = 2.2f;  // a beacon that reads from across the screen
 
     g.setActive(false);
     return g;

@@ -5,10 +5,7 @@
 
 #include <array>
 
-namespace engine {
-class Engine;
-class GameObject;
-}  // namespace engine
+#include "game/core/EngineFwd.h"
 
 namespace game {
 

@@ -3,6 +3,8 @@
 
 #include "assets/Assets.h"
 #include "engine/Engine.h"
+#include "engine/Physics.h"
+#include "game/solo/SoloPhysics.h"
 
 namespace game {
 
@@ -68,6 +70,13 @@ engine::GameObject* buildEffect(engine::Engine& e, engine::GameObject& parent, c
     pe.size = size;
     g.setActive(false);
     return &g;
+}
+
+engine::Collider& hullCollider(engine::GameObject& model) {
+    auto& col = model.addComponent<engine::Collider>();
+    col.shape = engine::Collider::Shape::Sphere;
+    col.radius = physics::kSputnikHullRadius;
+    return col;
 }
 
 }  // namespace game

@@ -6,12 +6,7 @@
 
 #include "engine/MathUtil.h"
 #include "engine/Visual.h"
-
-namespace engine {
-class Engine;
-class GameObject;
-class TrailRenderer;
-}  // namespace engine
+#include "game/core/EngineFwd.h"
 
 namespace game {
 
@@ -33,6 +28,9 @@ void presentSputnikModel(engine::GameObject& model, bool edgeLight);
 
 engine::GameObject& buildSputnikModel(engine::Engine& e, engine::GameObject& parent, int m,
                                       engine::Vec4 tint);
+
+// The sphere collider of a flown model, the size of the satellite's hull.
+engine::Collider& hullCollider(engine::GameObject& model);
 
 // The smoke trail "trail" a little behind the satellite.
 engine::TrailRenderer& buildTrail(engine::Engine& e, engine::GameObject& parent, engine::Vec4 colour);

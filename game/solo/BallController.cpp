@@ -15,6 +15,7 @@
 #include "game/flight/SputnikApparat.h"
 #include "game/flight/tuningOnlineScript.h"
 #include "game/flight/udavkaScript.h"
+#include "game/run/SatelliteModel.h"
 #include "game/solo/GameManager.h"
 #include "game/solo/RocketController.h"
 #include "game/solo/dopCircleVzriv.h"
@@ -29,34 +30,19 @@ void BallController::awake() {
     damage = 0;
     zaryadBattaru = false;
     bronya = uskorenie = doubleBattary = manevr = magnit = tolchok = doubleMnoj = udavka = 0;
-    uslZWite.fill(false);
-    usltZYel.fill(false);
-    usltZRed.fill(false);
-    lastZWite.fill(-1.0f);
-    lastZYel.fill(-1.0f);
-    lastZRed.fill(-1.0f);
+    resetScan({uslZWite, usltZYel, usltZRed}, {lastZWite, lastZYel, lastZRed});
     if (!body) body = getComponent<engine::Rigidbody>();
 }
 
 void BallController::start() {
-    engine::Engine& e = engine();
-    const auto log = [&e](const std::string& line) { e.log().warning(line); };
-    readModelAndBattery(e.service<platform::SettingsStore>(), log);
-    if (validModel()) timerBatary = bataryTime;
-    screnSize = static_cast<float>(e.input().screenWidth / 2);
+    satelliteModel::readOwn(*this);
+    screnSize = static_cast<float>(engine().input().screenWidth / 2);
     enaibleSputnik();
     if (air) airTr = &air->transform();
 }
 
 void BallController::enaibleSputnik() {
-    const int m = tipeApparat;
-    if (m < 0 || m >= kModelCount) return;
-    air = flight::SputnikApparat::enable(engine(), apparat, &apparatCollider, trail, m);
-    if (air) airTr = &air->transform();
-    armModel();
-    if (audioSignal) audioSignal->clip = audioClip[static_cast<std::size_t>(m)];
-    const auto log = [this](const std::string& line) { engine().log().warning(line); };
-    readUpgrades(engine().service<platform::SettingsStore>(), log);
+    satelliteModel::enable(*this, air, airTr, true);
 }
 
 void BallController::continueGame() {
@@ -71,11 +57,7 @@ void BallController::continueGame() {
 // --- the flight step
 
 void BallController::fixedUpdate() {
-    GameManager* gm = RunHost::of<GameManager>(engine());
-    if (!gm || !gm->isStartGame || gm->isEndGame || stop) return;
-    engine::Engine& e = engine();
-    flightStep(flight::TurnCommand::read(e.input(), gm->cursorFocus), {&transform(), body, airTr},
-               {e.time().deltaTime, e.time().time}, e.random(), *this);
+    satelliteModel::flyStep(*this, RunHost::of<GameManager>(engine()), body, airTr, *this);
 }
 
 void BallController::batteryEmpty() {
@@ -92,11 +74,7 @@ void BallController::updateDamageState() {
 void BallController::scanProximity() {
     scanRackets();
     soundAlarm();
-    if (scriptVishka)
-        scanStations(scriptVishka->g, scriptVishka->sost, scriptVishka->totalCount);
-    else
-        scanStations({}, {}, 0);
-    if (scriptTuning) scanPickUps(scriptTuning->g, scriptTuning->sost);
+    scanPools(scriptVishka, scriptTuning);
 }
 
 void BallController::scanRackets() {
@@ -224,33 +202,12 @@ void BallController::damageSnaryad(float procent, bool uslObl, int tipe, engine:
     });
 }
 
-void BallController::damagePanel() {
-    damagePanelState();
-}
-
-engine::GameObject* BallController::racketFor(engine::GameObject& g, bool& stopped) const {
-    RocketController* rc = g.getComponentInParent<RocketController>();
-    if (!rc) return nullptr;
-    stopped = rc->stop;
-    return &rc->gameObject();
-}
-
-void BallController::damageBattary() {
-    stop = true;
-    outOfPlay();
-}
-
 void BallController::disableSputnik() {
     hideModel();
 }
 
 void BallController::disableSputnikUkazat() {
-    show(damagePS, false);
-    show(magnitEffect, false);
-    show(tolchokEffect, false);
-    stopUdavka();
-    for (engine::GameObject* g : v) show(g, false);
-    for (engine::GameObject* g : cube) show(g, false);
+    hidePointers(cube);
 }
 
 void BallController::stopRacketLauncher() {

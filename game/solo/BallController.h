@@ -8,18 +8,8 @@
 #include <string>
 
 #include "engine/MathUtil.h"
-#include "game/flight/PanelOwner.h"
+#include "game/core/EngineFwd.h"
 #include "game/run/SatellitePresenter.h"
-
-namespace engine {
-class AudioSource;
-class Collider;
-class GameObject;
-class Rigidbody;
-class SpriteRenderer;
-class StateDump;
-class Transform;
-}  // namespace engine
 
 namespace game {
 
@@ -29,7 +19,7 @@ class dopScriptRacket;
 class tunScript;
 class udavkaScript;
 
-class BallController : public SatellitePresenter, public flight::PanelOwner {
+class BallController : public SatellitePresenter {
 public:
     static constexpr int kRocketSlots = 6;     // per colour
     static constexpr int kRocketMarkers = 18;  // white 0..5, yellow 6..11, red 12..17
@@ -63,9 +53,6 @@ public:
     // procent damage points; uslObl true for debris, false for a rocket; tipe the colour 1..3, 0 debris.
     // `from`: where the blow came from, for the front end's hit effects.
     void damageSnaryad(float procent, bool uslObl, int tipe, engine::Vec3 from = engine::Vec3(0));
-    void damagePanel() override;
-    engine::GameObject* racketFor(engine::GameObject& g, bool& stopped) const override;
-    void damageBattary();
     void disableSputnik() override;
     void disableSputnikUkazat() override;
 

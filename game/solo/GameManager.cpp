@@ -36,16 +36,8 @@ const engine::Vec2 kOkAlone{0, 155};
 // --- engine callbacks
 
 void GameManager::awake() {
-    if (!claimInstance()) return;
-    engine::Engine& e = engine();
-    hostRun(e);
-    // Pauses and end panels stop time; a new run always starts at normal speed.
-    e.time().timeScale = 1.0f;
-    e.time().fixedDeltaTime = 0.02f;
-    isStartGame = false;
-    isEndGame = false;
-    cursorFocus = false;
-    e.log().info("GameManager: solo run ready");
+    if (!openRun()) return;
+    engine().log().info("GameManager: solo run ready");
 }
 
 void GameManager::start() {
@@ -64,22 +56,17 @@ void GameManager::start() {
     setText(textCoins, std::to_string(coins));
 
     zagruzka = LoadingObject::find(e);
+    // The videos answer later, to whichever run then stands.
     if (zagruzka) {
-        zagruzka->setRewardHandler(LoadingObject::kRewardContinue, {[] {
-                                                                        if (auto* m = GameManager::instance())
-                                                                            m->continueGame();
-                                                                    },
-                                                                    [] {
-                                                                        if (auto* m = GameManager::instance())
-                                                                            m->continueGameFail();
-                                                                    }});
+        const auto run = [&e](auto fn) {
+            return [&e, fn] {
+                if (auto* m = RunHost::of<GameManager>(e)) (m->*fn)();
+            };
+        };
+        zagruzka->setRewardHandler(LoadingObject::kRewardContinue,
+                                   {run(&GameManager::continueGame), run(&GameManager::continueGameFail)});
         zagruzka->setRewardHandler(LoadingObject::kRewardDoubleSolo,
-                                   {[] {
-                                        if (auto* m = GameManager::instance()) m->doubleAds();
-                                    },
-                                    [] {
-                                        if (auto* m = GameManager::instance()) m->doubleAdsFail();
-                                    }});
+                                   {run(&GameManager::doubleAds), run(&GameManager::doubleAdsFail)});
     }
 
     // The screen before the first tap, with the hints on the first runs.
@@ -91,19 +78,9 @@ void GameManager::start() {
     }
     show(podskLeft, false);
     show(podskRight, false);
-    show(timeLine, false);
-    show(timeLineDamage, false);
-    for (auto* b : bonusObgect) show(b, false);
-    for (auto* t : tunElement) show(t, false);
-    show(panelGameOver, false);
-    show(panelResults, false);
+    hideRunHud();
     show(panelPause, false);
     show(panelQuit, false);
-}
-
-void GameManager::onDestroy() {
-    leaveHost(engine());
-    releaseInstance();
 }
 
 void GameManager::update() {
@@ -138,10 +115,6 @@ void GameManager::fixedUpdate() {
     runStep(engine().time().deltaTime);
 }
 
-void GameManager::onApplicationPause(bool paused) {
-    applicationPaused(paused);
-}
-
 // --- the run
 
 void GameManager::startRun() {
@@ -158,11 +131,6 @@ void GameManager::startRun() {
     show(podskRight, true);
     soundsOn();
     invoke("closePodsk", 2.0f, [this] { closePodsk(); });
-}
-
-void GameManager::closePodsk() {
-    show(podskLeft, false);
-    show(podskRight, false);
 }
 
 void GameManager::runStep(float dt) {
@@ -215,24 +183,7 @@ void GameManager::showMnojBar() {
 }
 
 void GameManager::addBonus(int tipe, int c) {
-    if (tipe < 0 || tipe >= 3) return;
-    const auto slot = static_cast<std::size_t>(tipe);
-    const int pay = doubleMnoj ? 2 * c : c;
-    addCoinsBonus(pay);
-    if (bonusPopups::show(bonusObgect[slot], bonusText[slot], bonusAnimator[slot], pay))
-        invoke("disableBonus", 0.4f, [this] { disableBonus(); });
-}
-
-void GameManager::disableBonus() {
-    bonusPopups::hide(bonusObgect, bonusAnimator);
-}
-
-void GameManager::addCoinsBonus(int c) {
-    coins = addCoins(coins, c);
-    coinsB = addCoins(coinsB, c);
-    playClip(kClipReward, 1.0f);
-    invoke("refreshCoins", 0.2f, [this] { refreshCoins(); });
-    storeCoins();
+    payBonus(tipe, c, 3);
 }
 
 void GameManager::racketKillPetlya() {
@@ -240,13 +191,8 @@ void GameManager::racketKillPetlya() {
 }
 
 void GameManager::refreshCoins() {
-    setText(textCoins, std::to_string(coins));
+    CoinRun::refreshCoins();
     showAnim(textCoinsAnim, "AnimTextCoins");
-}
-
-void GameManager::storeCoins() {
-    if (platform::SettingsStore* store = engine().service<platform::SettingsStore>())
-        store->setInt(PrefsKeys::kCoins, coins);
 }
 
 // --- dangers
@@ -266,17 +212,11 @@ void GameManager::showPanelEnergy() {
         bataryScript->setProcent(ballController->timerBatary / ballController->bataryTime);
 }
 
-bool GameManager::rewardedReady() const {
-    return zagruzka && zagruzka->rewardedLoaded();
-}
-
 void GameManager::showGameOver(int cause) {
     isEndGame = true;
     onlyPanel(kPanelGameOver);
     pauseGame();
-    const auto c = static_cast<std::size_t>(cause);
-    setText(textGameOver, textGO[c]);
-    if (imageGameOver) imageGameOver->sprite = spriteGO[c];
+    showCause(cause);
     const bool offer = popitka && rewardedReady();
     show(continueButton, offer);
     if (okButton)
@@ -324,24 +264,6 @@ void GameManager::resumePauseGame() {
     onlyPanel(kPanelNone);
 }
 
-void GameManager::showPanelQuit() {
-    openPanel(kPanelQuit);
-    show(panelPause, false);
-    show(panelQuit, true);
-}
-
-void GameManager::closePanelQuit() {
-    playClip(kClipCancel);
-    closePanel();
-    show(panelQuit, false);
-    showPanelPause(false);
-}
-
-void GameManager::closeAplication() {
-    playClip(kClipClick);
-    engine().quit();
-}
-
 void GameManager::RestartGame() {
     playClip(kClipClick);
     engine().loadScene(engine().activeScene());
@@ -370,9 +292,7 @@ void GameManager::showPanelResults() {
 // --- rewarded videos
 
 void GameManager::continueGameMovies() {
-    playClip(kClipClick);
-    popitka = false;
-    if (zagruzka) zagruzka->showRewardAds(LoadingObject::kRewardContinue);
+    watchVideo(LoadingObject::kRewardContinue);
 }
 
 void GameManager::continueGame() {
@@ -395,21 +315,12 @@ void GameManager::continueGameFail() {
 }
 
 void GameManager::doubleAdsMovies() {
-    playClip(kClipClick);
-    popitka = false;
-    if (zagruzka) zagruzka->showRewardAds(LoadingObject::kRewardDoubleSolo);
+    watchVideo(LoadingObject::kRewardDoubleSolo);
 }
 
 void GameManager::doubleAds() {
     playClip(kClipReward);
-    showDoubled(addCoins(total, total));
-    coins = addCoins(coins, total);
-    storeCoins();
-    refreshCoins();
-}
-
-void GameManager::doubleAdsFail() {
-    withdrawDouble();
+    payDouble();
 }
 
 // --- interstitials

@@ -8,16 +8,9 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "game/core/EngineFwd.h"
 #include "game/run/CoinRun.h"
-
-namespace engine {
-class Animator;
-class AudioSource;
-class GameObject;
-class StateDump;
-class UIImage;
-class UIText;
-}  // namespace engine
+#include "game/run/RunManager.h"
 
 namespace game {
 
@@ -27,90 +20,46 @@ class LoadingObject;
 class dopScriptMusor;
 
 // The multiplier, the flight-time bonus and the HUD's power-up slots are the rules every run shares.
-class GameManager : public engine::SceneSingleton<GameManager>, public CoinRun {
+class GameManager : public RunManager<GameManager, CoinRun> {
 public:
     static constexpr int kMusorGroups = 6;
-    static constexpr int kGameOverCauses = 3;
+    // Panels (`tipePanel`): none, game over, results, pause and quit are the run frame's.
 
-    // Panels (`tipePanel`).
-    static constexpr int kPanelNone = 0;
-    static constexpr int kPanelGameOver = 1;
-    static constexpr int kPanelResults = 2;
-    static constexpr int kPanelPause = 3;
-    static constexpr int kPanelQuit = 4;
-
-    // Bonus pop-up slots (`addBonus` tipe).
-    static constexpr int kBonusRacketRyadom = RunHost::kBonusRacketRyadom;
+    // Bonus pop-up slots (`addBonus` tipe; 0, a rocket near, is the run host's).
     static constexpr int kBonusRacketKill = 1;
     static constexpr int kBonusVremya = 2;
 
-    // UI sounds (`audioClip`).
-    static constexpr int kClipReward = 0;
-    static constexpr int kClipCancel = 1;
-    static constexpr int kClipClick = 2;
-
-    // Doubling is offered only below this total.
-    static constexpr int kDoubleLimit = 300;
     // Run times at which the six debris groups come in.
     static constexpr std::array<float, kMusorGroups> kMusorTimes{120, 140, 155, 165, 170, 175};
 
-    // --- run counters
-    int coins = 0;
-    int coinsP = 0;  // from stations this run
-    int coinsB = 0;  // from bonuses this run
-    int total = 0;
-    float timer = 0.0f;
+    // --- run counters (the coins and the clock are the coin run's)
     std::array<bool, kMusorGroups> isMusor{};
 
-    // --- run flags (the run's own are the host's)
-    bool popitka = true;
-
-    // --- game-over causes: 0 battery, 1 shot down, 2 debris
-    std::array<std::string, kGameOverCauses> textGO{"Energy is over", "Sputnik shot down",
-                                                    "Sputnik is crash"};
-    std::array<std::string, kGameOverCauses> spriteGO{};
-
     // --- scene references (set by the scene builder; any may be absent)
-    engine::UIText* textCoins = nullptr;
     engine::Animator* textCoinsAnim = nullptr;  // "AnimTextCoins"
     engine::Animator* timeLineAnim = nullptr;   // "AnimTimeLine"
     engine::Animator* coinsAnim = nullptr;      // "AnimCoins1/3/5"
     engine::Animator* timeLineDamageAnim = nullptr;
-    std::array<engine::GameObject*, 3> bonusObgect{};
-    std::array<engine::UIText*, 3> bonusText{};
-    std::array<engine::Animator*, 3> bonusAnimator{};
-    engine::GameObject* podskTap = nullptr;    // "TAP TO START"
-    engine::GameObject* podskLeft = nullptr;   // "MOVE LEFT"
-    engine::GameObject* podskRight = nullptr;  // "MOVE RIGHT"
+    engine::GameObject* podskTap = nullptr;  // "TAP TO START"
     // On the first runs, two hints over "TAP TO START": the stations, the rockets.
     engine::GameObject* podskHints = nullptr;
     static constexpr int kHintRuns = 3;
     engine::GameObject* pauseButton = nullptr;
-    // Game-over panel.
-    engine::GameObject* panelGameOver = nullptr;
-    engine::UIText* textGameOver = nullptr;
-    engine::UIImage* imageGameOver = nullptr;
+    // Game-over panel: the continue button beside OK.
     engine::GameObject* continueButton = nullptr;
     engine::GameObject* okButton = nullptr;
-    // Pause panel.
-    engine::GameObject* panelPause = nullptr;
+    // Pause panel (its object is the run frame's).
     engine::UIText* pauseTime = nullptr;
     engine::UIText* pauseCoins = nullptr;
     engine::UIText* pauseRockets = nullptr;
     engine::UIText* pauseHits = nullptr;
     engine::UIText* pauseBonus = nullptr;
     engine::UIText* pauseTotal = nullptr;
-    // Quit confirmation.
-    engine::GameObject* panelQuit = nullptr;
-    // Sounds: UI clicks, space ambience, the saucer's hum.
-    engine::AudioSource* audio = nullptr;
-    std::array<std::string, 3> audioClip{};
-    engine::AudioSource* audioSpace = nullptr;
+    // The saucer's hum.
     engine::AudioSource* audioTarelka = nullptr;
     BallController* ballController = nullptr;
     std::array<engine::GameObject*, kMusorGroups> musor{};
     std::array<dopScriptMusor*, kMusorGroups> musorScript{};
-    LoadingObject* zagruzka = nullptr;
 
     static constexpr Mode kMode = Mode::Solo;
     Mode mode() const final { return kMode; }
@@ -120,25 +69,19 @@ public:
     void start() override;
     void fixedUpdate() override;
     void update() override;
-    void onApplicationPause(bool paused) override;
-    void onDestroy() override;
     void dumpState(engine::StateDump& out) const override;
 
     // --- coins and bonuses
     void addCoinsVishka() override;
     void addBonus(int tipe, int c) override;
-    void addCoinsBonus(int c);
     void racketKillPetlya() override;
     // --- power-up HUD
     // --- dangers
     void damageSnaryad(int tipe) override;
     // --- panels
     void showPanelEnergy();
-    void showPanelPause(bool uslZv);
+    void showPanelPause(bool uslZv) override;
     void resumePauseGame();
-    void showPanelQuit();
-    void closePanelQuit();
-    void closeAplication();
     void RestartGame();
     void GoToMenu();
     void showPanelResults();
@@ -149,13 +92,11 @@ public:
     void continueGame();
     void continueGameFail();
     void doubleAds();
-    void doubleAdsFail();
     // --- interstitials between runs
     bool ShowAd();
 
     // "01:15", "1:02:05".
     static std::string getTime(float s);
-    bool rewardedReady() const;
 
 private:
     // The back key pauses a running run; the controller's start pauses and resumes.
@@ -165,17 +106,15 @@ private:
 
     void runStep(float dt);
     void startRun();
-    void closePodsk();
-    void disableBonus();
-    void refreshCoins();
-    void storeCoins();
+    void refreshCoins() override;
     void showMnojBar();
     void showGameOver(int cause) override;
     const flight::SputnikFlight* runSputnik() const override;
     engine::Component& runComponent() override { return *this; }
     const char* runName() const override { return "GameManager"; }
     void launchMusor(int group);
-    void playClip(int clip, float volume = 1.0f);
+    void playClip(int clip, float volume = 1.0f) override;
+    void playAudio(int n) override { playClip(n); }
     void soundsOn();
     void showAnim(engine::Animator* a, const char* state);
 

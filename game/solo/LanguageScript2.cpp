@@ -10,82 +10,71 @@
 namespace game {
 
 LanguageScript2::LanguageScript2() {
-    const TextTable& tt = TextTable::instance();
-    auto g = [&tt](const char* table) { return tt.pair(kComponent, table); };
-    quit_game = g("quit_game");
-    cancel = g("cancel");
-    exit = g("exit");
-    video_ads = g("video_ads");
-    tap_start = g("tap_start");
-    hint_stations = g("hint_stations");
-    hint_rockets = g("hint_rockets");
-    left = g("left");
-    right = g("right");
-    results = g("results");
-    time = g("time");
-    coins = g("coins");
-    rockets = g("rockets");
-    hit = g("hit");
-    bonus = g("bonus");
-    total_coins = g("total_coins");
-    go_menu = g("go_menu");
-    restatr = g("restatr");
-    doubl = g("doubl");
-    pause_big = g("pause_big");
-    pause = g("pause");
-    racket_ryadom = g("racket_ryadom");
-    sbil_sputnik = g("sbil_sputnik");
-    sbil_racket = g("sbil_racket");
-    sec_poleta = g("sec_poleta");
+    readTables(kComponent, {{&quit_game, "quit_game"},
+                            {&cancel, "cancel"},
+                            {&exit, "exit"},
+                            {&video_ads, "video_ads"},
+                            {&tap_start, "tap_start"},
+                            {&hint_stations, "hint_stations"},
+                            {&hint_rockets, "hint_rockets"},
+                            {&left, "left"},
+                            {&right, "right"},
+                            {&results, "results"},
+                            {&time, "time"},
+                            {&coins, "coins"},
+                            {&rockets, "rockets"},
+                            {&hit, "hit"},
+                            {&bonus, "bonus"},
+                            {&total_coins, "total_coins"},
+                            {&go_menu, "go_menu"},
+                            {&restatr, "restatr"},
+                            {&doubl, "doubl"},
+                            {&pause_big, "pause_big"},
+                            {&pause, "pause"},
+                            {&racket_ryadom, "racket_ryadom"},
+                            {&sbil_sputnik, "sbil_sputnik"},
+                            {&sbil_racket, "sbil_racket"},
+                            {&sec_poleta, "sec_poleta"}});
 }
 
 void LanguageScript2::writeTexts() {
-    auto put = [this](engine::UIText* t, const Pair& p) {
-        if (t) t->text = get(p);
-    };
-    // The solo run has the tap-to-start hint; the online run has none.
-    const bool solo = isSolo();
-    if (solo) {
-        put(t_quit, quit_game);
-        put(t_cancel, cancel);
-        put(t_exit, exit);
-    }
-    put(t_watch, video_ads);
-    if (solo) put(t_tap, tap_start);
-    put(t_hint_stations, hint_stations);
-    put(t_hint_rockets, hint_rockets);
-    put(t_left, left);
-    put(t_right, right);
-    put(t_result, results);
-    put(t_time, time);
-    if (solo) put(t_time2, time);
-    put(t_coins, coins);
-    if (solo) put(t_coins2, coins);
-    put(t_rocket, rockets);
-    if (solo) put(t_rocet2, rockets);
-    put(t_hit, hit);
-    if (solo) put(t_hit2, hit);
-    put(t_bonus, bonus);
-    if (solo) put(t_bonus2, bonus);
-    put(t_total, total_coins);
-    if (solo) put(t_total2, total_coins);
-    put(t_go_menu, go_menu);
-    if (solo) put(t_go_menu2, go_menu);
-    put(t_restart, restatr);
-    if (solo) put(t_restart2, restatr);
-    put(t_double, doubl);
-    if (solo) {
-        put(t_pause2, pause_big);
-        put(t_pause, pause);
-    }
-    put(t_bonus_ryadom, racket_ryadom);
-    if (!solo) put(t_bonus_sputnik, sbil_sputnik);
-    put(t_bonus_racket, sbil_racket);
-    put(t_bonus_vremya, sec_poleta);
-}
-
-void LanguageScript2::dumpState(engine::StateDump& out) const {
-    out.add("lang", lang);
+    putTexts({{t_watch, &video_ads},
+              {t_hint_stations, &hint_stations},
+              {t_hint_rockets, &hint_rockets},
+              {t_left, &left},
+              {t_right, &right},
+              {t_result, &results},
+              {t_time, &time},
+              {t_coins, &coins},
+              {t_rocket, &rockets},
+              {t_hit, &hit},
+              {t_bonus, &bonus},
+              {t_total, &total_coins},
+              {t_go_menu, &go_menu},
+              {t_restart, &restatr},
+              {t_double, &doubl},
+              {t_bonus_ryadom, &racket_ryadom},
+              {t_bonus_racket, &sbil_racket},
+              {t_bonus_vremya, &sec_poleta}});
+    // The solo run has the tap-to-start hint, the pause and the quit question; the room has none of
+    // them, and a pop-up for a satellite brought down.
+    if (isSolo())
+        putTexts({{t_quit, &quit_game},
+                  {t_cancel, &cancel},
+                  {t_exit, &exit},
+                  {t_tap, &tap_start},
+                  {t_time2, &time},
+                  {t_coins2, &coins},
+                  {t_rocet2, &rockets},
+                  {t_hit2, &hit},
+                  {t_bonus2, &bonus},
+                  {t_total2, &total_coins},
+                  {t_go_menu2, &go_menu},
+                  {t_restart2, &restatr},
+                  {t_pause2, &pause_big},
+                  {t_pause, &pause}});
+    else
+        putTexts({{t_bonus_sputnik, &sbil_sputnik}});
 }
 
 }  // namespace game

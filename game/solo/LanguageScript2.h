@@ -6,12 +6,8 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "game/core/EngineFwd.h"
 #include "game/core/TextBinder.h"
-
-namespace engine {
-class StateDump;
-class UIText;
-}  // namespace engine
 
 namespace game {
 
@@ -19,7 +15,7 @@ class LanguageScript2 : public TextBinder {
 public:
     static constexpr const char* kComponent = "LanguageScript2";
 
-    // Reads its tables from the shared text table; throws TextTableError when one is missing.
+    // Reads its tables from the shared text table (TextTableError when one is missing).
     LanguageScript2();
 
     Pair quit_game, cancel, exit, video_ads, tap_start, left, right, results, time, coins, rockets, hit,
@@ -60,8 +56,6 @@ public:
     engine::UIText* t_bonus_sputnik = nullptr;
     engine::UIText* t_bonus_racket = nullptr;
     engine::UIText* t_bonus_vremya = nullptr;
-
-    void dumpState(engine::StateDump& out) const override;
 
     void writeTexts() override;
     bool isSolo() const { return t_tap != nullptr; }

@@ -6,13 +6,7 @@
 #include <string>
 
 #include "engine/Component.h"
-
-namespace engine {
-class Collider;
-class Rigidbody;
-class StateDump;
-class Transform;
-}  // namespace engine
+#include "game/core/EngineFwd.h"
 
 namespace game {
 

@@ -5,15 +5,9 @@
 
 #include <string>
 
+#include "game/core/EngineFwd.h"
 #include "game/flight/Pursuit.h"
 #include "game/flight/RocketFlight.h"
-
-namespace engine {
-class Collider;
-class Rigidbody;
-class StateDump;
-class Transform;
-}  // namespace engine
 
 namespace game {
 

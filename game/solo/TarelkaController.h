@@ -6,14 +6,7 @@
 #include <string>
 
 #include "engine/Component.h"
-
-namespace engine {
-class AudioSource;
-class GameObject;
-class Rigidbody;
-class StateDump;
-class Transform;
-}  // namespace engine
+#include "game/core/EngineFwd.h"
 
 namespace game {
 

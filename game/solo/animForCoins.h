@@ -4,12 +4,7 @@
 #pragma once
 
 #include "engine/Component.h"
-
-namespace engine {
-class GameObject;
-class StateDump;
-class Transform;
-}  // namespace engine
+#include "game/core/EngineFwd.h"
 
 namespace game {
 

@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/StateDump.h"
 #include "game/core/LocalTime.h"
+#include "game/core/StationPool.h"
 #include "game/core/StationTable.h"
 #include "game/run/RunHost.h"
 
@@ -99,13 +100,7 @@ void dopScript::setPosVishka(int indPos) {
     const int i = freeSlot();
     if (i < 0) return;
     const auto s = static_cast<std::size_t>(i);
-    const StationTable& table = StationTable::instance();
-    timeStart[s] = timer;
-    sost[s] = 1;
-    position[s] = indPos;
-    t[s]->setPosition(table.position(indPos));
-    t[s]->setEulerAngles(table.rotation(indPos));
-    g[s]->setActive(true);
+    stationPool::lightSlot(*this, s, indPos);
     // Counted here rather than by the caller, so `count` always equals the lit slots.
     ++count;
 }
@@ -127,14 +122,7 @@ void dopScript::dumpState(engine::StateDump& out) const {
     out.add("lastTime", lastTime);
     out.add("onDeltaTime", onDeltaTime);
     out.add("tipeManager", tipeManager);
-    std::string lit;
-    for (int i = 0; i < kSlots; ++i) {
-        const auto s = static_cast<std::size_t>(i);
-        if (sost[s] != 1) continue;
-        if (!lit.empty()) lit += ' ';
-        lit += std::to_string(i) + ":" + std::to_string(position[s]);
-    }
-    out.add("lit", lit);
+    out.add("lit", litStations(sost, position, kSlots, true));
 }
 
 bool dopScript::setState(const std::string& field, double value) {

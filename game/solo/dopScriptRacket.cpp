@@ -44,20 +44,7 @@ void dopScriptRacket::fixedUpdate() {
 void dopScriptRacket::schedule(float dt) {
     timer += dt;
     const float a = intervalFactor(timer);
-    if (timer - lastTime >= kCheckInterval) {
-        // One attempt at most; the colour tried restarts its interval whether or not a rocket was free.
-        if (timer - lastTimeR >= kIntervalR * a) {
-            setPosRacket(3);
-            lastTimeR = timer;
-        } else if (timer - lastTimeY >= kIntervalY * a) {
-            setPosRacket(2);
-            lastTimeY = timer;
-        } else if (timer - lastTimeW >= kIntervalW * a) {
-            setPosRacket(1);
-            lastTimeW = timer;
-        }
-        lastTime = timer;
-    }
+    if (const int colour = dueColour(timer, a)) setPosRacket(colour);
     lifeCheck();
 }
 
@@ -169,10 +156,7 @@ int dopScriptRacket::inFlight() const {
 
 void dopScriptRacket::dumpState(engine::StateDump& out) const {
     out.add("timer", timer);
-    out.add("lastTime", lastTime);
-    out.add("lastTimeW", lastTimeW);
-    out.add("lastTimeY", lastTimeY);
-    out.add("lastTimeR", lastTimeR);
+    dumpPace(out);
     out.add("stopRacket", stopRacket);
     out.add("inFlight", inFlight());
 }

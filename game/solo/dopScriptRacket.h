@@ -8,31 +8,19 @@
 #include <string>
 
 #include "engine/Component.h"
-
-namespace engine {
-class GameObject;
-class StateDump;
-class Transform;
-}  // namespace engine
+#include "game/core/EngineFwd.h"
+#include "game/flight/LaunchPace.h"
 
 namespace game {
 
 class RocketController;
 
-class dopScriptRacket : public engine::Component {
+class dopScriptRacket : public engine::Component, public flight::LaunchPace {
 public:
     static constexpr int kSlots = 6;    // per colour
     static constexpr int kColours = 3;  // 1 white, 2 yellow, 3 red
     static constexpr int kRockets = kSlots * kColours;
-    // Launch attempts are at least this far apart (seconds).
-    static constexpr float kCheckInterval = 1.0f;
-    // Base intervals per colour, multiplied by the interval factor.
-    static constexpr float kIntervalW = 2.0f;
-    static constexpr float kIntervalY = 3.0f;
-    static constexpr float kIntervalR = 5.0f;
-    // Rockets leave the saucer in one of twelve headings this far apart (degrees).
-    static constexpr int kHeadings = 12;
-    static constexpr float kHeadingStep = 30.0f;
+    // The attempts' pace and the twelve headings are the launch pace's.
 
     // The rockets, their controllers and transforms: white 0..5, yellow 6..11, red 12..17.
     std::array<engine::GameObject*, kRockets> g{};
@@ -46,8 +34,6 @@ public:
     float liveTimeY = 12.0f;
     float liveTimeR = 10.0f;
     float timer = 0.0f;
-    float lastTime = 0.0f;
-    float lastTimeW = 0.0f, lastTimeY = 0.0f, lastTimeR = 0.0f;
     bool stopRacket = false;
     // The saucer; the launcher's own object when left empty.
     engine::GameObject* tarelka = nullptr;

@@ -3,6 +3,7 @@
 
 #include "engine/Engine.h"
 #include "engine/StateDump.h"
+#include "game/core/StationPool.h"
 #include "game/core/StationTable.h"
 #include "game/flight/PickUpExpiry.h"
 #include "game/flight/tuningOnlineScript.h"
@@ -13,16 +14,7 @@ namespace game {
 
 void tunScript::start() {
     rnd.initState(dopScript::clockSeed(engine()));
-    for (int k = 0; k < kCount; ++k) {
-        const auto s = static_cast<std::size_t>(k);
-        if (!g[s]) {
-            engine().log().warning(
-                engine::cat("tunScript: pick-up ", k, " has no object; it never comes out"));
-            continue;
-        }
-        if (!t[s]) t[s] = &g[s]->transform();
-        if (!gTuningScript[s]) gTuningScript[s] = g[s]->getComponentInChildren<tuningOnlineScript>(true);
-    }
+    stationPool::linkPickUps<tuningOnlineScript>(*this, "tunScript");
 }
 
 bool tunScript::isRunning() const {
@@ -68,12 +60,7 @@ void tunScript::setPosVishka(int indVishka, int indPos, int kind) {
         indPos = StationTable::clampIndex(indPos);
     }
     const auto s = static_cast<std::size_t>(indVishka);
-    engine::Transform& tr = t[s] ? *t[s] : g[s]->transform();
-    const StationTable& table = StationTable::instance();
-    tr.setPosition(table.position(indPos));
-    tr.setEulerAngles(table.rotation(indPos));
-    if (gTuningScript[s]) gTuningScript[s]->setTipe(kind);
-    g[s]->setActive(true);
+    stationPool::showPickUp(*this, s, indPos, kind);
 }
 
 int tunScript::indexOf(const engine::GameObject& obj) const {
@@ -86,13 +73,7 @@ void tunScript::dumpState(engine::StateDump& out) const {
     out.add("timer", timer);
     out.add("lastTickTime", lastTickTime);
     out.add("lifeTime", lifeTime);
-    for (int k = 0; k < kCount; ++k) {
-        const auto s = static_cast<std::size_t>(k);
-        const std::string n = std::to_string(k);
-        out.add("sost" + n, sost[s]);
-        out.add("position" + n, position[s]);
-        out.add("tipe" + n, gTuningScript[s] ? gTuningScript[s]->tipe : -1);
-    }
+    stationPool::dumpPickUps(*this, out, true);
 }
 
 }  // namespace game

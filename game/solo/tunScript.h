@@ -7,12 +7,7 @@
 
 #include "engine/Component.h"
 #include "engine/Random.h"
-
-namespace engine {
-class GameObject;
-class StateDump;
-class Transform;
-}  // namespace engine
+#include "game/core/EngineFwd.h"
 
 namespace game {
 
