@@ -270,7 +270,16 @@ Trial runTrial(int rooms, int seconds, int threads, double batchMs, double relay
             if (write(ready[1], &port, sizeof port) != sizeof port) _exit(1);
         static server::rooms::RoomHost* running = &host;
         signal(SIGTERM, [](int) { running->stop(); });
+        const double began = now();
         host.run();
+        if (std::getenv("ROOM_LOAD_DATAGRAMS")) {
+            const auto& c = host.datagramCounters();
+            const double s = now() - began;
+            std::fprintf(
+                stderr,
+                "room_load: server datagrams a second: %.0f in (%.0f reads), %.0f out (%.0f writes)\n",
+                c.datagramsIn / s, c.receiveCalls / s, c.datagramsOut / s, c.sendCalls / s);
+        }
         _exit(0);
     }
     std::vector<std::uint16_t> serverPorts(ports);

@@ -1,6 +1,7 @@
 #include "server/rooms/RoomHost.h"
 
 #include <enet/enet.h>
+#include <poll.h>
 
 #include <chrono>
 #include <cstdio>
@@ -43,6 +44,7 @@ RoomHost::RoomHost(RoomHostConfig config) : config_(std::move(config)), log_(con
         enet_socket_get_address(h->socket, &bound);
         ports_.push_back(bound.port);
         hosts_.push_back(h);
+        batch_.add(h->socket);
     }
     port_ = ports_.front();
     RoomSink& sink = *this;
@@ -156,21 +158,19 @@ void RoomHost::logCounters(double now) {
                 std::to_string(log_.held()));
 }
 
+void RoomHost::waitForTraffic(std::uint32_t waitMs) {
+    // Datagrams read in the last pass and not served yet are traffic already.
+    if (batch_.holding()) return;
+    std::vector<pollfd> fds(hosts_.size());
+    for (std::size_t i = 0; i < hosts_.size(); ++i) fds[i] = {hosts_[i]->socket, POLLIN, 0};
+    ::poll(fds.data(), fds.size(), static_cast<int>(waitMs));
+}
+
 void RoomHost::serviceOnce(std::uint32_t waitMs) {
-    if (hosts_.size() == 1) {
-        serviceHost(hosts_[0], waitMs);
-    } else {
-        // Wait on every socket at once, then serve each without waiting.
-        ENetSocketSet set;
-        ENET_SOCKETSET_EMPTY(set);
-        ENetSocket top = 0;
-        for (ENetHost* h : hosts_) {
-            ENET_SOCKETSET_ADD(set, h->socket);
-            top = std::max(top, h->socket);
-        }
-        enet_socketset_select(top, &set, nullptr, waitMs);
-        for (ENetHost* h : hosts_) serviceHost(h, 0);
-    }
+    // Nothing waits to go out while the thread sleeps: every pass ends with its datagrams sent.
+    waitForTraffic(waitMs);
+    DatagramBatch::Pass pass(batch_);
+    for (ENetHost* h : hosts_) serviceHost(h, 0);
     runTasks();
     core_->pollDirectory();
     core_->flushDue();

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/rooms/DatagramBatch.h"
 #include "server/rooms/RoomCore.h"
 #include "server/rooms/RoomLog.h"
 #include "server/rooms/RoomSink.h"
@@ -81,6 +82,8 @@ public:
     std::uint64_t refusedPeers() const { return refusedPeers_.load(); }
 
     RoomCore& coreOnHostThread() { return *core_; }
+    // The system calls behind the datagrams, for the tests and the load driver.
+    const DatagramBatch::Counters& datagramCounters() const { return batch_.counters(); }
 
 private:
     struct PeerState {
@@ -98,6 +101,7 @@ private:
     void logCounters(double now);
 
     void serviceOnce(std::uint32_t waitMs);
+    void waitForTraffic(std::uint32_t waitMs);
     void serviceHost(ENetHost* host, std::uint32_t waitMs);
     void handle(ENetEvent& ev);
     void receive(PeerState& ps, PeerId id, const std::uint8_t* data, std::size_t size);
@@ -109,6 +113,7 @@ private:
 
     RoomHostConfig config_;
     std::vector<ENetHost*> hosts_;
+    DatagramBatch batch_;  // the hosts' sockets, read and written in batches
     std::vector<std::uint16_t> ports_;
     std::uint16_t port_ = 0;
     std::unique_ptr<RoomCore> core_;

@@ -2,6 +2,7 @@
 // inside (withCore) that always runs before it returns, even while the host stops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -87,6 +88,37 @@ TEST(HostLimits, ALookInsideRunsBeforeItReturnsWhileTheHostStops) {
         stopper.join();
         if (!ran) break;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Datagrams that wait in the socket when a pass begins are read with a few system calls, and every one
+// of them still goes through ENet to the core: forty pings sent while the host is busy, forty pongs.
+TEST(HostBatches, DatagramsWaitingInTheSocketAreReadTogetherAndEachIsServed) {
+    auto host = started({});
+    RawPeer peer(host->port());
+    ASSERT_TRUE(peer.connected());
+    peer.send(protocol::Hello{"1", "p", 0});
+    ASSERT_TRUE(peer.await<protocol::Welcome>());
+    server::rooms::DatagramBatch::Counters before, after;
+    host->withCore([&](server::rooms::RoomCore&) {
+        before = host->datagramCounters();
+        for (int i = 0; i < 40; ++i) peer.send(protocol::Ping{static_cast<double>(i)}, false);
+    });
+    host->withCore([&](server::rooms::RoomCore&) { after = host->datagramCounters(); });
+    EXPECT_GE(after.datagramsIn - before.datagramsIn, 40U);
+    EXPECT_LE(after.receiveCalls - before.receiveCalls, 4U);
+    std::vector<bool> answered(40, false);
+    for (int i = 0; i < 40; ++i) {
+        auto pong = peer.await<protocol::Pong>();
+        ASSERT_TRUE(pong) << "pong " << i;
+        const auto k = static_cast<std::size_t>(pong->clientTime);
+        ASSERT_LT(k, answered.size());
+        answered[k] = true;
+    }
+    EXPECT_EQ(std::count(answered.begin(), answered.end(), true), 40);
 }
 
 }  // namespace
