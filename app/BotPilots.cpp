@@ -140,6 +140,8 @@ void BotPilots::step() {
 
     int flying = 0;
     const float dt = static_cast<float>(config_.stepSeconds);
+    // What the pilots send this step wakes their network thread once, when the last one has stepped.
+    platform::EnetNetwork::Batch batch(*network_);
     for (auto& p : pilots_) {
         if (p->ticket != 0 && p->room.isConnected() && !p->room.inRoom() &&
             p->e.activeScene() == game::kOnlineLobbyScene) {
