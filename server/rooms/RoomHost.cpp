@@ -180,7 +180,12 @@ void RoomHost::serviceOnce(std::uint32_t waitMs) {
         core_->tick();
         logCounters(t);
     }
-    for (ENetHost* h : hosts_) enet_host_flush(h);
+    // A flush visits every peer: only when this pass queued something since the hosts were served (the
+    // poses wait for the relay tick, so most passes queue nothing).
+    if (queued_) {
+        queued_ = false;
+        for (ENetHost* h : hosts_) enet_host_flush(h);
+    }
 }
 
 void RoomHost::serviceHost(ENetHost* host, std::uint32_t waitMs) {
@@ -291,6 +296,7 @@ void RoomHost::send(std::span<const PeerId> to, protocol::Channel channel,
         auto it = peers_.find(id);
         if (it == peers_.end() || it->second.cut) continue;
         enet_peer_send(it->second.peer, static_cast<enet_uint8>(channel), packet);
+        queued_ = true;
     }
     if (packet->referenceCount == 0) enet_packet_destroy(packet);
 }
@@ -300,6 +306,7 @@ void RoomHost::disconnect(PeerId peer) {
     if (it == peers_.end() || it->second.cut) return;
     it->second.cut = true;
     enet_peer_disconnect_later(it->second.peer, 0);
+    queued_ = true;
 }
 
 }  // namespace server::rooms

@@ -114,6 +114,7 @@ private:
     RoomHostConfig config_;
     std::vector<ENetHost*> hosts_;
     DatagramBatch batch_;  // the hosts' sockets, read and written in batches
+    bool queued_ = false;  // something was given to ENet since the hosts were last served or flushed
     std::vector<std::uint16_t> ports_;
     std::uint16_t port_ = 0;
     std::unique_ptr<RoomCore> core_;
