@@ -28,7 +28,8 @@ Options:
                          binding 0.0.0.0)
   --hosts N              serve on N threads (1..64, default 1), each a node of its own on ports
                          PORT..PORT+N-1 (so one a core); with N > 1 --redis ties them: a player
-                         who finds no room anywhere is sent to make one on the node with fewest
+                         who finds no room anywhere is sent to make one on the node with fewest;
+                         the bot pilots are shared out among them
   --timeout MS           a client that does not answer for this long is dropped (default 5000)
   --bots N               fill a room with players to N bot pilots (0..4, default 0: none) when it
                          has had fewer than N + 1 pilots for 3 seconds; they fly on this machine,
