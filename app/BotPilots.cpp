@@ -79,7 +79,11 @@ void BotPilots::step() {
         calls.swap(calls_);
     }
     for (std::uint64_t ticket : calls) flock_.call(ticket);
-    flock_.step(static_cast<float>(config_.stepSeconds));
+    {
+        // What the pilots send this step wakes their network thread once, when the last one has stepped.
+        platform::EnetNetwork::Batch batch(*network_);
+        flock_.step(static_cast<float>(config_.stepSeconds));
+    }
     flying_ = flock_.flying();
 }
 

@@ -8,9 +8,10 @@
 // 400,800,1200) run one after another, each on a fresh server. Bounded in time, loopback only, not part of
 // the tests.
 //
-//   room_load [--rooms N[,N...]] [--seconds S] [--threads T] [--batch-ms MS] [--relay-tick MS]
-//   (defaults: 1000 rooms, 20 s, 4 client threads, the server's own pass spacing and relay tick;
-//    --relay-tick 0 passes every pose on at once, as a relay without ticks does)
+//   room_load [--rooms N[,N...]] [--seconds S] [--threads T] [--batch-ms MS] [--relay-tick MS] [--hosts H]
+//   (defaults: 1000 rooms, 20 s, 4 client threads, the server's own pass spacing and relay tick, one host;
+//    --relay-tick 0 passes every pose on at once, as a relay without ticks does; --hosts H serves on H
+//    threads of the child, one host each with ports of its own, as `zorvex-server rooms --hosts` does)
 #include <enet/enet.h>
 #include <sched.h>
 #include <signal.h>
@@ -250,27 +251,50 @@ struct Trial {
     std::size_t poses = 0;
 };
 
-Trial runTrial(int rooms, int seconds, int threads, double batchMs, double relayTick) {
+Trial runTrial(int rooms, int seconds, int threads, double batchMs, double relayTick, int hosts) {
     Trial out;
     // The server: a child process of its own, so its CPU time is its own.
     int ready[2];
     if (pipe(ready) != 0) std::exit(1);
     const int players = rooms * 5;
     out.players = players;
-    const std::size_t ports = static_cast<std::size_t>((players + 3999) / 4000);
+    // One host a core: each on ports of its own, for its share of the players.
+    const std::size_t perHost = static_cast<std::size_t>((players / hosts + 3999) / 4000);
+    const std::size_t ports = perHost * static_cast<std::size_t>(hosts);
     pid_t server = fork();
     if (server == 0) {
-        server::rooms::RoomHostConfig config;
-        config.ports = ports;
-        config.batchMs = batchMs;
-        config.maxPeersPerAddress = 1 << 20;  // every player comes from loopback here
-        if (relayTick >= 0) config.core.relayTickSeconds = relayTick;
-        server::rooms::RoomHost host(config);
-        for (std::uint16_t port : host.ports())
-            if (write(ready[1], &port, sizeof port) != sizeof port) _exit(1);
-        static server::rooms::RoomHost* running = &host;
-        signal(SIGTERM, [](int) { running->stop(); });
-        host.run();
+        std::vector<std::unique_ptr<server::rooms::RoomHost>> running;
+        for (int h = 0; h < hosts; ++h) {
+            server::rooms::RoomHostConfig config;
+            config.ports = perHost;
+            config.batchMs = batchMs;
+            config.maxPeersPerAddress = 1 << 20;  // every player comes from loopback here
+            if (relayTick >= 0) config.core.relayTickSeconds = relayTick;
+            running.push_back(std::make_unique<server::rooms::RoomHost>(config));
+            for (std::uint16_t port : running.back()->ports())
+                if (write(ready[1], &port, sizeof port) != sizeof port) _exit(1);
+        }
+        static server::rooms::RoomHost* first = running.front().get();
+        signal(SIGTERM, [](int) { first->stop(); });
+        for (std::size_t h = 1; h < running.size(); ++h) running[h]->start();
+        const double began = now();
+        first->run();
+        for (auto& h : running) h->stop();
+        if (std::getenv("ROOM_LOAD_DATAGRAMS")) {
+            server::rooms::DatagramBatch::Counters c;
+            for (auto& h : running) {
+                c.datagramsIn += h->datagramCounters().datagramsIn;
+                c.receiveCalls += h->datagramCounters().receiveCalls;
+                c.datagramsOut += h->datagramCounters().datagramsOut;
+                c.sendCalls += h->datagramCounters().sendCalls;
+            }
+            const double s = now() - began;
+            std::fprintf(
+                stderr,
+                "room_load: server datagrams a second: %.0f in (%.0f reads), %.0f out (%.0f writes)\n",
+                static_cast<double>(c.datagramsIn) / s, static_cast<double>(c.receiveCalls) / s,
+                static_cast<double>(c.datagramsOut) / s, static_cast<double>(c.sendCalls) / s);
+        }
         _exit(0);
     }
     std::vector<std::uint16_t> serverPorts(ports);
@@ -280,7 +304,9 @@ Trial runTrial(int rooms, int seconds, int threads, double batchMs, double relay
     close(ready[1]);
 
     std::vector<std::unique_ptr<Shard>> shards;
-    int per = (rooms + threads - 1) / threads;
+    // At least a shard a port, so every host gets its share.
+    const int shardsWanted = std::max(threads, static_cast<int>(ports));
+    int per = (rooms + shardsWanted - 1) / shardsWanted;
     for (int first = 0; first < rooms; first += per)
         shards.push_back(
             std::make_unique<Shard>(serverPorts[shards.size() % ports], first, std::min(per, rooms - first)));
@@ -332,13 +358,14 @@ int main(int argc, char** argv) {
     int seconds = 20, threads = 4;
     double batchMs = server::rooms::RoomHostConfig{}.batchMs;
     double relayTick = -1;  // the server's own
+    int hosts = 1;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         int v = std::atoi(argv[i + 1]);
         if (a == "--rooms") {
             sizes.clear();
             for (const char* p = argv[i + 1]; *p;) {
-                sizes.push_back(std::clamp(std::atoi(p), 1, 2000));
+                sizes.push_back(std::clamp(std::atoi(p), 1, 16000));
                 while (*p && *p != ',') ++p;
                 if (*p == ',') ++p;
             }
@@ -346,13 +373,14 @@ int main(int argc, char** argv) {
         if (a == "--seconds") seconds = std::clamp(v, 1, 120);
         if (a == "--threads") threads = std::clamp(v, 1, 16);
         if (a == "--batch-ms") batchMs = std::clamp(std::atof(argv[i + 1]), 0.0, 10.0);
+        if (a == "--hosts") hosts = std::clamp(v, 1, 16);
         if (a == "--relay-tick") relayTick = std::clamp(std::atof(argv[i + 1]), 0.0, 100.0) / 1000;
     }
     enet_initialize();
     double best = 0;
     bool allSeated = true;
     for (int rooms : sizes) {
-        Trial t = runTrial(rooms, seconds, threads, batchMs, relayTick);
+        Trial t = runTrial(rooms, seconds, threads, batchMs, relayTick, hosts);
         // A relay with a tick holds a pose for up to one tick by design: the 2 ms are counted beyond it.
         const double tick = relayTick >= 0 ? relayTick : server::rooms::RoomCoreConfig{}.relayTickSeconds;
         allSeated = allSeated && t.seated == t.players;

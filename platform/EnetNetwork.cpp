@@ -27,7 +27,19 @@ constexpr double kIdleWait = 0.1;
 // How long a goodbye waits for the server's answer before the host goes anyway.
 constexpr double kGoodbyeSeconds = 0.2;
 
+// The network whose Batch the calling thread is inside, if any.
+thread_local EnetNetwork* batching = nullptr;
+
 }  // namespace
+
+EnetNetwork::Batch::Batch(EnetNetwork& net) : net_(net), outer_(batching) {
+    batching = &net;
+}
+
+EnetNetwork::Batch::~Batch() {
+    batching = outer_;
+    if (batching != &net_ && net_.wakeHeld_.exchange(false)) net_.wake();
+}
 
 struct EnetNetwork::Link {
     std::uint64_t id = 0;
@@ -151,6 +163,10 @@ void EnetNetwork::post(Command c) {
         commands_.push_back(std::move(c));
         // The thread starts with the first connection, not with the game.
         if (!thread_.joinable() && !stop_) thread_ = std::thread([this] { run(); });
+    }
+    if (batching == this) {
+        wakeHeld_ = true;
+        return;
     }
     wake();
 }
@@ -314,7 +330,8 @@ void EnetNetwork::service(Link& l, double now) {
     }
     const bool busy = l.closing || !l.up || l.peer->reliableDataInTransit > 0 ||
                       !enet_list_empty(&l.peer->outgoingCommands);
-    l.nextService = now + (busy ? kBusyWait : kIdleWait);
+    // On a grid of the shorter wait, so that one wake-up serves every link whose timers are due.
+    l.nextService = std::ceil((now + (busy ? kBusyWait : kIdleWait)) / kBusyWait) * kBusyWait;
 }
 
 void EnetNetwork::run() {

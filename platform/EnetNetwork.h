@@ -30,6 +30,20 @@ public:
     // The steady clock the transports stamp arrivals with, seconds.
     static double now();
 
+    // While one lives, what this thread sends through the network waits until it ends and then wakes the
+    // network thread once: many clients stepped in a row (the bot pilots) share one wake-up a step.
+    class Batch {
+    public:
+        explicit Batch(EnetNetwork& net);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        EnetNetwork& net_;
+        EnetNetwork* outer_;
+    };
+
     // Times the thread woke up, and the processor time it has used, for the benchmarks.
     std::uint64_t wakeups() const { return wakeups_.load(); }
     double cpuSeconds();
@@ -64,6 +78,7 @@ private:
     int epoll_ = -1;
     int wakeFd_ = -1;
     std::atomic<bool> wakePending_{false};
+    std::atomic<bool> wakeHeld_{false};  // a Batch's thread posted: it wakes the thread when it ends
     std::atomic<bool> stop_{false};
     double stopBy_ = 0;  // written before stop_ is set
     std::atomic<std::uint64_t> wakeups_{0};

@@ -1,5 +1,6 @@
 #include "server/rooms/RedisDirectory.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "server/rooms/RedisLink.h"
@@ -295,6 +296,8 @@ void RedisDirectory::renew(int playersOnThisNode) {
         const long long sentAt = steadyMs();
         auto replies = s.pipeline(cmds);
         std::map<std::string, int> promised;
+        std::map<std::string, int> players;
+        bool counted = false;
         bool ok = replies.front().type == RedisReply::Type::Array && replies.front().elements.size() == 2;
         if (ok) {
             const auto& t = replies.front().elements;
@@ -314,31 +317,45 @@ void RedisDirectory::renew(int playersOnThisNode) {
                 mget.push_back(nodeKey(n.str));
             }
             int sum = 0;
-            bool counted = true;
+            counted = true;
             if (!others.empty()) {
                 auto counts = s.pipeline({mget}).front();
                 counted = counts.type == RedisReply::Type::Array;
                 std::vector<RedisArgs> lapsed;
                 for (std::size_t i = 0; i < counts.elements.size() && i < others.size(); ++i) {
-                    if (counts.elements[i].type == RedisReply::Type::String)
-                        sum += std::atoi(counts.elements[i].str.c_str());
-                    else if (counts.elements[i].type == RedisReply::Type::Nil)
+                    if (counts.elements[i].type == RedisReply::Type::String) {
+                        const int n = std::atoi(counts.elements[i].str.c_str());
+                        sum += n;
+                        players[others[i]] = n;
+                    } else if (counts.elements[i].type == RedisReply::Type::Nil)
                         lapsed.push_back({"SREM", kNodes, others[i]});
                 }
                 s.pipeline(lapsed);
             }
             if (counted) others_ = sum;
         }
-        link_->answer([this, ok, promised = std::move(promised)] {
-            renewing_ = false;
-            if (!ok) return;
-            for (auto& [name, local] : rooms_) {
-                auto p = promised.find(name);
-                local.promised = p == promised.end() ? 0 : p->second;
-                publishMembers(local);
-            }
-        });
+        link_->answer(
+            [this, ok, counted, promised = std::move(promised), players = std::move(players)]() mutable {
+                renewing_ = false;
+                if (!ok) return;
+                if (counted) nodePlayers_ = std::move(players);
+                for (auto& [name, local] : rooms_) {
+                    auto p = promised.find(name);
+                    local.promised = p == promised.end() ? 0 : p->second;
+                    publishMembers(local);
+                }
+            });
     });
+}
+
+std::optional<std::string> RedisDirectory::lighterNode(int playersOnThisNode) const {
+    // A margin keeps two nodes whose counts are a renewal old from sending players to each other.
+    const int margin = std::max(2, playersOnThisNode / 20);
+    const std::pair<const std::string, int>* best = nullptr;
+    for (const auto& entry : nodePlayers_)
+        if (!best || entry.second < best->second) best = &entry;
+    if (!best || best->second + margin > playersOnThisNode) return std::nullopt;
+    return best->first;
 }
 
 }  // namespace server::rooms

@@ -50,6 +50,7 @@ public:
     void renew(int playersOnThisNode) override;
     int playersOnline(int playersOnThisNode) const override { return others_.load() + playersOnThisNode; }
     void poll() override;
+    std::optional<std::string> lighterNode(int playersOnThisNode) const override;
 
 private:
     struct Local {
@@ -68,7 +69,8 @@ private:
     bool renewing_ = false;
     // Redis's clock less this machine's steady one, from the last renewal, in ms.
     std::atomic<long long> redisClockOffsetMs_{0};
-    std::atomic<int> others_{0};  // the other nodes' players at the last renewal
+    std::atomic<int> others_{0};              // the other nodes' players at the last renewal
+    std::map<std::string, int> nodePlayers_;  // each other live node's, as of then; the caller's thread
 };
 
 }  // namespace server::rooms

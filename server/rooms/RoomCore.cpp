@@ -68,6 +68,7 @@ void RoomCore::disconnected(PeerId peer) {
     if (s == sessions_.end()) return;
     Session& session = *s->second;
     if (session.peer != peer) return;
+    session.due = nullptr;
     auto r = rooms_.find(session.room);
     if (r == rooms_.end()) {
         sessions_.erase(s);
@@ -190,6 +191,7 @@ void RoomCore::enter(Session& s, Room& room) {
     std::int32_t actor = room.newActor();
     room.members.push_back({actor, &s});
     s.room = room.key;
+    s.in = &room;
     s.actor = actor;
     if (room.master == 0) room.master = actor;
     sendState(s, room);
@@ -255,6 +257,7 @@ void RoomCore::removeMember(Room& room, Session& s, bool tellLeaver) {
     std::int32_t actor = s.actor;
     std::erase_if(room.members, [actor](const Room::Member& m) { return m.actor == actor; });
     s.room = 0;
+    s.in = nullptr;
     s.actor = 0;
     if (tellLeaver && s.peer != 0) sendTo(s.peer, LeftRoom{});
     // The leaver's objects go everywhere; the room's stay.
@@ -347,23 +350,21 @@ void RoomCore::destroy(Session& s, const Destroy& m) {
 }
 
 void RoomCore::streamWrite(Session& s, const StreamWrite& m) {
-    auto r = rooms_.find(s.room);
-    if (r == rooms_.end() || !drives(s, *r->second, m.id)) {
+    if (!s.in || !drives(s, *s.in, m.id)) {
         refuse(stats_.refusedStreams, s.peer, &s, "a stream of an object it does not drive");
         return;
     }
     ++stats_.relayed;
-    relay(*r->second, Stream{m.id, m.seq, m.values}, s.actor);
+    relay(*s.in, Stream{m.id, m.seq, m.values}, s.actor);
 }
 
 void RoomCore::poseWrite(Session& s, const PoseWrite& m) {
-    auto r = rooms_.find(s.room);
-    if (r == rooms_.end() || !drives(s, *r->second, m.id)) {
+    if (!s.in || !drives(s, *s.in, m.id)) {
         refuse(stats_.refusedStreams, s.peer, &s, "a pose of an object it does not drive");
         return;
     }
     ++stats_.relayed;
-    relay(*r->second, PoseUpdate{m.id, m.seq, m.time, m.pose}, s.actor);
+    relay(*s.in, PoseUpdate{m.id, m.seq, m.time, m.pose}, s.actor);
 }
 
 void RoomCore::raiseEvent(Session& s, const RaiseEvent& m) {

@@ -14,9 +14,11 @@ namespace server::rooms {
 struct RoomCore::Session {
     std::uint64_t token = 0;
     std::string nickname;
-    PeerId peer = 0;  // 0 while the connection is gone and the seat held
+    PeerId peer = 0;     // 0 while the connection is gone and the seat held
+    Due* due = nullptr;  // its peer's entry in the core's due_, once it has one; cleared with the peer
     double droppedAt = 0;
     std::uint64_t room = 0;
+    Room* in = nullptr;  // the room `room` names, set and cleared with it: a pose finds it without a search
     std::int32_t actor = 0;
     bool bot = false;
     bool noBots = false;

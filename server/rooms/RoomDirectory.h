@@ -47,6 +47,13 @@ public:
     virtual int playersOnline(int playersOnThisNode) const = 0;
     // Runs the answers that came back since the last call.
     virtual void poll() = 0;
+    // Where a player who found no room on any node makes one: a live node with clearly fewer players
+    // than this one as of the last renewal (host:port), so new rooms spread over the nodes; nothing when
+    // this node is as light as any.
+    virtual std::optional<std::string> lighterNode(int playersOnThisNode) const {
+        (void)playersOnThisNode;
+        return std::nullopt;
+    }
 };
 
 }  // namespace server::rooms

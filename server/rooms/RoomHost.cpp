@@ -1,6 +1,7 @@
 #include "server/rooms/RoomHost.h"
 
 #include <enet/enet.h>
+#include <poll.h>
 
 #include <chrono>
 #include <cstdio>
@@ -44,6 +45,7 @@ RoomHost::RoomHost(RoomHostConfig config) : config_(std::move(config)), log_(con
         enet_socket_get_address(h->socket, &bound);
         ports_.push_back(bound.port);
         hosts_.push_back(h);
+        batch_.add(h->socket);
     }
     port_ = ports_.front();
     RoomSink& sink = *this;
@@ -158,22 +160,22 @@ void RoomHost::logCounters(double now) {
                 std::to_string(log_.held()));
 }
 
+void RoomHost::waitForTraffic(std::uint32_t waitMs) {
+    // Datagrams read in the last pass and not served yet are traffic already.
+    if (batch_.holding()) return;
+    std::vector<pollfd> fds(hosts_.size());
+    for (std::size_t i = 0; i < hosts_.size(); ++i) fds[i] = {hosts_[i]->socket, POLLIN, 0};
+    ::poll(fds.data(), fds.size(), static_cast<int>(waitMs));
+}
+
 void RoomHost::serviceOnce(std::uint32_t waitMs) {
-    if (webSockets_) waitMs = serveWebSockets(waitMs);
-    if (hosts_.size() == 1) {
-        serviceHost(hosts_[0], waitMs);
-    } else {
-        // Wait on every socket at once, then serve each without waiting.
-        ENetSocketSet set;
-        ENET_SOCKETSET_EMPTY(set);
-        ENetSocket top = 0;
-        for (ENetHost* h : hosts_) {
-            ENET_SOCKETSET_ADD(set, h->socket);
-            top = std::max(top, h->socket);
-        }
-        enet_socketset_select(top, &set, nullptr, waitMs);
-        for (ENetHost* h : hosts_) serviceHost(h, 0);
-    }
+    // The browsers' listener waits on every socket, ENet's too; datagrams already read and not served
+    // yet are traffic, so then nobody waits.
+    if (webSockets_) waitMs = serveWebSockets(batch_.holding() ? 0 : waitMs);
+    // Nothing waits to go out while the thread sleeps: every pass ends with its datagrams sent.
+    waitForTraffic(waitMs);
+    DatagramBatch::Pass pass(batch_);
+    for (ENetHost* h : hosts_) serviceHost(h, 0);
     runTasks();
     core_->pollDirectory();
     core_->flushDue();
@@ -183,7 +185,12 @@ void RoomHost::serviceOnce(std::uint32_t waitMs) {
         core_->tick();
         logCounters(t);
     }
-    for (ENetHost* h : hosts_) enet_host_flush(h);
+    // A flush visits every peer: only when this pass queued something since the hosts were served (the
+    // poses wait for the relay tick, so most passes queue nothing).
+    if (queued_) {
+        queued_ = false;
+        for (ENetHost* h : hosts_) enet_host_flush(h);
+    }
 }
 
 void RoomHost::serviceHost(ENetHost* host, std::uint32_t waitMs) {
@@ -298,6 +305,7 @@ void RoomHost::send(std::span<const PeerId> to, protocol::Channel channel,
         auto it = peers_.find(id);
         if (it == peers_.end() || it->second.cut) continue;
         enet_peer_send(it->second.peer, static_cast<enet_uint8>(channel), packet);
+        queued_ = true;
     }
     if (packet->referenceCount == 0) enet_packet_destroy(packet);
 }
@@ -308,6 +316,7 @@ void RoomHost::disconnect(PeerId peer) {
     if (it == peers_.end() || it->second.cut) return;
     it->second.cut = true;
     enet_peer_disconnect_later(it->second.peer, 0);
+    queued_ = true;
 }
 
 }  // namespace server::rooms

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/rooms/DatagramBatch.h"
 #include "server/rooms/RoomCore.h"
 #include "server/rooms/RoomLog.h"
 #include "server/rooms/RoomSink.h"
@@ -90,6 +91,8 @@ public:
     // The WebSocket listener's port (0: none), and the listener itself for a look on the host's thread.
     std::uint16_t webSocketPort() const;
     const WebSocketFront* webSocketsOnHostThread() const { return webSockets_.get(); }
+    // The system calls behind the datagrams, for the tests and the load driver.
+    const DatagramBatch::Counters& datagramCounters() const { return batch_.counters(); }
 
 private:
     struct PeerState {
@@ -107,6 +110,7 @@ private:
     void logCounters(double now);
 
     void serviceOnce(std::uint32_t waitMs);
+    void waitForTraffic(std::uint32_t waitMs);
     void serviceHost(ENetHost* host, std::uint32_t waitMs);
     void handle(ENetEvent& ev);
     void receive(PeerState& ps, PeerId id, const std::uint8_t* data, std::size_t size);
@@ -123,6 +127,8 @@ private:
 
     RoomHostConfig config_;
     std::vector<ENetHost*> hosts_;
+    DatagramBatch batch_;  // the hosts' sockets, read and written in batches
+    bool queued_ = false;  // something was given to ENet since the hosts were last served or flushed
     std::vector<std::uint16_t> ports_;
     std::uint16_t port_ = 0;
     std::unique_ptr<RoomCore> core_;

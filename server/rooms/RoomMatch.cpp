@@ -95,10 +95,14 @@ void RoomCore::matchmake(Session& s, const JoinRandom& m) {
         directory_->claimRemote(m, [this, token = s.token](std::optional<RemoteSeat> seat) {
             Session* w = waitingSession(token);
             if (!w) return;  // an unused promise lapses on its own
-            if (seat)
+            if (seat) {
                 sendTo(w->peer, Redirect{seat->address, seat->ticket});
-            else
+            } else if (auto lighter = directory_->lighterNode(playersOnline())) {
+                // No room anywhere: the player makes one where fewer play (no seat waits there).
+                sendTo(w->peer, Redirect{*lighter, 0});
+            } else {
                 failed(w->peer, FailedOp::JoinRandom, kErrorNoMatch, "no match found");
+            }
         });
         return;
     }

@@ -50,7 +50,9 @@ void RoomCore::relay(Room& room, const Message& m, std::int32_t except) {
     const auto bytes = encode(m);
     for (const auto& mem : room.members) {
         if (mem.actor == except || mem.session->peer == 0) continue;
-        Due& d = due_[mem.session->peer];
+        Session& to = *mem.session;
+        if (!to.due) to.due = &due_[to.peer];
+        Due& d = *to.due;
         if (d.open.size() + 2 + bytes.size() > kBatchBytes || d.openParts == kMaxBatchParts) {
             if (d.openParts > 0) {
                 d.open[2] = static_cast<std::uint8_t>(d.openParts);

@@ -1,7 +1,12 @@
-// The host's own limits: peers per address, a budget of bytes beside the one of messages, and a look
-// inside (withCore) that always runs before it returns, even while the host stops.
+// The host's own limits: peers per address, a budget of bytes beside the one of messages, a look inside
+// (withCore) that always runs before it returns, even while the host stops, and its batched reads.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -87,6 +92,54 @@ TEST(HostLimits, ALookInsideRunsBeforeItReturnsWhileTheHostStops) {
         stopper.join();
         if (!ran) break;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A bare UDP datagram to the host's port, as anyone on the network may send.
+void sendDatagram(std::uint16_t port, std::size_t size) {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::vector<char> bytes(size, '\x5a');
+    sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    close(fd);
+}
+
+// Datagrams that wait in the socket when a pass begins are read with a few system calls, and every one
+// of them still goes through ENet to the core: forty pings sent while the host is busy, forty pongs; a
+// datagram larger than any ENet sends and one of garbage among them are dropped without the others.
+TEST(HostBatches, DatagramsWaitingInTheSocketAreReadTogetherAndEachIsServed) {
+    auto host = started({});
+    RawPeer peer(host->port());
+    ASSERT_TRUE(peer.connected());
+    peer.send(protocol::Hello{"1", "p", 0});
+    ASSERT_TRUE(peer.await<protocol::Welcome>());
+    server::rooms::DatagramBatch::Counters before, after;
+    host->withCore([&](server::rooms::RoomCore&) {
+        before = host->datagramCounters();
+        for (int i = 0; i < 40; ++i) {
+            if (i == 10) sendDatagram(host->port(), 9000);
+            if (i == 20) sendDatagram(host->port(), 12);
+            peer.send(protocol::Ping{static_cast<double>(i)}, false);
+        }
+    });
+    host->withCore([&](server::rooms::RoomCore&) { after = host->datagramCounters(); });
+    EXPECT_GE(after.datagramsIn - before.datagramsIn, 40U);
+    EXPECT_LE(after.receiveCalls - before.receiveCalls, 4U);
+    std::vector<bool> answered(40, false);
+    for (int i = 0; i < 40; ++i) {
+        auto pong = peer.await<protocol::Pong>();
+        ASSERT_TRUE(pong) << "pong " << i;
+        const auto k = static_cast<std::size_t>(pong->clientTime);
+        ASSERT_LT(k, answered.size());
+        answered[k] = true;
+    }
+    EXPECT_EQ(std::count(answered.begin(), answered.end(), true), 40);
 }
 
 }  // namespace

@@ -164,4 +164,35 @@ TEST_F(ScaleOut, ARelayWhoseRedisHangsStillAnswersAndSeatsPlayers) {
     EXPECT_EQ(seeker.service.currentRoom()->name, state->name);
 }
 
+// A player who finds no room on any node is sent to make one on the node where fewer play, so the rooms
+// of several hosts on one machine spread over them; a node as light as any keeps its players.
+TEST_F(ScaleOut, APlayerWhoFindsNoRoomMakesOneWhereFewerPlay) {
+    Node& busy = node();
+    Node& light = node();
+    std::vector<Client*> idle;
+    for (int i = 0; i < 3; ++i) idle.push_back(&on(busy, "idle" + std::to_string(i)));
+    Client& seeker = on(busy, "seeker");
+    const std::string lightAddress = "127.0.0.1:" + std::to_string(light.host->port());
+    auto lighterOf = [](Node& n, int players) {
+        std::optional<std::string> out;
+        n.host->withCore([&](server::rooms::RoomCore&) { out = n.directory->lighterNode(players); });
+        return out;
+    };
+    ASSERT_TRUE(pump([&] { return lighterOf(busy, 4) == lightAddress; }, 30));
+    EXPECT_FALSE(lighterOf(light, 0)) << "the lighter node sends nobody back";
+
+    seeker.service.joinRandomRoom({{"slojn", 7}}, 5);
+    ASSERT_TRUE(pump([&] { return seeker.rec.joinFailed == 1; }));
+    platform::RoomOptions options;
+    options.customProperties = {{"slojn", 7}};
+    seeker.service.createRoom(options);
+    ASSERT_TRUE(pump([&] { return seeker.rec.joined == 1; }));
+    std::size_t onBusy = 0, onLight = 0;
+    busy.host->withCore([&](server::rooms::RoomCore& core) { onBusy = core.roomCount(); });
+    light.host->withCore([&](server::rooms::RoomCore& core) { onLight = core.roomCount(); });
+    EXPECT_EQ(onBusy, 0U);
+    EXPECT_EQ(onLight, 1U);
+    EXPECT_EQ(seeker.rec.connectedToMaster, 1) << "the move is the service's own affair";
+}
+
 }  // namespace
