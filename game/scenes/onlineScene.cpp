@@ -296,6 +296,9 @@ void buildHud(UiBuilder& b, GameObject& cv, GameOnlineManager& gm, LanguageScrip
     UiBuilder::image(dmg, as::kSpriteRounded, kHudBack, 20);
     gm.timeDamage = &runhud::fillBar(b, dmg, "timeDamage", Vec2(16, 0), Vec2(300, 14), kWhite, 7);
     gm.timeDamage->fillAmount = 0;
+    // The cracked hull plate, as in the solo run: the filling bar is damage taken, not health.
+    GameObject& plate = b.box("damageIcon", dmg, Vec2(-154, 0), Vec2(28, 28));
+    UiBuilder::image(plate, as::kSpriteDamage, Vec4(1, 0.4f, 0.4f, 1));
     gm.timeLineDamage = &dmg;
     dmg.setActive(false);
 
