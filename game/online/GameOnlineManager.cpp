@@ -176,14 +176,7 @@ void GameOnlineManager::runStep(float dt) {
 void GameOnlineManager::addCoinsVishka() {
     // Once the results are up, nothing more is paid.
     if (isEndGame) return;
-    const int pay = takeVishka() * (doubleMnoj ? 2 : 1);
-    setText(tBonus, mnojLabel());
-    coins = addCoins(coins, pay);
-    coinsP = addCoins(coinsP, pay);
-    invoke("refreshCoins", 0.2f, [this] { refreshCoins(); });
-    setFill(timeBonus, mnojFill());
-    show(timeLine, true);
-    storeCoins();
+    payVishka();
 }
 
 void GameOnlineManager::addBonus(int tipe, int c) {

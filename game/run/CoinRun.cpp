@@ -34,6 +34,19 @@ float CoinRun::getProcTuning(int tipe) const {
     return procTuning(runSputnik(), tipe);
 }
 
+int CoinRun::payVishka() {
+    const int paid = takeVishka();
+    const int pay = paid * (doubleMnoj ? 2 : 1);
+    setText(tBonus, mnojLabel());
+    coins = addCoins(coins, pay);
+    coinsP = addCoins(coinsP, pay);
+    runComponent().invoke("refreshCoins", 0.2f, [this] { refreshCoins(); });
+    setFill(timeBonus, mnojFill());
+    show(timeLine, true);
+    storeCoins();
+    return paid;
+}
+
 CoinRun::Drop CoinRun::hudStep(float dt, Pay pay, int bonusKind) {
     tickMnoj(dt);
     setFill(timeBonus, mnojFill());

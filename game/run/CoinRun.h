@@ -100,6 +100,10 @@ public:
     bool rewardedReady() const;
 
 protected:
+    // A station's coins at the multiplier (doubled by the double multiplier): counted, the multiplier's
+    // label and bar shown, the balance refreshed a moment later and stored. Returns the coins before
+    // the doubling, which pick the pop-up's animation.
+    int payVishka();
     // A bonus of `c` coins (doubled by the double multiplier) in pop-up slot `tipe`, below `slots`.
     void payBonus(int tipe, int c, int slots);
     void disableBonus();

@@ -20,4 +20,9 @@ inline constexpr float kRunUprightHalf = 0.36f;
 
 void frameRunLensUpright(engine::Camera& camera);
 
+// The camera of every run: the long lens (kRunFieldOfView), a 4:3 window seeing the sides of a 16:9
+// one and an upright phone those of a square view (so the satellite keeps its size in pixels; both see
+// more ahead instead), the upright frame above, and the dark of space behind.
+void setRunLens(engine::Camera& camera);
+
 }  // namespace game

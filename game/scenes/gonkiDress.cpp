@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/Ui.h"
 #include "engine/Visual.h"
+#include "game/core/KitNames.h"
 #include "game/core/UiBuilder.h"
 #include "game/hud/RaceHud.h"
 #include "game/race/BallControllerPrizrak.h"
@@ -22,11 +23,7 @@
 namespace game {
 namespace {
 
-using engine::GameObject;
-using engine::UIText;
-using engine::Vec2;
-using engine::Vec4;
-using Align = UIText::Align;
+using namespace kit;
 namespace as = assets;
 
 // Each ghost in a colour of its own, seen through; the player's satellite stays solid, its tag gold.

@@ -92,12 +92,7 @@ BallControllerGonki& buildSputnik(engine::Engine& e) {
 void buildRig(engine::Engine& e, GameObject& sp, GameGonkiManager& gm) {
     GameObject& cam = e.createObject("Main Camera", "MainCamera");
     auto& camera = cam.addComponent<engine::Camera>();
-    camera.fieldOfView = kRunFieldOfView;  // as the solo run: the satellite and the cities near it read large
-    // A 4:3 window sees the sides of a 16:9 one, an upright phone those of a square view.
-    camera.fitAspect = 16.0f / 9.0f;
-    camera.fitAspectUpright = 1.0f;
-    frameRunLensUpright(camera);
-    camera.clearColor = Vec4(0.01f, 0.01f, 0.03f, 1);
+    setRunLens(camera);  // as the solo run: the satellite and the cities near it read large
     cam.addComponent<engine::FixedJoint>().connectedBody = &sp;
     gm.camTransform = &cam.transform();
 

@@ -8,6 +8,7 @@
 #include "assets/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Ui.h"
+#include "game/core/KitNames.h"
 #include "game/core/TextTable.h"
 #include "game/core/UiBuilder.h"
 #include "game/online/GameOnlineManager.h"
@@ -22,12 +23,7 @@
 namespace game {
 namespace {
 
-using engine::GameObject;
-using engine::UIText;
-using engine::Vec2;
-using engine::Vec4;
-using Align = UIText::Align;
-
+using namespace kit;
 namespace as = assets;
 
 constexpr const char* kTexts = "RoomLook";

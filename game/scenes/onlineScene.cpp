@@ -246,11 +246,7 @@ void buildRig(engine::Engine& e, GameOnlineManager& gm) {
                                      glm::normalize(glm::quat_cast(glm::mat3(glm::cross(y, z), y, z))));
     auto& c = cam.addComponent<engine::Camera>();
     // The runs' lens: the satellites, the rockets closing in and the stations near read large.
-    c.fieldOfView = kRunFieldOfView;
-    c.fitAspect = 16.0f / 9.0f;
-    c.fitAspectUpright = 1.0f;
-    frameRunLensUpright(c);
-    c.clearColor = Vec4(0.01f, 0.01f, 0.03f, 1);
+    setRunLens(c);
     gm.mainCamJoint = &cam.addComponent<engine::FixedJoint>();
     gm.camTransform = &cam.transform();
 

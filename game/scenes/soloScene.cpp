@@ -217,16 +217,9 @@ void buildRig(engine::Engine& e, GameObject& sp) {
     const engine::Quat local = glm::normalize(glm::quat_cast(glm::mat3(glm::cross(y, z), y, z)));
     cam.transform().setLocalRotation(st.rotation() * local);
     auto& camera = cam.addComponent<engine::Camera>();
-    // A long lens from the rig's 33 units: about eight units of ground either side of the satellite,
-    // so it, the rockets closing in and the nearby stations read large; the pointers cover the rest.
-    // Narrower still would put more of the globe on the screen than a software renderer keeps up with.
-    camera.fieldOfView = kRunFieldOfView;
-    // A 4:3 window sees the sides of a 16:9 one; an upright phone those of a square view (so the
-    // satellite keeps its size in pixels). Both see more ahead instead.
-    camera.fitAspect = 16.0f / 9.0f;
-    camera.fitAspectUpright = 1.0f;
-    frameRunLensUpright(camera);
-    camera.clearColor = Vec4(0.01f, 0.01f, 0.03f, 1);
+    // The long lens: the satellite, the rockets closing in and the nearby stations read large; the
+    // pointers cover the rest.
+    setRunLens(camera);
     auto& cj = cam.addComponent<engine::FixedJoint>();
     cj.connectedBody = &sp;
     cj.capture();

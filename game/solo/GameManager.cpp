@@ -165,20 +165,8 @@ void GameManager::launchMusor(int group) {
 // --- coins
 
 void GameManager::addCoinsVishka() {
-    const int paid = takeVishka();
-    const int pay = paid * (doubleMnoj ? 2 : 1);
+    const int paid = payVishka();
     showAnim(coinsAnim, paid == 1 ? "AnimCoins1" : (paid == 3 ? "AnimCoins3" : "AnimCoins5"));
-    setText(tBonus, mnojLabel());
-    coins = addCoins(coins, pay);
-    coinsP = addCoins(coinsP, pay);
-    invoke("refreshCoins", 0.2f, [this] { refreshCoins(); });
-    showMnojBar();
-    storeCoins();
-}
-
-void GameManager::showMnojBar() {
-    setFill(timeBonus, mnojFill());
-    show(timeLine, true);
     showAnim(timeLineAnim, "AnimTimeLine");
 }
 

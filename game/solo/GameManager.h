@@ -107,7 +107,6 @@ private:
     void runStep(float dt);
     void startRun();
     void refreshCoins() override;
-    void showMnojBar();
     void showGameOver(int cause) override;
     const flight::SputnikFlight* runSputnik() const override;
     engine::Component& runComponent() override { return *this; }
