@@ -13,12 +13,6 @@
 #include "game/online/RoomRanking.h"
 #include "game/online/topScript.h"
 
-namespace engine {
-class GameObject;
-class UIImage;
-class UIText;
-}  // namespace engine
-
 namespace game {
 
 class GameOnlineManager;
@@ -32,14 +26,7 @@ public:
     static constexpr float kAvatar = 26;
     static constexpr float kOwnAvatar = 34;
 
-    struct Row {
-        engine::GameObject* root = nullptr;
-        engine::UIImage* face = nullptr;
-        engine::UIImage* dot = nullptr;
-        engine::UIText* place = nullptr;
-        engine::UIText* name = nullptr;
-        engine::UIText* coins = nullptr;
-    };
+    using Row = RankRow;
 
     const topScript* board = nullptr;
     const GameOnlineManager* manager = nullptr;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/EngineFwd.h"
+
 namespace game {
 
 struct RankEntry {
@@ -16,6 +18,16 @@ struct RankEntry {
     bool own = false;  // the player's own satellite
     bool out = false;  // left play before the end (shot down, or gone from the room)
     int place = 0;     // 1 for the richest; equal coins, equal places
+};
+
+// One pilot's row where the room is ranked (the strip, the results): place, colour, name and coins.
+struct RankRow {
+    engine::GameObject* root = nullptr;
+    engine::UIImage* face = nullptr;
+    engine::UIImage* dot = nullptr;
+    engine::UIText* place = nullptr;
+    engine::UIText* name = nullptr;
+    engine::UIText* coins = nullptr;
 };
 
 namespace roomranking {

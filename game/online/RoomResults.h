@@ -13,12 +13,6 @@
 #include "game/core/TextTable.h"
 #include "game/online/RoomRanking.h"
 
-namespace engine {
-class GameObject;
-class UIImage;
-class UIText;
-}  // namespace engine
-
 namespace game {
 
 class GameOnlineManager;
@@ -31,14 +25,7 @@ public:
     // Real seconds between the panel opening and the coins flying into the balance.
     static constexpr double kCountDelay = 0.6;
 
-    struct Row {
-        engine::GameObject* root = nullptr;
-        engine::UIImage* face = nullptr;
-        engine::UIImage* dot = nullptr;
-        engine::UIText* place = nullptr;
-        engine::UIText* name = nullptr;
-        engine::UIText* coins = nullptr;
-    };
+    using Row = RankRow;
     struct Texts {
         TextTable::Pair place, of, pilots, balance, out, you;
     };
