@@ -120,6 +120,7 @@ declare -A brief_args=(
   [room_load]="--rooms 4 --seconds 1 --threads 1"
   [relay_floor]="--rooms 4 --seconds 1 --threads 1"
   [room_soak]="--rooms 2 --phase-seconds 1"
+  [proxy_error]="--seconds 1"
   [records_attack]="client"
   [render_launch]="start --runs 1"
 )

@@ -30,8 +30,11 @@ public:
     // Every room event a client raised, in the order the server received them.
     std::vector<Event> events;
 
-    explicit SimulatedRoomHub(platform::NetworkConditions conditions = {}, std::uint64_t seed = 1)
-        : net_(conditions, seed), core_(*this, coreConfig(net_)) {
+    // Poses and streams pass on as they come unless a relay tick is given: these tests are about what the
+    // game makes of them, and the server's own tests cover the relay tick that batches them.
+    explicit SimulatedRoomHub(platform::NetworkConditions conditions = {}, std::uint64_t seed = 1,
+                              double relayTickSeconds = 0)
+        : net_(conditions, seed), core_(*this, coreConfig(net_, relayTickSeconds)) {
         net_.listen(std::string(kHost) + ":" + std::to_string(kPort), this);
     }
 
@@ -50,13 +53,11 @@ public:
 private:
     using PeerId = std::uint32_t;
 
-    static server::rooms::RoomCoreConfig coreConfig(const platform::SimulatedNetwork& net) {
+    static server::rooms::RoomCoreConfig coreConfig(const platform::SimulatedNetwork& net, double relayTick) {
         server::rooms::RoomCoreConfig c;
         c.clock = net.clock();
         c.tokenSeed = 1;
-        // Poses and streams pass on as they come: these tests are about what the game makes of them, and
-        // the server's own tests cover the relay tick that batches them.
-        c.relayTickSeconds = 0;
+        c.relayTickSeconds = relayTick;
         return c;
     }
 
@@ -71,7 +72,10 @@ private:
                 {e->code, e->payload, static_cast<platform::EventReceivers>(e->receivers), actors_[peer]});
         core_.receive(peer, *m);
     }
-    void tick() override { core_.tick(); }
+    void tick() override {
+        core_.tick();
+        core_.flushDue();
+    }
 
     // --- the core's side
     void send(std::span<const server::rooms::PeerId> to, protocol::Channel channel,
