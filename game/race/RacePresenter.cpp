@@ -113,11 +113,6 @@ void RacePresenter::start() {
     // The language is the scene's once it has started.
     if (hud && hud->newBest)
         if (auto* t = hud->newBest->getComponent<engine::UIText>()) t->text = text("newBest");
-    if (finishCard)
-        if (auto* r = finishCard->getComponent<engine::UIRect>()) {
-            cardAt_ = r->anchoredPosition;
-            cardAtUpright_ = r->portrait ? r->portrait->anchoredPosition : cardAt_;
-        }
     if (finishShade) shadeAlpha_ = finishShade->color.w;
 }
 
@@ -221,8 +216,7 @@ void RacePresenter::finish(GameGonkiManager& gm) {
             }
             // The finish panel is up and answers at once, as the race's rules have it; the moment plays
             // over it: the banner stamps the time on the card's top while the shade comes in.
-            sliding_ = true;
-            slidePanel(1);
+            moment_ = true;
             if (finishShade) finishShade->color.w = 0;
         } else {
             const std::string& title = gm.textGO[gm.tipeFinished == GameGonkiManager::kWrecked ? 1 : 0];
@@ -233,29 +227,18 @@ void RacePresenter::finish(GameGonkiManager& gm) {
         }
     }
     if (!finishSeen_) return;
-    if (sliding_) {
+    if (moment_) {
         const float since = hud->sinceFinish();
-        const float share = 1 - std::clamp(since / kPanelSlide, 0.0f, 1.0f);
+        const float share = 1 - std::clamp(since / kShadeIn, 0.0f, 1.0f);
         if (finishShade) finishShade->color.w = shadeAlpha_ * (1 - share * share);
         if (since >= RaceHud::kFinishMoment) {
             engine::show(hud->banner, false);
-            sliding_ = false;
+            moment_ = false;
         }
     } else if (gm.isEndGame) {
         // An empty battery or a wreck: the banner stays over the flight until the panel's own time.
         engine::show(hud->banner, false);
     }
-}
-
-void RacePresenter::slidePanel(float share) {
-    const float ease = 1 - (1 - share) * (1 - share);
-    const float drop = (1 - ease) * 1400.0f;
-    if (finishCard)
-        if (auto* r = finishCard->getComponent<engine::UIRect>()) {
-            r->anchoredPosition = cardAt_ + Vec2(0, drop);
-            if (r->portrait) r->portrait->anchoredPosition = cardAtUpright_ + Vec2(0, drop);
-        }
-    if (finishShade) finishShade->color.w = shadeAlpha_ * ease;
 }
 
 void RacePresenter::layoutTags(GameGonkiManager& gm) {

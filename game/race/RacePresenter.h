@@ -29,8 +29,8 @@ class TextBinder;
 class RacePresenter : public engine::Component {
 public:
     static constexpr int kSlots = 3;
-    // Real seconds the finish panel takes to come in after the moment.
-    static constexpr float kPanelSlide = 0.3f;
+    // Real seconds the finish panel's shade takes to come in under the moment's banner.
+    static constexpr float kShadeIn = 0.3f;
     static constexpr double kEarthKm = 6371.0;
     // A name tag shows at most this many letters.
     static constexpr std::size_t kTagLetters = 16;
@@ -48,7 +48,6 @@ public:
     engine::UICanvas* canvas = nullptr;
     std::array<Tag, kSlots> ghostTags{};
     Tag playerTag;
-    engine::GameObject* finishCard = nullptr;  // slides in after the finish moment
     engine::UIImage* finishShade = nullptr;
     engine::UIText* tPoints = nullptr;  // the results: points won
     engine::UIText* tPrize = nullptr;   // and the way to the next prize
@@ -68,7 +67,6 @@ private:
     void follow(GameGonkiManager& gm);
     void cues(GameGonkiManager& gm);
     void finish(GameGonkiManager& gm);
-    void slidePanel(float share);
     void layoutTags(GameGonkiManager& gm);
     void results(GameGonkiManager& gm);
 
@@ -77,9 +75,8 @@ private:
     int seenPos_ = 0;
     int seenWrong_ = 0;
     bool finishSeen_ = false;
-    bool sliding_ = false;
+    bool moment_ = false;  // the finish banner is up over the panel
     bool resultsFilled_ = false;
-    engine::Vec2 cardAt_{0}, cardAtUpright_{0};
     float shadeAlpha_ = 0;
 };
 

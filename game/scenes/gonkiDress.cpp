@@ -141,10 +141,7 @@ void dressGonkiScene(UiBuilder& b, GameObject& cv, GameGonkiManager& gm, Languag
             tag(b, tags, "ghostTag" + std::to_string(k), kGhostColours[k % kGhostColours.size()], false);
     rp.playerTag = tag(b, tags, "playerTag", kGold, true);
 
-    if (gm.panelFinish) {
-        rp.finishShade = gm.panelFinish->getComponent<engine::UIImage>();
-        rp.finishCard = e.findIncludingInactive("panelFinishCard");
-    }
+    if (gm.panelFinish) rp.finishShade = gm.panelFinish->getComponent<engine::UIImage>();
     if (GameObject* card = e.findIncludingInactive("panelResultsCard")) buildResultsLine(b, *card, rp);
 }
 

@@ -28,11 +28,7 @@
 namespace game {
 namespace {
 
-struct Window {
-    const char* name;
-    int w, h;
-    engine::Input::Insets safe;
-};
+using testing::Window;
 
 const Window kFlightWindows[] = {
     {"1280x720", 1280, 720, {}},
@@ -84,9 +80,7 @@ void checkFlight(engine::Engine& e, const std::function<void()>& frame, const st
                  const std::vector<std::string>& hints,
                  const std::function<std::vector<std::pair<std::string, engine::GameObject*>>()>& bodies) {
     for (const Window& w : kFlightWindows) {
-        e.input().screenWidth = w.w;
-        e.input().screenHeight = w.h;
-        e.input().safeArea = w.safe;
+        testing::useWindow(e, w);
         frame();
         std::vector<std::string> faults = testing::layoutFaults(e);
         for (const std::string& f : hintsOverBodies(e, hints, bodies())) faults.push_back(f);

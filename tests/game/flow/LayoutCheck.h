@@ -12,6 +12,31 @@
 
 namespace game::testing {
 
+// A window shape the game must lay out well, with its safe area.
+struct Window {
+    const char* name;
+    int w, h;
+    engine::Input::Insets safe;
+};
+
+// Phones upright and on their side, a tablet, a desktop and a wide monitor.
+inline constexpr Window kWindows[] = {
+    {"phone upright", 720, 1280, {}},
+    {"4:3", 800, 600, {}},
+    {"720p", 1280, 720, {}},
+    {"21:9", 2560, 1080, {}},
+    // A tall phone with a notch and a gesture bar, and the same phone on its side.
+    {"notched phone", 1080, 2340, {0, 110, 0, 60}},
+    {"notched phone on its side", 2340, 1080, {110, 0, 110, 40}},
+};
+
+// The engine sees the window as `w`; the next frame lays the screen out for it.
+inline void useWindow(engine::Engine& e, const Window& w) {
+    e.input().screenWidth = w.w;
+    e.input().screenHeight = w.h;
+    e.input().safeArea = w.safe;
+}
+
 // Code points of UTF-8 text.
 inline std::vector<char32_t> decodeUtf8(const std::string& s) {
     std::vector<char32_t> out;

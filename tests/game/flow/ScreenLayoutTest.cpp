@@ -25,21 +25,8 @@
 namespace game {
 namespace {
 
-struct Window {
-    const char* name;
-    int w, h;
-    engine::Input::Insets safe;
-};
-
-const Window kWindows[] = {
-    {"phone upright", 720, 1280, {}},
-    {"4:3", 800, 600, {}},
-    {"720p", 1280, 720, {}},
-    {"21:9", 2560, 1080, {}},
-    // A tall phone with a notch and a gesture bar, and the same phone on its side.
-    {"notched phone", 1080, 2340, {0, 110, 0, 60}},
-    {"notched phone on its side", 2340, 1080, {110, 0, 110, 40}},
-};
+using testing::kWindows;
+using testing::Window;
 
 platform::AdSettings readyAds() {
     platform::AdSettings s;
@@ -95,9 +82,7 @@ protected:
     // Checks the screen as it stands at every window size.
     void check(const std::string& what) {
         for (const Window& w : kWindows) {
-            e.input().screenWidth = w.w;
-            e.input().screenHeight = w.h;
-            e.input().safeArea = w.safe;
+            testing::useWindow(e, w);
             frames(1);  // the 3D stage follows the window's shape
             for (const std::string& f : testing::layoutFaults(e))
                 ADD_FAILURE() << what << " at " << w.name << ": " << f;

@@ -94,24 +94,11 @@ TEST_F(RoomLookTest, StripRowsOfFivePilotsAtEqualCoinsNeverOverlapAtAnySize) {
     until([&a] { return a.gm()->listSp.size() == 5; });
     frames(60);  // the board's refresh: every coin count is 0
 
-    struct Window {
-        const char* name;
-        int w, h;
-        engine::Input::Insets safe;
-    };
-    const Window windows[] = {{"720p", 1280, 720, {}},
-                              {"phone upright", 720, 1280, {}},
-                              {"notched phone", 1080, 2340, {0, 110, 0, 60}},
-                              {"4:3", 800, 600, {}},
-                              {"21:9", 2560, 1080, {}},
-                              {"notched phone on its side", 2340, 1080, {110, 0, 110, 40}}};
     for (int lang : {0, 1}) {
         a.the<LanguageScript2>().lang = lang;
-        for (const Window& w : windows) {
+        for (const testing::Window& w : testing::kWindows) {
             SCOPED_TRACE(std::string(w.name) + (lang ? " ru" : " en"));
-            a.e.input().screenWidth = w.w;
-            a.e.input().screenHeight = w.h;
-            a.e.input().safeArea = w.safe;
+            testing::useWindow(a.e, w);
             frames(1);
             const RankStrip& strip = a.the<RankStrip>();
             const auto ranked = strip.entries();

@@ -61,16 +61,8 @@ trassaClass::Path toFirstCity() {
     return p;
 }
 
-struct Window {
-    int w, h;
-    engine::Input::Insets safe;
-};
-const Window kWindows[] = {{720, 1280, {}},
-                           {800, 600, {}},
-                           {1280, 720, {}},
-                           {2560, 1080, {}},
-                           {1080, 2340, {0, 110, 0, 60}},
-                           {2340, 1080, {110, 0, 110, 40}}};
+using testing::kWindows;
+using testing::Window;
 
 TEST(TagStack, AClumpAtOnePointStacksWithoutOverlapAndKeepsClear) {
     const TagStack::Rect bounds{0, 0, 800, 1280};
@@ -96,9 +88,7 @@ TEST(RaceTags, TheStartClumpsTagsNeverOverlapAtAnySize) {
                          .against({test::opponentRun("Alcor", 97000), test::opponentRun("Vega", 98000),
                                    test::opponentRun("A very long pilot name indeed", 99000)}));
         for (const Window& win : kWindows) {
-            w.e.input().screenWidth = win.w;
-            w.e.input().screenHeight = win.h;
-            w.e.input().safeArea = win.safe;
+            testing::useWindow(w.e, win);
             w.frames(2);
             std::vector<engine::UIRect::Rect> rects;
             for (const char* name : {"playerTag", "ghostTag0", "ghostTag1", "ghostTag2"}) {
@@ -236,9 +226,7 @@ TEST(RaceHud, ItsPiecesFitAtEverySize) {
         engine::show(hud.cityCue, false);
         const auto checkAll = [&w](const std::string& what) {
             for (const Window& win : kWindows) {
-                w.e.input().screenWidth = win.w;
-                w.e.input().screenHeight = win.h;
-                w.e.input().safeArea = win.safe;
+                testing::useWindow(w.e, win);
                 w.frames(1);
                 for (const std::string& f : testing::layoutFaults(w.e))
                     ADD_FAILURE() << what << " at " << win.w << "x" << win.h << ": " << f;
